@@ -9,6 +9,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NDocumentationContext.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/core/NWindowPicture.h"
 #include "gui/core/NWindowSystem.h"
 
 namespace
@@ -50,9 +51,11 @@ bool ReplaceIconTags(NStringT<60>& title, Shot const& shot)
 {
     NStringT<60> const tag("<img icon");
     bool replaced = false;
+    // Searching on after each picture: an ID that spells a tag cannot loop.
+    int from = 0;
     for (;;)
     {
-        int const start = title.SearchT(tag, 0);
+        int const start = title.SearchT(tag, from);
         if (start < 0)
             return replaced;
         int const end = title.SearchT(NStringT<60>(">"), start + tag.GetLength());
@@ -65,6 +68,7 @@ bool ReplaceIconTags(NStringT<60>& title, Shot const& shot)
         NStringT<60> joined = title.GetSubString(0, start);
         joined << image << rest;
         title = joined;
+        from = start + image.GetLength();
         replaced = true;
     }
 }
@@ -85,16 +89,6 @@ bool IsContainer(NControl const& control)
     case NControlType::kMenu: return true;
     default: return false;
     }
-}
-
-// The window system's picture of the control's window; the bitmap stays as it is when
-// none can be taken.
-void CaptureWindow(NControl& control, NBitmap& bitmap)
-{
-    NWindowSystem* const system = NWindowManager::System();
-    NControl* const window = control.GetTopLevel() != nullptr ? control.GetTopLevel() : &control;
-    if (system != nullptr)
-        system->GetScreenshot(*window, bitmap);
 }
 
 NStringT<60> OpenContainer(int level)
@@ -204,7 +198,7 @@ void NControl::GenerateDoc(NDocumentationContext& context, NStringT<60> windowID
 
     if (!IsVisible())
         throw NException(NStringT<60>(), NStringT<60>("Window has been unexpectedly closed."), 0);
-    CaptureWindow(*this, picture);
+    NTakeWindowPicture(*this, picture);
 
     if (mode == 0 || (mode < 0 && context.nesting < 1))
     {
@@ -393,7 +387,7 @@ void NControl::GenerateDoc_(NDocumentationContext& context, NStringT<60> const& 
                     NVector2DT<int> const windowSize = window->GetEffectiveSize();
                     if (context.screenshot->GetWidth() != windowSize.x ||
                         context.screenshot->GetHeight() != windowSize.y)
-                        CaptureWindow(*this, *context.screenshot);
+                        NTakeWindowPicture(*this, *context.screenshot);
                 }
             }
         }

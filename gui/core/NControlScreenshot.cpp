@@ -1,8 +1,6 @@
 // Pictures of windows: the quick screenshot into the user's data folder and the
 // documentation's cut-outs of controls and caption buttons.
 
-#include <cmath>
-
 #include "base/core/NException.h"
 #include "base/paths/NPathFormat.h"
 #include "graphics/NBitmap.h"
@@ -15,6 +13,7 @@
 #include "gui/core/NDocumentationContext.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/core/NWindowPicture.h"
 #include "gui/core/NWindowSystem.h"
 #include "params/values/NContent.h"
 #include "system/files/NCompany.h"
@@ -92,6 +91,15 @@ NStringT<60> CutStem(NStringT<60> stem, NStringT<60> const& imagesFolder)
     int const keep = room < 0 ? 0 : room;
     if (stem.GetLength() > keep)
         stem.Delete(keep, stem.GetLength() - keep);
+    // A file name holds at most 255 bytes: room is left for a number and ".png", and a
+    // character is never split.
+    while (!stem.IsEmpty() && stem.GetUTF8(0).size > 244)
+    {
+        int cut = stem.GetLength() - 1;
+        if (cut > 0 && stem[cut] >= 0xDC00 && stem[cut] <= 0xDFFF && stem[cut - 1] >= 0xD800 && stem[cut - 1] <= 0xDBFF)
+            --cut;
+        stem.Delete(cut, stem.GetLength() - cut);
+    }
     return stem;
 }
 
@@ -115,21 +123,21 @@ NStringT<60> SourceAttribute(NStringT<60> const& file)
     return text;
 }
 
-void TakeWindowPicture(NControl& control, NBitmap& bitmap)
+} // namespace
+
+void NTakeWindowPicture(NControl& control, NBitmap& bitmap)
 {
     NControl& window = control.GetTopLevel() != nullptr ? *control.GetTopLevel() : control;
     NWindowSystem* const system = NWindowManager::System();
-    // An empty picture saved as a file would report a failure as success.
     if (system == nullptr || !system->GetScreenshot(window, bitmap) || bitmap.IsEmpty())
         throw NException(NStringT<60>("NControl::GenerateScreenshot"),
                          NStringT<60>("The window's picture could not be taken."), 0);
 }
-} // namespace
 
 void NControl::GenerateScreenshot(NBitmap& bitmap)
 {
     WaitCursor const wait;
-    TakeWindowPicture(*this, bitmap);
+    NTakeWindowPicture(*this, bitmap);
 }
 
 void NControl::GenerateScreenshot()
@@ -142,7 +150,7 @@ void NControl::GenerateScreenshot()
         {
             NStringT<60> const folder = NModule::GetDataPath_File_User_RootLevel(NStringT<60>("SCREENSHOTS"), 0);
             NBitmap picture;
-            TakeWindowPicture(*this, picture);
+            NTakeWindowPicture(*this, picture);
             // The publisher's word before the module's own name says nothing in a file name.
             NStringT<60> publisher(NCompany);
             publisher << " ";
@@ -214,11 +222,15 @@ NStringT<60> NControl::GenerateDocScreenshot(NDocumentationContext& context, NSt
     NStringT<60> const file = FreeFileName(context.imagesFolder, stem);
     cut.SavePNG(NPathFormat<0>::AppendPath(context.imagesFolder, file));
 
-    double shown = std::nearbyint(double(cut.width) * 0.75);
-    if (shown > 800.0)
-        shown = 800.0;
+    // Three quarters of the width, halves to even, at most 800.
+    long long shown = 3LL * cut.width / 4;
+    long long const rest = 3LL * cut.width % 4;
+    if (rest > 2 || (rest == 2 && (shown & 1) != 0))
+        ++shown;
+    if (shown > 800)
+        shown = 800;
     NStringT<60> text = SourceAttribute(file);
-    text << "width=\"" << Number((long long)shown, 1) << "\" ";
+    text << "width=\"" << Number(shown, 1) << "\" ";
     return text;
 }
 

@@ -35,9 +35,10 @@ public:
     bool GetScreenshot(NControl& control, NBitmap& bitmap) override
     {
         ++pictures;
-        return NWindowSystemCocoa::GetScreenshot(control, bitmap);
+        return !refuse && NWindowSystemCocoa::GetScreenshot(control, bitmap);
     }
     int pictures = 0;
+    bool refuse = false;
 };
 
 // The documentation switch for one test; back to 0 afterwards.
@@ -481,6 +482,28 @@ TEST(NDocumentationGeneratorTest, AControlWithoutHelpStillHasItsButtonsAndSubCon
     EXPECT_FALSE(Has(text, "Below")) << text;
 }
 
+// A caption button whose title holds an icon tag: the picture stands in the title, and the
+// heading has the button's own form.
+TEST(NDocumentationGeneratorTest, ACaptionButtonWithAnIconInItsTitleIsPicturedInTheHeading)
+{
+    Desk d;
+    d.top.id = NStringT<60>("Desk");
+    d.top.SetCaption(NStringT<60>("Desk"), NCaptionType::kNormal);
+    NBitmap padlock(NVector2DT<int>(14, 10));
+    auto* button = new NCaptionButton;
+    button->name = NStringT<60>("lock");
+    button->content = NContent(padlock, NSet<unsigned char>());
+    button->help = NStringT<60>("<name><img icon=lock> Lock</name> keeps it.");
+    d.top.AddUserCaptionButton(button);
+    d.Show(d.top, 100, 60);
+
+    d.top.GenerateDoc(d.run, NStringT<60>("#"), 0, 0);
+
+    EXPECT_EQ(d.Text_(), "\n<h6><img src=\"images/Desk_lock.png\" /> Lock</h6>\n"
+                         "\n<p>\n<span class=\"name\"> Lock</span> keeps it.\n</p>");
+    EXPECT_EQ(d.Files(), (std::vector<std::string>{"Desk_lock.png"}));
+}
+
 TEST(NDocumentationGeneratorTest, CaptionButtonsAreWrittenAndRaisedByTheirHelpAndTheSwitch)
 {
     struct Case
@@ -754,6 +777,21 @@ TEST(NDocumentationGeneratorTest, AnIconTagWithoutItsEndStopsTheTitlesReplacing)
         << text;
 }
 
+// A title taken from an ID that spells an icon tag: the picture's name then holds the tag
+// too, and the replacing must go on after it rather than find it again.
+TEST(NDocumentationGeneratorTest, ATitleWhosePictureNameSpellsAnIconTagIsReplacedOnce)
+{
+    Desk d;
+    d.top.id = NStringT<60>("Desk");
+    Probe knob(d.top, "K<img icon=x>");
+    Place(knob, 0, 0, 20, 20, "<name>K<img icon=x></name> turns.");
+    d.Show(d.top, 40, 20);
+    d.top.GenerateDoc(d.run, NStringT<60>("#"), 0, 0);
+    std::string const text = d.Text_();
+    EXPECT_TRUE(Has(text, "\n\n<h6>K<img src=\"images/Desk_K<img icon=x>.png\" width=\"15\" /></h6>")) << text;
+    EXPECT_EQ(d.Files(), (std::vector<std::string>{"Desk.png", "Desk_K<img icon=x>.png"}));
+}
+
 TEST(NDocumentationGeneratorTest, AnInvisibleControlStopsItsWindowAndLeavesTheRunAsItWas)
 {
     Desk d;
@@ -809,6 +847,24 @@ TEST(NDocumentationGeneratorTest, AnInvisibleControlStopsItsWindowAndLeavesTheRu
     EXPECT_EQ(d.run.depth, 3);
     EXPECT_EQ(d.run.nesting, 2);
     EXPECT_FALSE(d.run.inSubWindow);
+
+    // A window whose picture cannot be taken writes nothing rather than a page of images
+    // without pictures.
+    d.wm.system.refuse = true;
+    std::string const before = d.Text_();
+    try
+    {
+        tools.GenerateDoc(d.run, NStringT<60>("#"), 0, 0);
+        ADD_FAILURE() << "no error";
+    }
+    catch (NException const& e)
+    {
+        EXPECT_EQ(Utf8(e.message), "The window's picture could not be taken.");
+    }
+    d.wm.system.refuse = false;
+    EXPECT_EQ(d.Text_(), before);
+    EXPECT_EQ(d.run.screenshot, &outer);
+    EXPECT_EQ(d.run.nesting, 2);
 
     // A run without a stream is refused before anything is prepared or registered.
     d.run.stream = nullptr;

@@ -116,6 +116,8 @@ TEST(NDocumentationMarkupTest, TextsOfSeveralTagsComeOutAsAPersonWouldReadThem)
         {"<NAME>Gain</nAmE> sets <value>dB</value>",
          "<span class=\"name\">Gain</span> sets <span class=\"value\">dB</span>"},
         {"<p>First</p><p>Second</p>", "<br />First<br />Second"},
+        // Rows run in their order: a "<p>" that the removed "</p>" leaves behind stays.
+        {"<</p>p>", "<p>"},
         {"<l3>A</l3><header2>B</header2><l1>C</l1><header1>D</header1>", "<h2>A</h2><h2>B</h2><h3>C</h3><h3>D</h3>"},
         // The longer tag is not eaten by the shorter one sharing its start.
         {"<shortcutnop>x</shortcutnop><shortcut>y</shortcut>",

@@ -408,6 +408,31 @@ TEST(DocumentationCutOut, ALongCompoundIDIsCutToWhatTheImagesFolderLeaves)
     }
 }
 
+// IDs of two-byte letters: cut to the images folder's room by characters alone, the name
+// would pass the 255 bytes a file name may hold and the picture could not be saved.
+TEST(DocumentationCutOut, ANameOfWideLettersIsCutToWhatAFileNameHolds)
+{
+    Scene s;
+    NControl* c = &s.top;
+    std::string const letter = "\xC3\xA9"; // e acute
+    for (int i = 0; i < 5; ++i)
+    {
+        std::string id;
+        for (int k = 0; k < 56; ++k)
+            id += letter;
+        c = &s.Add(*c, id, V(0, 0), V(40, 40), NControlType::kPanel);
+    }
+    s.Shoot();
+    std::string const file = FileOf(Utf8(c->GenerateDocScreenshot(s.context, NStringT<60>())));
+    ASSERT_GT(file.size(), 4u);
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_EQ(file.compare(0, 4, "win_"), 0) << file;
+    EXPECT_EQ(file.substr(file.size() - 4), ".png");
+    // Whole letters only: no letter's first byte is left without its second.
+    EXPECT_NE(static_cast<unsigned char>(file[file.size() - 5]), 0xC3u) << file;
+    EXPECT_TRUE(std::filesystem::exists(s.images.path + "/" + file));
+}
+
 // ---- the quick screenshot ----
 
 NModule& DataModule()
