@@ -31,25 +31,9 @@ public:
     long long pictures = 0;
 };
 
-class Manager : public NWindowManager
-{
-public:
-    Manager()
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override { NWindowManager::Register(nullptr); }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    CountingSystem system;
-};
-
 void DocumentWindow(benchmark::State& state)
 {
-    Manager manager;
+    benchwindows::HeadlessManagerT<CountingSystem> manager;
     benchwindows::FlatModule module;
     NControl top;
     top.windowsModule = &module;

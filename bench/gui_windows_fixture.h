@@ -40,22 +40,25 @@ public:
     FlatStyle style;
 };
 
-// The manager of a headless window system, started at once.
-class HeadlessManager : public NWindowManager
+// The manager of a headless window system, started at once; a benchmark may hand in a
+// window system of its own that counts what it is asked.
+template <class WindowSystem = NWindowSystemCocoa>
+class HeadlessManagerT : public NWindowManager
 {
 public:
-    HeadlessManager()
+    HeadlessManagerT()
     {
         NHeadlessBackend::Get().Reset();
         NWindowManager::Register(this);
         system.Initialize(*this);
     }
-    ~HeadlessManager() override { NWindowManager::Register(nullptr); }
-    HeadlessManager(HeadlessManager const&) = delete;
-    HeadlessManager& operator=(HeadlessManager const&) = delete;
+    ~HeadlessManagerT() override { NWindowManager::Register(nullptr); }
+    HeadlessManagerT(HeadlessManagerT const&) = delete;
+    HeadlessManagerT& operator=(HeadlessManagerT const&) = delete;
     NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
+    WindowSystem system;
 };
+using HeadlessManager = HeadlessManagerT<>;
 
 class Manager : public NWindowManager
 {

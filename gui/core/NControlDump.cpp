@@ -34,19 +34,6 @@ void SetFlag(NXmlItem& item, char const (&key)[K], bool differs, int8_t value)
         item.SetAttribute(NStringAndHashT<24>(key), NVariant(value));
 }
 
-struct WaitCursor
-{
-    WaitCursor()
-    {
-        if (NControlHooks::setWaitCursor != nullptr)
-            NControlHooks::setWaitCursor(true);
-    }
-    ~WaitCursor()
-    {
-        if (NControlHooks::setWaitCursor != nullptr)
-            NControlHooks::setWaitCursor(false);
-    }
-};
 } // namespace
 
 void NControl::GenerateControlStructure()
@@ -54,7 +41,7 @@ void NControl::GenerateControlStructure()
     NStringT<60> failure;
     bool failed = false;
     {
-        WaitCursor const wait;
+        NControlWaitCursor const wait;
         try
         {
             NStringT<60> name("ControlStructure_");

@@ -36,8 +36,8 @@ struct NControlHooks
     // registered: nothing is shown.
     static inline void (*showMessage)(NControl* control, NStringT<60> const& title, NStringT<60> const& text) = nullptr;
 
-    // The structure dump's error window and wait cursor. None registered: nothing is
-    // shown and the cursor stays.
+    // The error window and wait cursor of the caption's tools (structure dump, screenshot).
+    // None registered: nothing is shown and the cursor stays.
     static inline void (*showError)(NControl& control, NContent const& content, NStringT<60> const& caption) = nullptr;
     static inline void (*setWaitCursor)(bool wait) = nullptr;
 
@@ -54,4 +54,21 @@ struct NControlHooks
     {
         return runPopupMenu != nullptr && runPopupMenu(control, position, item);
     }
+};
+
+// The busy cursor for a scope, also when the scope raises.
+struct NControlWaitCursor
+{
+    NControlWaitCursor()
+    {
+        if (NControlHooks::setWaitCursor != nullptr)
+            NControlHooks::setWaitCursor(true);
+    }
+    ~NControlWaitCursor()
+    {
+        if (NControlHooks::setWaitCursor != nullptr)
+            NControlHooks::setWaitCursor(false);
+    }
+    NControlWaitCursor(NControlWaitCursor const&) = delete;
+    NControlWaitCursor& operator=(NControlWaitCursor const&) = delete;
 };

@@ -22,22 +22,6 @@
 
 namespace
 {
-struct WaitCursor
-{
-    WaitCursor()
-    {
-        if (NControlHooks::setWaitCursor != nullptr)
-            NControlHooks::setWaitCursor(true);
-    }
-    ~WaitCursor()
-    {
-        if (NControlHooks::setWaitCursor != nullptr)
-            NControlHooks::setWaitCursor(false);
-    }
-    WaitCursor(WaitCursor const&) = delete;
-    WaitCursor& operator=(WaitCursor const&) = delete;
-};
-
 bool HasArea(NControl const& c)
 {
     NVector2DT<int> const s = c.GetEffectiveSize();
@@ -136,7 +120,7 @@ void NTakeWindowPicture(NControl& control, NBitmap& bitmap)
 
 void NControl::GenerateScreenshot(NBitmap& bitmap)
 {
-    WaitCursor const wait;
+    NControlWaitCursor const wait;
     NTakeWindowPicture(*this, bitmap);
 }
 
@@ -145,7 +129,7 @@ void NControl::GenerateScreenshot()
     NStringT<60> failure;
     bool failed = false;
     {
-        WaitCursor const wait;
+        NControlWaitCursor const wait;
         try
         {
             NStringT<60> const folder = NModule::GetDataPath_File_User_RootLevel(NStringT<60>("SCREENSHOTS"), 0);

@@ -22,6 +22,7 @@
 #include "hosts/test/NTestHostVST3.h"
 #include "tools/zn-host/ZnHostManual.h"
 #include "tools/zn-host/ZnHostScreenshot.h"
+#include "tools/zn-host/ZnHostSupport.h"
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "library/NStartLibrary.h"
@@ -47,12 +48,6 @@ int Usage(std::string const& problem)
 {
     std::fprintf(stderr, "zn-host: %s\n%s%s%s", problem.c_str(), kUsage, kZnHostScreenshotUsage, kZnHostManualUsage);
     return 2;
-}
-
-int Fail(std::string const& message)
-{
-    std::fprintf(stderr, "zn-host: %s\n", message.c_str());
-    return 1;
 }
 
 bool ParseBlocks(std::string const& text, std::vector<int>& blocks)
@@ -284,7 +279,7 @@ int main(int argc, char** argv)
     {
         std::string error;
         if (!input2.Open(input2Path, error))
-            return Fail(error);
+            return ZnHostFail(error);
         options.input2 = &input2;
     }
     std::vector<NTestHostEvent> events;
@@ -292,9 +287,9 @@ int main(int argc, char** argv)
     {
         std::string text, error;
         if (!ReadText(scriptPath, text))
-            return Fail("cannot read " + scriptPath);
+            return ZnHostFail("cannot read " + scriptPath);
         if (!NTestHostParseScript(text, events, error))
-            return Fail(scriptPath + ": " + error);
+            return ZnHostFail(scriptPath + ": " + error);
     }
 
     if (!vst3Path.empty() || !vst2Path.empty() || !auPath.empty() || !aaxPath.empty())
@@ -306,7 +301,7 @@ int main(int argc, char** argv)
         {
             auto vst3 = std::make_unique<NTestHostVST3>();
             if (!vst3->Load(vst3Path, error))
-                return Fail(error);
+                return ZnHostFail(error);
             face = std::move(vst3);
         }
         else if (!auPath.empty())
@@ -323,15 +318,15 @@ int main(int argc, char** argv)
                 }
                 catch (...)
                 {
-                    return Fail("could not create the plug-in");
+                    return ZnHostFail("could not create the plug-in");
                 }
                 if (made == nullptr)
-                    return Fail("unknown module kind " + module);
+                    return ZnHostFail("unknown module kind " + module);
                 if (!au->AttachPlugin(made, way, error))
-                    return Fail(error);
+                    return ZnHostFail(error);
             }
             else if (!au->Load(auPath, way, error))
-                return Fail(error);
+                return ZnHostFail(error);
             face = std::move(au);
         }
         else if (!aaxPath.empty())
@@ -340,27 +335,27 @@ int main(int argc, char** argv)
             aax->instanceCount = int(instances);
             aax->openEditor = true;
             if (!aax->Load(aaxPath, error))
-                return Fail(error);
+                return ZnHostFail(error);
             face = std::move(aax);
         }
         else
         {
             auto vst2 = std::make_unique<NTestHostVST2>();
             if (!vst2->Load(vst2Path, error))
-                return Fail(error);
+                return ZnHostFail(error);
             face = std::move(vst2);
         }
         if (command == "params")
         {
             if (!face->Start(48000.0, 2, 512, false, error))
-                return Fail(error);
+                return ZnHostFail(error);
             std::fputs(face->Announcement().c_str(), stdout);
             return 0;
         }
         NTestHostFileSource in;
         NTestHostFileSink out(positional[1]);
         if (!in.Open(positional[0], error))
-            return Fail(error);
+            return ZnHostFail(error);
         std::unique_ptr<ProgressLine> progress = WatchProgress(in, options);
         bool const rendered = NTestHostRenderFace(*face, in, events, options, out, error);
         progress.reset();
@@ -370,9 +365,9 @@ int main(int argc, char** argv)
             for (std::string const& line : face->calls)
                 log << line << "\n";
             if (!log)
-                return Fail("cannot write " + logPath);
+                return ZnHostFail("cannot write " + logPath);
         }
-        return rendered ? 0 : Fail(error);
+        return rendered ? 0 : ZnHostFail(error);
     }
 
     NAudioPlugin* plugin = nullptr;
@@ -383,15 +378,15 @@ int main(int argc, char** argv)
     catch (NException const& e)
     {
         NBuffer const text = e.message.GetUTF8(0);
-        return Fail("could not create the plug-in: " +
+        return ZnHostFail("could not create the plug-in: " +
                     std::string(reinterpret_cast<char const*>(text.data), size_t(text.size)));
     }
     catch (...)
     {
-        return Fail("could not create the plug-in");
+        return ZnHostFail("could not create the plug-in");
     }
     if (plugin == nullptr)
-        return Fail("unknown module kind " + module);
+        return ZnHostFail("unknown module kind " + module);
     // Buses connected as a grid would: params shows the most a kind takes.
     if (command == "params")
         NTestHostConnectBuses(*plugin, module, NAudioPluginInterface::kMaxBuses,
@@ -400,7 +395,7 @@ int main(int argc, char** argv)
         NTestHostConnectBuses(*plugin, module, input2Path.empty() ? 1 : 2, options.outputBuses);
     NTestHost host(plugin);
     if (!host.initialized)
-        return Fail("the plug-in could not be initialised");
+        return ZnHostFail("the plug-in could not be initialised");
 
     if (command == "params")
     {
@@ -415,19 +410,19 @@ int main(int argc, char** argv)
     NTestHostFileSink out(positional[1]);
     std::string error;
     if (!in.Open(positional[0], error))
-        return Fail(error);
+        return ZnHostFail(error);
     std::unique_ptr<ProgressLine> progress = WatchProgress(in, options);
     bool const rendered = host.Render(in, events, options, out, error);
     progress.reset();
     if (!rendered)
-        return Fail(error);
+        return ZnHostFail(error);
     if (!logPath.empty())
     {
         std::ofstream log(logPath, std::ios::trunc);
         for (std::string const& line : host.log)
             log << line << "\n";
         if (!log)
-            return Fail("cannot write " + logPath);
+            return ZnHostFail("cannot write " + logPath);
     }
     return 0;
 }

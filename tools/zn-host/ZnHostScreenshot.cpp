@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/strings/NStringList.h"
 #include "graphics/NBitmap.h"
@@ -17,6 +16,7 @@
 #include "hosts/test/NTestHostGuiScript.h"
 #include "hosts/test/NTestHostScreenshot.h"
 #include "library/NLibraryWindowLayer.h"
+#include "tools/zn-host/ZnHostSupport.h"
 
 char const kZnHostScreenshotUsage[] =
     "       zn-host screenshot [--module KIND] OUT.png [--size WxH] [--scale F] [--script FILE] [--log FILE]\n"
@@ -32,12 +32,6 @@ int Usage(std::string const& problem)
 {
     std::fprintf(stderr, "zn-host: %s\nusage:\n%s", problem.c_str(), kZnHostScreenshotUsage);
     return 2;
-}
-
-int Fail(std::string const& message)
-{
-    std::fprintf(stderr, "zn-host: %s\n", message.c_str());
-    return 1;
 }
 
 bool ParseSize(std::string const& text, int& width, int& height)
@@ -75,23 +69,6 @@ bool ParseScreen(std::string const& text, int& width, int& height, double& scale
     return ParseSize(text.substr(0, at), width, height);
 }
 
-NStringT<60> FromUtf8(std::string const& text)
-{
-    NBuffer bytes;
-    bytes.Attach(const_cast<char*>(text.data()), (long long)text.size());
-    NStringT<60> s;
-    s.SetUTF8(bytes);
-    return s;
-}
-
-bool WindowPixels(NControl& window, int& width, int& height)
-{
-    NVector2DT<int> const size = window.GetEffectiveSize();
-    width = size.x;
-    height = size.y;
-    return width > 0 && height > 0;
-}
-
 // As a drop from another program arrives: the pointer placed at the drop's pixel, the
 // list handed to the control under it.
 bool DropFiles(NControl& window, int x, int y, std::vector<std::string> const& paths)
@@ -100,7 +77,7 @@ bool DropFiles(NControl& window, int x, int y, std::vector<std::string> const& p
     {
         NStringList files;
         for (std::string const& p : paths)
-            files.Add(FromUtf8(p));
+            files.Add(ZnHostFromUtf8(p));
         NX11Drop::PlaceDropPoint(window, x, y);
         return window.PerformAcceptFiles(files) != 0;
     }
@@ -122,7 +99,7 @@ bool WritePng(std::string const& path, int width, int height, std::vector<uint8_
                 uint8_t const* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
                 picture.SetPixel(NVector2DT<int>(x, y), NColor(p[0], p[1], p[2], p[3]));
             }
-        picture.SavePNG(FromUtf8(path));
+        picture.SavePNG(ZnHostFromUtf8(path));
         return true;
     }
     catch (NException const&)
@@ -214,11 +191,11 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     {
         std::ifstream file(scriptPath, std::ios::binary);
         if (!file)
-            return Fail("cannot read " + scriptPath);
+            return ZnHostFail("cannot read " + scriptPath);
         std::string const text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::string error;
         if (!NTestHostParseGuiScript(text, options.events, error))
-            return Fail(scriptPath + ": " + error);
+            return ZnHostFail(scriptPath + ": " + error);
     }
     // The editor's windows are made through OpenGL (headless: EGL without a surface, the
     // frame's pixels read back) or through the software back buffer.
@@ -226,12 +203,12 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     if (!vst3Path.empty() || !vst2Path.empty())
     {
         if (screenWidth > 0)
-            return Fail("--screen is for the headless editor; a host's screen has its own");
+            return ZnHostFail("--screen is for the headless editor; a host's screen has its own");
         if (scale != 1.0)
-            return Fail("--scale is for the headless editor; a host's screen has its own");
+            return ZnHostFail("--scale is for the headless editor; a host's screen has its own");
         // The loaded library keeps its own setting (on at start): ours would change nothing.
         if (gpu)
-            return Fail("--gpu is for the headless editor; a loaded library draws as its setting says");
+            return ZnHostFail("--gpu is for the headless editor; a loaded library draws as its setting says");
         NTestHostEmbedOptions embed;
         embed.vst3 = vst3Path;
         embed.vst2 = vst2Path;
@@ -243,12 +220,12 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
         embed.writePng = &WritePng;
         std::string error;
         if (!NTestHostEmbeddedScreenshot(embed, error))
-            return Fail(error);
+            return ZnHostFail(error);
         return 0;
     }
     // Headless even when $DISPLAY names a server: this run must never open an X window.
     NLibraryWindowLayer::Get().SetDisplayUse(NLibraryWindowLayer::DisplayUse::kHeadless);
-    options.windowPixels = &WindowPixels;
+    options.windowPixels = &ZnHostWindowPixels;
     options.dropFiles = &DropFiles;
     // The headless screen the editor opens on, at the backing scale asked for; the window
     // system reads it when it starts, with the first editor.
@@ -266,6 +243,6 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     // with nothing of it left.
     NLibraryWindowLayer::Get().Shutdown();
     if (!done)
-        return Fail(error);
+        return ZnHostFail(error);
     return 0;
 }
