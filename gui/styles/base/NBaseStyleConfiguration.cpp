@@ -149,7 +149,7 @@ void NBaseStyle::PreProcessConfiguration(NXmlItem& config)
     {
         presets.LoadXML();
         NXmlItem preset;
-        presets.GetItemExtracted(scheme, preset);
+        NPresetManager::Lister(presets).GetItemExtracted(scheme, preset);
         config += preset;
     }
     catch (NException const&)

@@ -1,9 +1,10 @@
 # style defaults: the interface's answers, the base style's settings, the textured style;
-# the plain style, the window manager's heartbeat, repaint queue and style registry, the GPU settings;
+# the plain style, the colour-scheme presets, the window manager's heartbeat, repaint queue and style registry, the GPU settings;
 # the base style's compiled-in pictures, the built-in style package and their contact sheet
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPlainStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGPUSettingsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBaseStylePresetManagerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleContactSheetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleResourcesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp

@@ -147,7 +147,7 @@ TEST(NBaseStyleConfiguration, EmptyItemGivesGreyMainColours)
     EXPECT_TRUE(colors[4] == NColor(0x10, 0x20, 0x30, 0)) << "the fifth follows the fourth";
 }
 
-// The scheme store holds no presets yet: a requested scheme falls back to the package.
+// No store holds the requested scheme: the configuration falls back to the package.
 TEST(NBaseStyleConfiguration, AMissingSchemeLeavesThePackagesColours)
 {
     Package package;
