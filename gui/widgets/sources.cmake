@@ -15,6 +15,7 @@ list(APPEND ZN_AREA_SOURCES
 # the check box and its radio group; the selector
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxWithInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelector.cpp
 )
 # the scroll bar, the zoomer and the progress bar

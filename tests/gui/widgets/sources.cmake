@@ -18,6 +18,7 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: check boxes and their groups; selectors
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxWithInfoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureTest.cpp
