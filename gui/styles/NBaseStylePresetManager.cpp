@@ -12,8 +12,8 @@
 
 namespace
 {
-char const* const MainColorKeys[NBaseStyle::MainColorCount] = {"MainColor0", "MainColor1", "MainColor2",
-                                                               "MainColor3", "MainColor4"};
+char const* const MainColorKeys[NBaseStyle::MainColorCount] = {"MainColor0", "MainColor1", "MainColor2", "MainColor3",
+                                                               "MainColor4"};
 
 // Only the ASCII letters stay: the store name becomes part of a file name.
 class LettersOnly final : public NCharFilter::Interface
@@ -103,6 +103,5 @@ NStringT<60> NBaseStylePresetManager::StoreNameOf(NStringT<60> name)
 
 void NBaseStylePresetManager::SetStyleName(NStringT<60> name)
 {
-    Initialize(static_cast<NBaseStylePresetManagerBase&>(*this), StoreNameOf(std::move(name)), nullptr,
-               NStringT<60>());
+    Initialize(static_cast<NBaseStylePresetManagerBase&>(*this), StoreNameOf(std::move(name)), nullptr, NStringT<60>());
 }

@@ -24,8 +24,7 @@ public:
     bool GetPresetContent(NXmlItem& preset, NContent& content, NControl& control) override;
     // Writes the style's configured main colours and flags into the item (no naming dialog).
     // False, and nothing written, while no style is set.
-    bool SavePreset(NXmlItem& preset, int index, NControl& parent, char noDialog,
-                    NStringT<60> const& name) override;
+    bool SavePreset(NXmlItem& preset, int index, NControl& parent, char noDialog, NStringT<60> const& name) override;
     // Sets the style's configured and effective main colours and its flags from the item;
     // "InvertColors" absent is off, "EnableUpperCase" absent is on. False while no style is set.
     bool LoadPreset(NXmlItem& preset, NControl* control) override;

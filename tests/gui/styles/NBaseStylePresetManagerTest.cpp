@@ -152,7 +152,8 @@ TEST_F(StylePresetsTest, ThePreviewShowsTheFiveMainColoursCellByCell)
         for (int i = 0; i < 5; ++i)
             for (int x : {i * 24, i * 24 + 23})
                 for (int y : {0, 23})
-                    EXPECT_EQ(Hex(image->Pixel(x, y)), c.cells[i]) << c.what << " cell " << i << " at " << x << "," << y;
+                    EXPECT_EQ(Hex(image->Pixel(x, y)), c.cells[i])
+                        << c.what << " cell " << i << " at " << x << "," << y;
     }
 }
 
@@ -201,8 +202,7 @@ TEST_F(StylePresetsTest, SavedColoursAndFlagsComeBackThroughTheStoreFile)
             body = inner.output;
         }
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(stylepresetstest::DumpedAttribute(body, "MainColor" + std::to_string(i)), colours[i])
-                << body;
+            EXPECT_EQ(stylepresetstest::DumpedAttribute(body, "MainColor" + std::to_string(i)), colours[i]) << body;
         EXPECT_EQ(stylepresetstest::DumpedAttribute(body, "InvertColors"), std::to_string(c.invert)) << body;
         EXPECT_EQ(stylepresetstest::DumpedAttribute(body, "EnableUpperCase"), std::to_string(c.upper)) << body;
 
@@ -250,20 +250,28 @@ TEST_F(StylePresetsTest, MissingFlagsLoadUpperCaseOnAndInversionOff)
 }
 
 // A scheme chosen by number merges that preset of the style's store into the configuration;
-// one the store does not hold leaves the package's colours.
+// one the store does not hold, or a store that cannot be read, leaves the package's colours.
 TEST_F(StylePresetsTest, TheConfigurationTakesTheSchemeChosenByNumber)
 {
-    std::string const path = StorePath("StyleSettings_Dusk");
-    NXmlItem root;
-    root.name = NStringT<60>("StyleSettings_Duskpresets");
-    root.marks |= 1;
-    NXmlItem& first = stylepresetstest::AddPreset(root, "First");
-    first.SetAttribute(NStringT<60>("MainColor0"), NVariant("11111111"));
-    NXmlItem& second = stylepresetstest::AddPreset(root, "Second");
-    second.SetAttribute(NStringT<60>("MainColor0"), NVariant("22222222"));
-    second.SetAttribute(NStringT<60>("MainColor2"), NVariant("33333333"));
-    second.SetAttribute(NStringT<60>("InvertColors"), NVariant(int8_t(1)));
-    root.SaveXML(Text(path), 0);
+    auto writeStore = [](std::string const& base, std::string const& path) {
+        NXmlItem root;
+        root.name = Text(base + "presets");
+        root.marks |= 1;
+        NXmlItem& first = stylepresetstest::AddPreset(root, "First");
+        first.SetAttribute(NStringT<60>("MainColor0"), NVariant("11111111"));
+        NXmlItem& second = stylepresetstest::AddPreset(root, "Second");
+        second.SetAttribute(NStringT<60>("MainColor0"), NVariant("22222222"));
+        second.SetAttribute(NStringT<60>("MainColor2"), NVariant("33333333"));
+        second.SetAttribute(NStringT<60>("InvertColors"), NVariant(int8_t(1)));
+        root.SaveXML(Text(path), 0);
+    };
+    writeStore("StyleSettings_Dusk", StorePath("StyleSettings_Dusk"));
+    // Only the factory copy in the shared folder: read while the user has no store.
+    std::string const factory = shared + "/StyleSettings_Noon.presets";
+    written.push_back(factory);
+    writeStore("StyleSettings_Noon", factory);
+    // A store that exists but is not a document.
+    tooltest::WriteText(StorePath("StyleSettings_Broken"), "<StyleSettings_Brokenpresets><preset name=");
 
     struct Case
     {
@@ -276,9 +284,11 @@ TEST_F(StylePresetsTest, TheConfigurationTakesTheSchemeChosenByNumber)
     } const cases[] = {
         {"the second scheme", "Dusk 1.1", 1, "22222222", "33333333", "1"},
         {"the first scheme", "Dusk", 0, "11111111", "<absent>", "<absent>"},
+        {"the factory copy", "Noon", 1, "22222222", "33333333", "1"},
         {"past the store's end", "Dusk", 2, "<absent>", "<absent>", "<absent>"},
         {"a negative number", "Dusk", -1, "<absent>", "<absent>", "<absent>"},
         {"a style without a store", "Dawn", 0, "<absent>", "<absent>", "<absent>"},
+        {"a damaged store", "Broken", 0, "<absent>", "<absent>", "<absent>"},
     };
     for (Case const& c : cases)
     {

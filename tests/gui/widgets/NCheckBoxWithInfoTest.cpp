@@ -102,7 +102,8 @@ struct Scene
     void Press(NControl& box)
     {
         NVector2DT<int> const at(box.originInWindow.x + box.clientRect.left + 4,
-                                 box.originInWindow.y + box.clientRect.top + (box.clientRect.bottom - box.clientRect.top) / 2);
+                                 box.originInWindow.y + box.clientRect.top +
+                                     (box.clientRect.bottom - box.clientRect.top) / 2);
         Send(E::kLeftDown, at);
         Send(E::kLeftUp, at);
     }
