@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
 #include "graphics/NDrawer.h"
 #include "graphics/NDrawerUsingStyle.h"
 #include "graphics/NFont.h"
 #include "gui/core/NContentPainter.h"
+#include "gui/core/NContentSTMLDocument.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
 #include "gui/widgets/NMeasuringDrawer.h"
@@ -44,6 +47,24 @@ void NControlContent::SetContent(NContent const& newContent)
 NContentData& NControlContent::MakePrivate(NContent& target)
 {
     return target.Modify();
+}
+
+void NControlContent::SetInfoContent(char const* markup, NStringT<60> const& title, NStringT<60> const& info)
+{
+    NStringT<60> const text = NStringT<60>::Format(NStringT<60>(markup)).arg(title).arg(info);
+    NContent shown;
+    try
+    {
+        NContentPainter::SetSTML(MakePrivate(shown), NContentSTMLDocument::Create(text, false));
+    }
+    catch (NException const&)
+    {
+        // A stray "<" or "&" in the texts must not cost the control its label.
+        shown = NContent(NStringT<60>::Format("{0} {1}").arg(title).arg(info), NSet<char>());
+    }
+    SetContent(shown);
+    NContentLockGuard const hold(contentLock);
+    MakePrivate(content).alignment = NSet<char>(char(NAlignment::kLeftCenter));
 }
 
 void NControlContent::SetCenteredLabel()

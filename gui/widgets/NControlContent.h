@@ -76,6 +76,9 @@ public:
     // The data of the content made private to it (copied when shared, created when
     // absent); the handle's fields may be set afterwards.
     static NContentData& MakePrivate(NContent& target);
+    // A label of rich text, left and centred: the mark-up filled with the title ({0}) and
+    // the line ({1}); plain "title line" when they do not parse.
+    void SetInfoContent(char const* markup, NStringT<60> const& title, NStringT<60> const& info);
 
     // ---- fields ----
     NContent content;

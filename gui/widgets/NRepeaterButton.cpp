@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include "base/strings/NStringFormatter.h"
-#include "base/core/NException.h"
-#include "gui/core/NContentPainter.h"
-#include "gui/core/NContentSTMLDocument.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 
@@ -65,18 +61,5 @@ NButtonWithInfo::NButtonWithInfo(NControl& parent_, NStringT<60> const& id_, NSt
                                  NStringT<60> const& info)
     : NButton(parent_, id_, NContent(), ClickHandler())
 {
-    NStringT<60> const markup = NStringT<60>::Format("<p><b>{0}</b><p>{1}").arg(title).arg(info);
-    NContent shown;
-    try
-    {
-        NContentPainter::SetSTML(MakePrivate(shown), NContentSTMLDocument::Create(markup, false));
-    }
-    catch (NException const&)
-    {
-        // A title or line that is not valid mark-up is shown as plain text.
-        shown = NContent(NStringT<60>::Format("{0} {1}").arg(title).arg(info), NSet<char>());
-    }
-    SetContent(shown);
-    NContentLockGuard const hold(contentLock);
-    MakePrivate(content).alignment = NSet<char>(char(NAlignment::kLeftCenter));
+    SetInfoContent("<p><b>{0}</b><p>{1}", title, info);
 }
