@@ -50,6 +50,23 @@ NXmlItem& ExchangeFolder(NPresetManager::NPresetWindow& window)
     return node->item != nullptr ? *node->item : window.Manager.Root;
 }
 
+// An attribute given twice on one item says two things at once, and the store could not
+// read back what it holds: the first one stands, as every lookup reads it.
+void DropRepeatedAttributes(NXmlItem& item)
+{
+    for (NAttribute* a = item.attributes.first; a != nullptr; a = a->next)
+    {
+        NAttribute* b = a->next;
+        while (b != nullptr)
+        {
+            NAttribute* const following = b->next;
+            if (b->name.Compare(a->name) == 0)
+                item.attributes.Delete(b, 0);
+            b = following;
+        }
+    }
+}
+
 // Keeps what a store may hold: presets (whole) and named folders, whose children are kept
 // by the same rule. Everything else of an untrusted document goes, and so do the names the
 // folder operations refuse: an empty folder name, and a "~" in any name, which would split
@@ -66,10 +83,15 @@ void KeepStoreItems(NXmlItem& folder)
             if (name.IsEmpty() || NPresetHasTilde(name))
                 c->Delete();
             else
+            {
+                DropRepeatedAttributes(*c);
                 KeepStoreItems(*c);
+            }
         }
         else if (!NPresetIsNamed(*c, "preset") || NPresetHasTilde(c->GetAttribute("name", NStringT<60>())))
             c->Delete();
+        else
+            DropRepeatedAttributes(*c);
         c = next;
     }
 }

@@ -530,6 +530,29 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
     }
 }
 
+// An item that names an attribute twice says two things at once: the store keeps the first,
+// which is what every lookup of the item reads, so the file reads back as the tree shows it.
+TEST_F(ExchangeTest, AnAttributeGivenTwiceInAnImportedFileKeepsOnlyItsFirst)
+{
+    WriteStore("<preset name=\"Old\" v=\"o\"/>");
+    FolderFile("in.npresets", "<x><preset name=\"A\" name=\"Z\" v=\"a\"/>"
+                              "<Directory Name=\"D\" Name=\"E\"><preset name=\"B\" v=\"b\"/></Directory></x>");
+    NPresetManager::NPresetWindow* const w = OpenAt({});
+    ASSERT_NE(w, nullptr);
+    Script s;
+    s.folder = files.path;
+    s.file = "in.npresets";
+    s.answer = 1;
+    Answer(s);
+    Click(&NPresetManager::NPresetWindow::OnImportDirectory, *w);
+    EXPECT_TRUE(s.errors.empty()) << s.errors[0];
+    EXPECT_EQ(StoreOutline(), "Windowpresets Old A D{B}");
+    std::string const dump = Dump();
+    EXPECT_EQ(dump.find("Name=\"E\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("name=\"Z\""), std::string::npos) << dump;
+    NPresetStore::Instance().DestroyWindow(manager);
+}
+
 TEST_F(ExchangeTest, AFileLargerThanAnyFolderFileIsRefusedUnread)
 {
     WriteStore("<preset name=\"Old\" v=\"o\"/>");
