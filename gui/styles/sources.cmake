@@ -9,6 +9,15 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBaseStylePresetManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPlainStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedPainter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedImages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedStyleControls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedCaption.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedKnob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedTracker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedControls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedItems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyleConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsStyles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGPUSettings.cpp

@@ -31,3 +31,18 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationScreenshotXvfbTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationManualTest.cpp
 )
+# the textured style: painters and images, the control dispatch, captions, knobs, trackers,
+# buttons, check boxes and scroll bars, list items and tree marks; its configuration window
+# and the widget gallery in every look
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedPainterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedImagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedStyleControlsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedCaptionTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedKnobTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedTrackerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedControlsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textured/NTexturedItemsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyleConfigurationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTexturedGalleryTest.cpp
+)

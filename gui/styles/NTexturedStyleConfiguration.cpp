@@ -1,0 +1,6 @@
+#include "gui/styles/NTexturedStyleConfiguration.h"
+
+NControl* NTexturedStyle::ShowConfiguration(NControl& parent)
+{
+    return NBaseStyle::ShowConfiguration(parent);
+}
