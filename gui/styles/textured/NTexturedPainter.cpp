@@ -354,8 +354,8 @@ bool NTexturedPainter::SetupInversion(NControl& control)
     int const limit = style->GetMetrics(NStyleMetrics::kAutoColorInvertLimit);
     int const physical = style->GetMetrics(NStyleMetrics::kAutoColorInvertPhysical);
     NColor const f = fillColor;
-    int const brightness = physical != 0 ? int((f.r * 19595u + f.g * 38469u + f.b * 7471u) >> 16)
-                                         : std::max(std::max(f.r, f.g), f.b);
+    int const brightness =
+        physical != 0 ? int((f.r * 19595u + f.g * 38469u + f.b * 7471u) >> 16) : std::max(std::max(f.r, f.g), f.b);
     control.SetA(NControl::kColorInversion, limit <= brightness);
     return false;
 }

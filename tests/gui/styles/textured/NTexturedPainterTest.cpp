@@ -566,7 +566,8 @@ TEST(NTexturedPainter, ClickedAlphaAppliesToTheNormalPainter)
 {
     Styled s;
     NTexturedStyle& style = s.Ready();
-    NXmlItem item = Xml("<p Clickedalpha=\"128\" gradient=\"0\" cornertype=\"Normal\"><normal color=\"FF0000FF\"/></p>");
+    NXmlItem item =
+        Xml("<p Clickedalpha=\"128\" gradient=\"0\" cornertype=\"Normal\"><normal color=\"FF0000FF\"/></p>");
     CP painter;
     painter.Load(item, style, 0);
     NBitmap target = Canvas(4, 4, NColor(255, 255, 255, 255));
@@ -675,8 +676,10 @@ TEST(NTexturedPainter, InitializeSizesAndFilterHint)
         char const* image;
         double factor;
         bool hint;
-    } const cases[] = {{"<image id=\"img\"/>", 1.5, true},   {"<image id=\"img\"/>", 0.8, true},
-                       {"<image id=\"img\"/>", 1.0, false},  {"<image id=\"img\"/>", 1.19, false},
+    } const cases[] = {{"<image id=\"img\"/>", 1.5, true},
+                       {"<image id=\"img\"/>", 0.8, true},
+                       {"<image id=\"img\"/>", 1.0, false},
+                       {"<image id=\"img\"/>", 1.19, false},
                        {"<image id=\"img\" hcorner=\"1\"/>", 1.5, false},
                        {"<image id=\"img\" fill=\"Pattern\"/>", 1.5, false}};
     for (Case const& c : cases)
@@ -810,8 +813,8 @@ TEST(NTexturedPainter, SetupInversionByAlgorithm)
         bool want;
         bool returned;
     } const cases[] = {
-        {"Not inverted", true, true, false, false}, {"Inverted", false, true, true, false},
-        {"By the parent", true, true, true, true},  {"By the parent", false, true, false, true},
+        {"Not inverted", true, true, false, false},  {"Inverted", false, true, true, false},
+        {"By the parent", true, true, true, true},   {"By the parent", false, true, false, true},
         {"By the parent", true, false, false, true},
     };
     for (Case const& c : cases)
