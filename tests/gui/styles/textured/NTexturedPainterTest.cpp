@@ -842,3 +842,89 @@ TEST(NTexturedPainter, SetupInversionByAlgorithm)
         child.reset();
     }
 }
+
+// "Automatic": inverted when the fill's brightness reaches the style's limit; physical
+// brightness is (19595 R + 38469 G + 7471 B) >> 16, else the largest channel.
+TEST(NTexturedPainter, AutomaticInversionComparesFillBrightnessWithTheLimit)
+{
+    struct Case
+    {
+        char const* color;
+        int physical;
+        bool inverted;
+    } const cases[] = {{"808080FF", 0, true},  {"7F7F7FFF", 0, false}, {"0000FFFF", 0, true},
+                       {"0000FFFF", 1, false}, {"A0A0A0FF", 1, true},  {"FF0000FF", 1, false}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.color) + " physical " + std::to_string(c.physical));
+        Styled s;
+        NTexturedStyle& style = s.Ready();
+        style.metrics[NStyleMetrics::kAutoColorInvertLimit] = 128;
+        style.metrics[NStyleMetrics::kAutoColorInvertPhysical] = c.physical;
+        std::string const xml = std::string("<p><normal color=\"") + c.color + "\"/></p>";
+        NXmlItem item = Xml(xml.c_str());
+        CP painter;
+        painter.Load(item, style, 0);
+        NControl control;
+        control.style = &style;
+        control.SetA(NControl::kColorInversion, !c.inverted);
+        EXPECT_FALSE(painter.painters[CP::kNormal].SetupInversion(control));
+        EXPECT_EQ(control.HasA(NControl::kColorInversion), c.inverted);
+        control.style = nullptr;
+    }
+}
+
+// The control's own colour tints the fill and the border by their amounts, with the
+// strength ((alpha + 1) x amount) >> 8.
+TEST(NTexturedPainter, ControlColourTintsTheRectangleColours)
+{
+    Styled s;
+    NTexturedStyle& style = s.Ready();
+    NXmlItem item = Xml("<p><normal color=\"808080FF\" rectanglecolor=\"406080FF\" changecolorbycolorize=\"255\" "
+                        "changerectcolorbycolorize=\"0\"/></p>");
+    CP painter;
+    painter.Load(item, style, 0);
+    NControl control;
+    control.colorize = NColor(255, 0, 0, 128);
+    NColor fill, border;
+    painter.painters[CP::kNormal].GetColors(control, fill, border);
+    NColor want(128, 128, 128, 255);
+    // Saturation for the control colour follows "colorizewithsaturation" (1) here.
+    want.Colorize(NColor(255, 0, 0, 128), 1, 1, NColorizationBrightnessAlgorithm::kFullBrightness);
+    EXPECT_TRUE(Same(fill, want));
+    EXPECT_FALSE(fill == NColor(128, 128, 128, 255));
+    EXPECT_TRUE(Same(border, NColor(64, 96, 128, 255))) << "amount 0 leaves the border";
+    control.colorize.a = 0;
+    painter.painters[CP::kNormal].GetColors(control, fill, border);
+    EXPECT_TRUE(Same(fill, NColor(128, 128, 128, 255)));
+}
+
+// Copy over images would punch holes: a colour that is not opaque blends instead.
+TEST(NTexturedPainter, CopyOverImagesBlendsTranslucentColours)
+{
+    struct Case
+    {
+        bool image;
+        char const* color;
+        uint8_t alpha;
+    } const cases[] = {{false, "FF000080", 128}, {true, "FF000080", 255}, {true, "FF0000FF", 255}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.color) + (c.image ? " with image" : ""));
+        Styled s;
+        s.Add("img", styletest::Tga(1, 1, NColor(255, 255, 255, 255)));
+        NTexturedStyle& style = s.Ready();
+        std::string const xml = std::string("<p op=\"Copy\" gradient=\"0\" cornertype=\"Normal\"><normal color=\"") +
+                                c.color + "\">" + (c.image ? "<image id=\"img\"/>" : "") + "</normal></p>";
+        NXmlItem item = Xml(xml.c_str());
+        CP painter;
+        painter.Load(item, style, 0);
+        NBitmap target = Canvas(4, 4, NColor(255, 255, 255, 255));
+        NDrawerToNBitmap drawer(&target);
+        NControl control;
+        painter.Paint(control, drawer, NRectT<int>(0, 0, 3, 3), NControlState::Enabled, 1);
+        EXPECT_EQ(target.Pixel(2, 2).a, c.alpha);
+        EXPECT_GE(target.Pixel(2, 2).r, 254);
+        EXPECT_LE(target.Pixel(2, 2).g, 127) << "the rectangle was painted";
+    }
+}
