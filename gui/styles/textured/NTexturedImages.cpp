@@ -173,10 +173,11 @@ NTexturedPainter::Image::~Image() = default;
 void NTexturedPainter::Image::Load(NXmlItem& item, NTexturedStyle& style, NTexturedLoadingDefaults const& painter)
 {
     NTexturedImageLoadingDefaults::Load(item, style, painter);
-    if (minw <= 2 * hcorner)
-        minw = 2 * hcorner + 1;
-    if (minh <= 2 * vcorner)
-        minh = 2 * vcorner + 1;
+    // In 64 bits: a damaged package's corner near the int range must not overflow.
+    if (minw <= 2 * (long long)hcorner)
+        minw = int32_t(std::min<long long>(2 * (long long)hcorner + 1, 2147483647));
+    if (minh <= 2 * (long long)vcorner)
+        minh = int32_t(std::min<long long>(2 * (long long)vcorner + 1, 2147483647));
 
     NStringT<60> const id = item.GetExistingAttribute(NStringT<60>("id")).GetString();
     cache.Clear();

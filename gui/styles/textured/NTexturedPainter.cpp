@@ -77,6 +77,12 @@ NColor ReadColor(NXmlItem& item, char const* name, NColor fallback, bool invert)
     return invert ? InvertedBrightness(c) : c;
 }
 
+// One edge of the inset, shifted rectangle; huge insets from a damaged package stay in range.
+int Edge(int edge, long long inset, long long shift) noexcept
+{
+    return int(std::clamp<long long>(edge + inset + shift, -2147483647LL - 1, 2147483647LL));
+}
+
 double Clamped01(double v) noexcept
 {
     if (!(v >= 0.0))
@@ -293,9 +299,10 @@ void NTexturedPainter::Paint(NControl& control, NDrawer& drawer, NRectT<int> rec
     params.fillColor.a = Scaled(alpha_, params.fillColor.a);
     params.borderColor.a = Scaled(alpha_, params.borderColor.a);
     params.fillColor2 = GradientSecond(params.fillColor, gradient);
-    params.rect = NRectT<int>(
-        rectangle.left + rectangleBorderX + rectangleOffsetX, rectangle.top + rectangleBorderY + rectangleOffsetY,
-        rectangle.right - rectangleBorderX + rectangleOffsetX, rectangle.bottom - rectangleBorderY + rectangleOffsetY);
+    params.rect = NRectT<int>(Edge(rectangle.left, rectangleBorderX, rectangleOffsetX),
+                              Edge(rectangle.top, rectangleBorderY, rectangleOffsetY),
+                              Edge(rectangle.right, -(long long)rectangleBorderX, rectangleOffsetX),
+                              Edge(rectangle.bottom, -(long long)rectangleBorderY, rectangleOffsetY));
     bool const copyOverImages = op == NColorOp::Copy && images.GetCount() > 0;
     params.borderOp = copyOverImages && params.borderColor.a < 255 ? NColorOp::AlphaBlend : op;
     params.fillOp = copyOverImages && params.fillColor.a < 255 ? NColorOp::AlphaBlend : op;

@@ -928,3 +928,25 @@ TEST(NTexturedPainter, CopyOverImagesBlendsTranslucentColours)
         EXPECT_LE(target.Pixel(2, 2).g, 127) << "the rectangle was painted";
     }
 }
+
+// A damaged package's numbers at the ends of the int range do not overflow: corner
+// minimums saturate, and the rectangle's insets reach the drawer clamped.
+TEST(NTexturedPainter, ExtremeNumbersStayInRange)
+{
+    Styled s;
+    s.Add("img", styletest::Tga(2, 2, NColor(5, 5, 5, 255)));
+    NTexturedStyle& style = s.Ready();
+    NXmlItem item = Xml("<p gradient=\"0\" cornertype=\"Normal\" color=\"FF0000FF\" rectangleborderx=\"2147483647\" "
+                        "rectangleofsx=\"2147483647\" rectanglebordery=\"-2147483648\"><normal><image id=\"img\" "
+                        "hcorner=\"2000000000\" vcorner=\"2147483647\"/></normal></p>");
+    CP painter;
+    painter.Load(item, style, 0);
+    NTexturedPainter::Image const& image = *painter.painters[CP::kNormal].images[0];
+    EXPECT_EQ(image.minw, 2147483647);
+    EXPECT_EQ(image.minh, 2147483647);
+    NBitmap target = Canvas(6, 6, NColor(9, 9, 9, 255));
+    Recorder drawer(&target);
+    NControl control;
+    painter.Paint(control, drawer, NRectT<int>(1, 1, 4, 4), NControlState::Enabled, 1);
+    EXPECT_LE(target.Pixel(2, 2).g, 5) << "the image still paints";
+}
