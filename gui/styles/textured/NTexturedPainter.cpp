@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/keywords/NKeywordResolver.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlItemEnum.h"
 #include "graphics/NDrawer.h"
@@ -56,14 +55,11 @@ uint8_t Scaled(uint8_t alpha, uint8_t own) noexcept
     return uint8_t((unsigned(alpha) * (1u + own)) >> 8);
 }
 
+// An empty or absent text keeps the fallback; an unknown name is AlphaBlend.
 NColorOp::Enum ReadOp(NXmlItem& item, NColorOp::Enum fallback)
 {
-    static NKeywordResolver<27, 2, int> resolver(NColorOp::Names);
     NStringT<60> text;
-    if (!NonEmptyText(item, "op", text))
-        return fallback;
-    int const k = resolver.Get(text);
-    return k < 0 ? NColorOp::AlphaBlend : NColorOp::Enum(k);
+    return NonEmptyText(item, "op", text) ? NColorOp::ParseString(text) : fallback;
 }
 
 // Reads a colour only when the element gives one; inverted then, and only then, so an
