@@ -32,8 +32,7 @@ NVector2DT<int> NormalSize(NTexturedControlPainter& painter)
 
 NTexturedScrollBarDescriptor& BarDescriptor(NTexturedStyle& style, NControl const& control)
 {
-    return control.controlType == NControlType::kHscrollbar ? style.hscrollBarDescriptor
-                                                            : style.vscrollBarDescriptor;
+    return control.controlType == NControlType::kHscrollbar ? style.hscrollBarDescriptor : style.vscrollBarDescriptor;
 }
 
 int ArrowLength(NTexturedStyle& style, NScrollBar const& bar)
@@ -120,8 +119,8 @@ void NTexturedStyle::PaintScrollBar(NControl& control, NDrawer& drawer, NControl
                                   horizontal ? descriptor.locatorMinimum.x : descriptor.locatorMinimum.y);
     int const f = bar->thumbStart;
     int const l = bar->thumbEnd;
-    locator.Paint(control, drawer,
-                  horizontal ? NRectT<int>(f, 0, l, size.y - 1) : NRectT<int>(0, f, size.x - 1, l), state, 1);
+    locator.Paint(control, drawer, horizontal ? NRectT<int>(f, 0, l, size.y - 1) : NRectT<int>(0, f, size.x - 1, l),
+                  state, 1);
 }
 
 void NTexturedButtonDescriptor::Clear()
@@ -187,8 +186,8 @@ void NTexturedScrollBarDescriptor::Load(NXmlItem& item, NTexturedStyle& style)
         if (normal.valueReference != nullptr)
             first.y = first.x;
     }
-    locatorMinimum = NVector2DT<int>(style.ConvertStandardX(std::max(16, first.x)),
-                                     style.ConvertStandardY(std::max(16, first.y)));
+    locatorMinimum =
+        NVector2DT<int>(style.ConvertStandardX(std::max(16, first.x)), style.ConvertStandardY(std::max(16, first.y)));
     scrollBarSize = style.ConvertStandardX(ReadInt(item, "scrollbarsize", 12));
 }
 

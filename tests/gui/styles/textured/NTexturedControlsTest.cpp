@@ -2,6 +2,10 @@
 // made here, compared pixel by pixel with pictures worked out by hand; the scroll bar's
 // sizes at a resize factor.
 
+#include <cstdlib>
+#include <list>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "graphics/NBitmap.h"
@@ -85,12 +89,14 @@ struct Picture
         {
             NColor const a = got.Pixel(x, y);
             NColor const b = want.Pixel(x, y);
-            if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a)
+            // One step of the blend's rounding is allowed.
+            if (std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 &&
+                std::abs(a.a - b.a) <= 1)
                 continue;
             if (wrong++ == 0)
-                failure << "first at (" << x << ", " << y << "): got " << int(a.r) << "," << int(a.g) << ","
-                        << int(a.b) << "," << int(a.a) << " want " << int(b.r) << "," << int(b.g) << ","
-                        << int(b.b) << "," << int(b.a);
+                failure << "first at (" << x << ", " << y << "): got " << int(a.r) << "," << int(a.g) << "," << int(a.b)
+                        << "," << int(a.a) << " want " << int(b.r) << "," << int(b.g) << "," << int(b.b) << ","
+                        << int(b.a);
         }
     if (wrong == 0)
         return ::testing::AssertionSuccess();
@@ -109,26 +115,36 @@ struct Bars
 {
     explicit Bars(bool withDark)
     {
-        for (char const* name : {"hscrollbar", "vscrollbar"})
+        // Images of the painted sizes, so that nothing is resampled.
+        for (bool horizontal : {true, false})
         {
-            NXmlItem& bar = skin.Element(name);
-            Put(bar, "image", "normal", "track");
-            Put(bar, "locator", "normal", "locator");
+            char const* const p = horizontal ? "h" : "v";
+            NXmlItem& bar = skin.Element(horizontal ? "hscrollbar" : "vscrollbar");
+            Put(bar, "image", "normal", Id(p, "track"));
+            Put(bar, "locator", "normal", Id(p, "locator"));
             if (withDark)
             {
-                Put(bar, "imagedark", "normal", "darktrack");
-                Put(bar, "locatordark", "normal", "darklocator");
+                Put(bar, "imagedark", "normal", Id(p, "darktrack"));
+                Put(bar, "locatordark", "normal", Id(p, "darklocator"));
             }
+            int const w = horizontal ? 100 : 12, h = horizontal ? 12 : 100;
+            int const lw = horizontal ? 34 : 12, lh = horizontal ? 12 : 34;
+            skin.Image(Id(p, "track"), w, h, kTrack);
+            skin.Image(Id(p, "locator"), lw, lh, kLocator);
+            skin.Image(Id(p, "darktrack"), w, h, kDarkTrack);
+            skin.Image(Id(p, "darklocator"), lw, lh, kDarkLocator);
         }
-        skin.Image("track", 4, 4, kTrack);
-        skin.Image("locator", 4, 4, kLocator);
-        skin.Image("darktrack", 4, 4, kDarkTrack);
-        skin.Image("darklocator", 4, 4, kDarkLocator);
         skin.Run();
         skin.style.hscrollBarDescriptor.Load(skin.Element("hscrollbar"), skin.style);
         skin.style.vscrollBarDescriptor.Load(skin.Element("vscrollbar"), skin.style);
         panel.style = &skin.style;
         panel.controlType = NControlType::kPanel;
+    }
+    // Identifiers live as long as the fixture; NStringT keeps the pointer.
+    char const* Id(char const* prefix, char const* name)
+    {
+        ids.push_back(std::string(prefix) + name);
+        return ids.back().c_str();
     }
     void SetShape(NColor c)
     {
@@ -156,6 +172,7 @@ struct Bars
         return Picture(12, 100, track).Box(0, 33, 11, 66, locator).bitmap;
     }
 
+    std::list<std::string> ids;
     Skin skin;
     NControl panel;
 };
@@ -186,8 +203,8 @@ TEST(NTexturedScrollBar, DarkImagesOnAPanelWhoseShapeIsDark)
         {
             SCOPED_TRACE(testing::Message() << "shape " << int(c.shape.r) << "," << int(c.shape.g) << ","
                                             << int(c.shape.b) << " orientation " << int(o));
-            EXPECT_TRUE(Same(bars.Paint(o), Bars::Expected(o, c.dark ? kDarkTrack : kTrack,
-                                                           c.dark ? kDarkLocator : kLocator)));
+            EXPECT_TRUE(
+                Same(bars.Paint(o), Bars::Expected(o, c.dark ? kDarkTrack : kTrack, c.dark ? kDarkLocator : kLocator)));
         }
     }
 }
@@ -369,27 +386,36 @@ TEST(NTexturedCheckBox, RadioButtonCentresItsMarkOnTheCheckBoxMarkWidth)
 TEST(NTexturedCheckBox, OwnImageTakesTheMarksPlace)
 {
     Boxes boxes;
+    // Content images are drawn at the opacity of the shape colour.
+    boxes.skin.style.colorTable[NStdColor::kShape] = NColor(0, 0, 0, 255);
     NBitmap own(NVector2DT<int>(40, 20));
     own.Fill(kOwn);
     NCheckBox box(boxes.panel, NStringT<60>("box"), NContent(), NTypeStorage<char, char>(char(1)));
-    box.onImage = NContent(own, NSet<unsigned char>());
-    box.onImage.Modify().SetBorderSize(0, 0);
     box.onImageSet = true;
-    // Content images are drawn at the opacity of the shape colour.
-    boxes.skin.style.colorTable[NStdColor::kShape] = NColor(0, 0, 0, 255);
-    NBitmap const got = boxes.Paint(box);
-    // Painted into columns bx = 2 to bx + max(18, 40) = 42: the 40 columns 2 to 41 hold it,
-    // and no mark is drawn.
-    for (int x = 0; x < 60; ++x)
+    // The area is columns bx = 2 to bx + max(18, 40) = 42, one wider than the image: placed
+    // at its left the image takes columns 2 to 41, at its right 3 to 42. No mark is drawn.
+    struct Case
     {
-        bool any = false;
-        for (int y = 0; y < 20; ++y)
+        NAlignment::Enum placement;
+        int first;
+        int last;
+    } const cases[] = {{NAlignment::kLeftCenter, 2, 41}, {NAlignment::kRightCenter, 3, 42}};
+    for (Case const& c : cases)
+    {
+        box.onImage = NContent(own, NSet<unsigned char>((unsigned char)c.placement));
+        box.onImage.Modify().SetBorderSize(0, 0);
+        NBitmap const got = boxes.Paint(box);
+        for (int x = 0; x < 60; ++x)
         {
-            NColor const p = got.Pixel(x, y);
-            any = any || (p.r == kOwn.r && p.g == kOwn.g && p.b == kOwn.b);
-            EXPECT_FALSE(p.r == kOn.r && p.g == kOn.g && p.b == kOn.b) << x << "," << y;
+            bool any = false;
+            for (int y = 0; y < 20; ++y)
+            {
+                NColor const p = got.Pixel(x, y);
+                any = any || (p.r == kOwn.r && p.g == kOwn.g && p.b == kOwn.b);
+                EXPECT_FALSE(p.r == kOn.r && p.g == kOn.g && p.b == kOn.b) << x << "," << y;
+            }
+            EXPECT_EQ(any, x >= c.first && x <= c.last) << "placement " << int(c.placement) << " column " << x;
         }
-        EXPECT_EQ(any, x >= 2 && x <= 41) << "column " << x;
     }
     // The off state has no image of its own: its mark shows.
     box.state.Get() = 0;

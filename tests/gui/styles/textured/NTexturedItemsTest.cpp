@@ -23,7 +23,8 @@ NColor const kWhite(255, 255, 255, 255);
 struct Skin
 {
     Skin() : screen(1.0) { styletest::AddFonts(package.Root(), "Roboto"); }
-    void Image(char const* id, NColor c) { package.Add(id, styletest::Tga(4, 4, c)); }
+    // Solid images of the size they are painted at, so that nothing is resampled.
+    void Image(char const* id, NColor c) { package.Add(id, styletest::Tga(imageSize.x, imageSize.y, c)); }
     void Run()
     {
         style.Take(package);
@@ -37,6 +38,7 @@ struct Skin
     styletest::Style style;
     NWindowsModule module;
     NXmlItem document;
+    NVector2DT<int> imageSize{4, 4};
 };
 
 void Put(NXmlItem& painter, char const* state, char const* id)
@@ -59,8 +61,7 @@ bool Equal(NColor a, NColor b)
 // Within one step of rounding per channel.
 bool Near(NColor a, NColor b)
 {
-    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 &&
-           std::abs(a.a - b.a) <= 1;
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 && std::abs(a.a - b.a) <= 1;
 }
 
 // c over an opaque background at opacity alpha, by the textbook formula.
@@ -98,10 +99,7 @@ public:
         : NDrawerToNBitmap(target_), state(state_), shape(shape_)
     {
     }
-    NColor GetColor(NStdColor::Enum color) override
-    {
-        return color == NStdColor::kShape ? shape : NColor(0, 0, 0, 0);
-    }
+    NColor GetColor(NStdColor::Enum color) override { return color == NStdColor::kShape ? shape : NColor(0, 0, 0, 0); }
     NControlState::Set GetControlState() const override { return state; }
 
     NControlState::Set state;
@@ -138,11 +136,7 @@ TEST(NTexturedControlCheck, MaskChosenByTheCheckValue)
         NListItemState::Set item;
         char shape; // f full, t top row, l left column
     } const cases[] = {
-        {0, 't'},
-        {1, 'f'},
-        {2, 'l'},
-        {3, 'f'},
-        {NListItemState::Enabled | NListItemState::Selected | 2, 'l'},
+        {0, 't'}, {1, 'f'}, {2, 'l'}, {3, 'f'}, {NListItemState::Enabled | NListItemState::Selected | 2, 'l'},
     };
     NControl list;
     for (Case const& c : cases)
@@ -214,6 +208,7 @@ struct Items
 {
     Items()
     {
+        skin.imageSize = NVector2DT<int>(20, 10);
         NXmlItem& selected = skin.Element("listselected");
         Put(selected, "normal", "sel");
         Put(selected, "disabled", "seldis");
@@ -364,10 +359,22 @@ TEST(NTexturedTreeControl, CollapsedMarkIsAPlusOnADisc)
         int x, y;
         NColor want;
     } const pixels[] = {
-        {3, 5, kWhite}, {7, 5, kWhite}, {5, 3, kWhite}, {5, 7, kWhite}, {5, 5, kWhite},
-        {2, 5, navy},   {8, 5, navy},   {5, 2, navy},   {5, 8, navy},   {4, 4, navy},
-        {6, 6, navy},   {1, 5, Tree::kBackground},      {9, 5, Tree::kBackground},
-        {5, 1, Tree::kBackground},      {0, 0, Tree::kBackground},      {10, 10, Tree::kBackground},
+        {3, 5, kWhite},
+        {7, 5, kWhite},
+        {5, 3, kWhite},
+        {5, 7, kWhite},
+        {5, 5, kWhite},
+        {2, 5, navy},
+        {8, 5, navy},
+        {5, 2, navy},
+        {5, 8, navy},
+        {4, 4, navy},
+        {6, 6, navy},
+        {1, 5, Tree::kBackground},
+        {9, 5, Tree::kBackground},
+        {5, 1, Tree::kBackground},
+        {0, 0, Tree::kBackground},
+        {10, 10, Tree::kBackground},
     };
     for (Pixel const& p : pixels)
         EXPECT_TRUE(Equal(got.Pixel(p.x, p.y), p.want)) << p.x << "," << p.y << ": " << Text(got.Pixel(p.x, p.y));
@@ -456,6 +463,7 @@ struct Tabs
 {
     Tabs()
     {
+        skin.imageSize = NVector2DT<int>(30, 12);
         NXmlItem& tabs = skin.Element("tabset");
         Put(*tabs.GetSubItem(NStringT<60>("item")), "normal", "tab");
         Set(*tabs.GetSubItem(NStringT<60>("item")), "inversion", "Not inverted");
@@ -532,6 +540,7 @@ TEST(NTexturedSplitter, ClickedArgumentChoosesTheClickedImages)
     NColor const vertical(10, 0, 0, 255), verticalClicked(20, 0, 0, 255);
     NColor const horizontal(0, 10, 0, 255), horizontalClicked(0, 20, 0, 255);
     Skin skin;
+    skin.imageSize = NVector2DT<int>(6, 20);
     NXmlItem& v = skin.Element("vimage");
     Put(v, "normal", "v");
     Put(v, "clicked", "vc");
