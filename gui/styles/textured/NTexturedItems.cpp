@@ -49,9 +49,10 @@ void NTexturedStyle::PaintControlCheck(NControl&, NDrawer& drawer, NListItemStat
         f *= stateAlpha[2];
     if ((s & NControlState::Pressed) != 0)
         f *= stateAlpha[3];
-    // A factor read from a package may be anything; the opacity stays a byte.
-    double const scaled = std::clamp(f * controlCheckBox.alpha, 0.0, 255.0);
-    int const a = int(scaled);
+    // A factor read from a package may be anything, even not a number; the opacity stays
+    // a byte.
+    double const scaled = f * controlCheckBox.alpha;
+    int const a = scaled >= 255.0 ? 255 : scaled > 0.0 ? int(scaled) : 0;
 
     NColor c = drawer.GetColor(NStdColor::kShape);
     c.a = uint8_t((a * (c.a + 1)) >> 8);

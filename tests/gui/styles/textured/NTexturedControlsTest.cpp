@@ -209,6 +209,23 @@ TEST(NTexturedScrollBar, DarkImagesOnAPanelWhoseShapeIsDark)
     }
 }
 
+TEST(NTexturedScrollBar, WithoutAParentTheNormalTrack)
+{
+    Bars bars(true);
+    bars.SetShape(NColor(20, 20, 20, 255));
+    // A control of the scroll-bar type that is no scroll bar has no thumb to place.
+    NControl orphan;
+    orphan.style = &bars.skin.style;
+    orphan.controlType = NControlType::kHscrollbar;
+    orphan.size = NVector2DT<int>(100, 12);
+    NBitmap target(orphan.size);
+    target.Fill(kPaper);
+    Drawer drawer(&orphan, &bars.skin.style, &target);
+    drawer.controlState = NControlState::Enabled;
+    bars.skin.style.PaintScrollBar(orphan, drawer, NControlState::Enabled);
+    EXPECT_TRUE(Same(target, Picture(100, 12, kTrack).bitmap));
+}
+
 TEST(NTexturedScrollBar, WithoutDarkImagesADarkPanelShowsTheNormalOnes)
 {
     Bars bars(false);

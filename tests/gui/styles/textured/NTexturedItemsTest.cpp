@@ -3,6 +3,7 @@
 // masks and their opacity, item selections and cursors with the item's inversion, tree
 // marks and lines, tabs, menu-bar items and splitter bars.
 
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,29 @@ TEST(NTexturedControlCheck, OpacityFromTheStateFactorsAndTheDescriptorAlpha)
         FixedDrawer drawer(&target, c.state, NColor(0, 0, 255, c.shapeAlpha));
         style.PaintControlCheck(list, drawer, 1, NRectT<int>(0, 0, 3, 3));
         EXPECT_TRUE(AllAre(target, Over(kWhite, blue, c.alpha), true)) << "state " << int(c.state);
+    }
+}
+
+TEST(NTexturedControlCheck, FactorsOutsideTheByteGiveNoMarkOrAFullOne)
+{
+    NTexturedStyle style;
+    style.controlCheckBox.on.Create(NVector2DT<int>(4, 4));
+    style.controlCheckBox.on.Fill(255);
+    NColor const blue(0, 0, 255, 255);
+    struct Case
+    {
+        float disabled;
+        NColor want;
+    } const cases[] = {{-3.0f, kWhite}, {std::nanf(""), kWhite}, {1e30f, blue}};
+    NControl list;
+    for (Case const& c : cases)
+    {
+        style.stateAlpha[0] = c.disabled;
+        NBitmap target(NVector2DT<int>(4, 4));
+        target.Fill(kWhite);
+        FixedDrawer drawer(&target, 0, blue);
+        style.PaintControlCheck(list, drawer, 1, NRectT<int>(0, 0, 3, 3));
+        EXPECT_TRUE(AllAre(target, c.want, true)) << c.disabled;
     }
 }
 
