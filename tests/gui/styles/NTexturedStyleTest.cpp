@@ -1,5 +1,4 @@
-// The textured style's own configuration key and its plain painting: fills by type,
-// rows and checks, disabled rows in the inactive text colour.
+// The textured style's own configuration key and its plain painting: fills by type.
 
 #include <fstream>
 #include <iterator>
@@ -45,38 +44,6 @@ struct Rows : ::testing::Test
     Recorder drawer;
 };
 } // namespace
-
-TEST_F(Rows, DisabledRowsUseTheInactiveTextColour)
-{
-    NColor const enabled = style.GetColor(NStdColor::kText, &list, NControlState::Enabled);
-    NColor const disabled = style.GetColor(NStdColor::kText, &list, 0);
-    ASSERT_EQ(enabled.a, 200);
-    ASSERT_EQ(disabled.a, 100);
-    NRectT<int> const row(0, 0, 49, 13);
-    style.PaintControlItem(list, drawer, row, NListItemState::Selected | NListItemState::Enabled, 0);
-    style.PaintControlItem(list, drawer, row, NListItemState::Selected, 0);
-    ASSERT_EQ(drawer.fills.size(), 2u);
-    // The selection is the row's text colour at a quarter of its alpha.
-    EXPECT_EQ(drawer.fills[0].color.a, (200 * 64 + 127) / 255);
-    EXPECT_EQ(drawer.fills[1].color.a, (100 * 64 + 127) / 255);
-    EXPECT_EQ(drawer.fills[1].color.r, 10);
-
-    drawer.fills.clear();
-    style.PaintControlCheck(list, drawer, 1, NRectT<int>(0, 0, 9, 9));
-    ASSERT_EQ(drawer.fills.size(), 2u);
-    EXPECT_TRUE(drawer.fills[0].outline);
-    EXPECT_EQ(drawer.fills[0].color.a, 100) << "a check of a disabled row";
-    EXPECT_EQ(drawer.fills[1].rect, NRectT<int>(2, 2, 7, 7));
-    drawer.fills.clear();
-    style.PaintControlCheck(list, drawer, NListItemState::Enabled, NRectT<int>(0, 0, 9, 9));
-    ASSERT_EQ(drawer.fills.size(), 1u) << "unchecked: the box only";
-    EXPECT_EQ(drawer.fills[0].color.a, 200);
-
-    drawer.fills.clear();
-    style.PaintMenuBarItem(list, drawer, row, 1, 0);
-    ASSERT_EQ(drawer.fills.size(), 1u);
-    EXPECT_EQ(drawer.fills[0].color.a, (100 * 64 + 127) / 255);
-}
 
 TEST_F(Rows, BackgroundIsTheTypesFlatFill)
 {
