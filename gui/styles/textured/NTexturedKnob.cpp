@@ -91,10 +91,7 @@ void ResizeToStyle(NTexturedPainter& painter, NTexturedStyle& style)
 class UpperCaseScope
 {
 public:
-    explicit UpperCaseScope(NControl& control_)
-        : control(control_), saved(control_.HasA(NControl::kUpperCaseText))
-    {
-    }
+    explicit UpperCaseScope(NControl& control_) : control(control_), saved(control_.HasA(NControl::kUpperCaseText)) {}
     ~UpperCaseScope() { control.SetA(NControl::kUpperCaseText, saved); }
     UpperCaseScope(UpperCaseScope const&) = delete;
     UpperCaseScope& operator=(UpperCaseScope const&) = delete;
@@ -107,8 +104,7 @@ private:
     bool saved;
 };
 
-NColor Colorized(NColor base, NControl& control, NTexturedColorizationSettings const& settings,
-                 NTexturedStyle& style)
+NColor Colorized(NColor base, NControl& control, NTexturedColorizationSettings const& settings, NTexturedStyle& style)
 {
     NColor const c = control.GetColorizeValue();
     if (settings.colorizeByColorize >= 1 && c.a != 0)
@@ -259,8 +255,7 @@ void NTexturedRotatorDescriptor::Paint(NTexturedStyle& style, NDrawer& drawer, N
         NTexturedPainter const& n = valueButton.painters[P::kNormal];
         int const hb = style.ConvertStandardY(n.valueReference != nullptr ? n.width : n.height);
         int const yb = cy - hb / 2 + valueButtonOffsetY;
-        valueButton.Paint(knob, drawer, NRectT<int>(s - 1 + valueButtonOffsetX, yb, size.x - 1, yb + hb - 1), state,
-                          1);
+        valueButton.Paint(knob, drawer, NRectT<int>(s - 1 + valueButtonOffsetX, yb, size.x - 1, yb + hb - 1), state, 1);
     }
     else
     {
@@ -296,8 +291,8 @@ void NTexturedRotatorDescriptor::Paint(NTexturedStyle& style, NDrawer& drawer, N
         NTexturedPainter const& n = pointer.painters[P::kNormal];
         NVector2DT<int> ps(0, 0);
         if (n.images.GetCount() > 0)
-            ps = NVector2DT<int>(n.firstImageSize.x, n.valueReference != nullptr ? n.firstImageSize.x
-                                                                                 : n.firstImageSize.y);
+            ps = NVector2DT<int>(n.firstImageSize.x,
+                                 n.valueReference != nullptr ? n.firstImageSize.x : n.firstImageSize.y);
         int const cx = (square.left + square.right) / 2;
         int const dx = ToPixels(std::nearbyint(pointerRatio * std::trunc(-std::cos(a) * double(iw / 2))));
         int const dy = ToPixels(std::nearbyint(pointerRatio * std::trunc(-std::sin(a) * double(f / 2))));
@@ -345,8 +340,7 @@ void NTexturedRotatorDescriptor::Paint(NTexturedStyle& style, NDrawer& drawer, N
     {
         NClipRect const clip(drawer, valueRect, 1);
         if (!clip.IsEmpty())
-            drawer.AlignedTextOut(valueFontObject, valueRect, valueText, alignment, valueColor,
-                                  NColorOp::AlphaBlend);
+            drawer.AlignedTextOut(valueFontObject, valueRect, valueText, alignment, valueColor, NColorOp::AlphaBlend);
     }
 }
 
