@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "base/streams/NMemoryStream.h"
+#include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/widgets/NProgressBar.h"
@@ -258,4 +262,272 @@ TEST_F(TrackerRatio, TheVerticalButtonAreaComesFromTheVerticalDescriptor)
     style.trackerDescriptor.enableValueButton = 1;
     Shape(style.trackerDescriptor.valueButton, 10, 10);
     EXPECT_TRUE(style.GetVTrackerButtonArea(vtracker) == NRectT<int>(0, 79, 29, 99));
+}
+
+namespace trackertest
+{
+NXmlItem Xml(std::string const& text)
+{
+    NMemoryStream memory;
+    memory.Write(text.data(), (long long)text.size());
+    memory.Seek(0, NStream::FromBeginning);
+    NXmlItem item;
+    item.LoadXML(memory);
+    return item;
+}
+
+// A picture of the colour function, as a 32-bit top-left TGA.
+styletest::Bytes Tga(int width, int height, std::function<NColor(int, int)> const& pixel)
+{
+    styletest::Bytes out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    out.push_back(uint8_t(width));
+    out.push_back(uint8_t(width >> 8));
+    out.push_back(uint8_t(height));
+    out.push_back(uint8_t(height >> 8));
+    out.push_back(32);
+    out.push_back(0x28);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            NColor const c = pixel(x, y);
+            out.insert(out.end(), {c.b, c.g, c.r, c.a});
+        }
+    return out;
+}
+
+NColor const White(255, 255, 255, 255);
+NColor const Grey(90, 90, 90, 255);
+NColor const Red(220, 0, 0, 255);
+NColor const Blue(0, 0, 220, 255);
+NColor const Green(0, 160, 0, 255);
+NColor const Clear(0, 0, 0, 0);
+
+// A tracker whose own painting covers it in green, counting its calls.
+class CoveringTracker : public NTracker
+{
+public:
+    CoveringTracker(NControl& parent_, NValue* first, NValue* second)
+        : NTracker(parent_, NStringT<60>("t"), first, 1, second, second != nullptr ? 1 : 0)
+    {
+    }
+    void Paint(NDrawer& drawer) override
+    {
+        ++paints;
+        if (cover)
+            drawer.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), Green, NColorOp::Copy);
+    }
+    int paints = 0;
+    bool cover = false;
+};
+
+class CountingBar : public NProgressBar
+{
+public:
+    explicit CountingBar(NControl& parent_) : NProgressBar(parent_, NStringT<60>("p")) {}
+    void Paint(NDrawer&) override { ++paints; }
+    int paints = 0;
+};
+
+// The reference picture: a function of the pixel.
+std::string Differences(NBitmap& picture, std::function<NColor(int, int)> const& reference)
+{
+    std::string out;
+    int n = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+        {
+            NColor const got = picture.Pixel(x, y);
+            NColor const want = reference(x, y);
+            if (!(got == want) && n++ < 6)
+                out += std::to_string(x) + "," + std::to_string(y) + "=" + std::to_string(got.r) + "/" +
+                       std::to_string(got.g) + "/" + std::to_string(got.b) + "/" + std::to_string(got.a) + " ";
+        }
+    return n == 0 ? std::string() : std::to_string(n) + " pixels differ: " + out;
+}
+
+bool Inside(int x, int y, NRectT<int> const& r)
+{
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+struct TrackerPicture : ::testing::Test
+{
+    TrackerPicture() { window.style = &style; }
+    void Begin(styletest::Package& package, double factor = 1.0)
+    {
+        style.Take(package);
+        style.resizeFactor = factor;
+    }
+    void Load(std::string const& element, uint8_t vertical = 0)
+    {
+        NXmlItem item = Xml(element);
+        d.Clear();
+        d.vertical = vertical;
+        d.Load(item, style);
+    }
+    bool PaintInto(NControl& control, int width, int height, double a, double b)
+    {
+        control.size = NVector2DT<int>(width, height);
+        picture.Create(NVector2DT<int>(width, height));
+        picture.Fill(White);
+        NDrawerToNBitmap drawer(&picture);
+        bool const result =
+            d.Paint(control, drawer, a, b, NRectT<int>(0, 0, width - 1, height - 1), NControlState::Enabled, 0);
+        EXPECT_EQ(drawer.GetClipRect(), NRectT<int>(0, 0, width - 1, height - 1)) << "the clip is put back";
+        return result;
+    }
+
+    styletest::Style style;
+    NControl window;
+    NTexturedTrackerDescriptor d;
+    NBitmap picture;
+};
+} // namespace trackertest
+
+// Travel 10 to 110 over a track from column 4 to 116: ratio 0.5 ends the selection at
+// 10 + trunc(99 x 0.5) = 59, ratio 1 at 109. The selection's odd columns are clear, so
+// whatever lies under it shows there: the track with overlay, the background without.
+TEST_F(TrackerPicture, TheSelectionRunsFromTheStartToTheValueOverOrBesideTheTrack)
+{
+    styletest::Package package;
+    package.Add("t", trackertest::Tga(113, 10, [](int, int) { return Grey; }));
+    package.Add("s", trackertest::Tga(113, 10, [](int x, int) { return x % 2 == 0 ? Red : Clear; }));
+    package.Add("tv", trackertest::Tga(10, 113, [](int, int) { return Grey; }));
+    package.Add("sv", trackertest::Tga(10, 113, [](int, int y) { return y % 2 == 0 ? Red : Clear; }));
+    Begin(package);
+    CoveringTracker tracker(window, Value(0.5), nullptr);
+    struct Case
+    {
+        int overlay;
+        double value;
+        int end;
+    } const cases[] = {{0, 0.5, 59}, {1, 0.5, 59}, {0, 1.0, 109}, {1, 1.0, 109}, {0, 0.0, 10}};
+    for (Case const& c : cases)
+    {
+        std::string const keys =
+            "bordersize=\"4\" valuebordersize=\"6\" selectoroverlay=\"" + std::to_string(c.overlay) + "\"";
+        Load("<tracker " + keys +
+             "><image><normal><image id=\"t\"/></normal></image><selector><normal><image id=\"s\"/></normal>"
+             "</selector></tracker>");
+        EXPECT_TRUE(PaintInto(tracker, 121, 10, NTexturedTrackerDescriptor::NoValue, c.value));
+        EXPECT_EQ(Differences(picture,
+                              [&](int x, int) {
+                                  if (x < 4 || x > 116)
+                                      return White;
+                                  if (x > c.end)
+                                      return Grey;
+                                  if ((x - 4) % 2 == 0)
+                                      return Red;
+                                  return c.overlay != 0 ? Grey : White;
+                              }),
+                  "")
+            << "overlay " << c.overlay << " at " << c.value;
+
+        // Upright the travel runs from row 110 up to row 10: ratio 0.5 is row
+        // 110 + trunc(-101 x 0.5) = 60, and the selection runs down to the track's end.
+        Load("<vtracker " + keys +
+                 "><image><normal><image id=\"tv\"/></normal></image><selector><normal><image id=\"sv\"/>"
+                 "</normal></selector></vtracker>",
+             1);
+        int const top = 110 + int(-101 * c.value);
+        EXPECT_TRUE(PaintInto(tracker, 10, 121, NTexturedTrackerDescriptor::NoValue, c.value));
+        EXPECT_EQ(Differences(picture,
+                              [&](int, int y) {
+                                  if (y < 4 || y > 116)
+                                      return White;
+                                  if (y < top)
+                                      return Grey;
+                                  if ((y - 4) % 2 == 0)
+                                      return Red;
+                                  return c.overlay != 0 ? Grey : White;
+                              }),
+                  "")
+            << "upright, overlay " << c.overlay << " at " << c.value;
+    }
+}
+
+// Pointer 20 x 10, track images 10 rows high on a 30-row control: without stretching the
+// pointer across, the track keeps its own thickness in rows 10 to 19 and the pointer sits
+// on it, centred on 10 + trunc(178 x 0.5) = 99.
+TEST_F(TrackerPicture, WithoutStretchedPointersTheTrackKeepsItsImagesThickness)
+{
+    styletest::Package package;
+    package.Add("t", trackertest::Tga(200, 10, [](int, int) { return Grey; }));
+    package.Add("p", trackertest::Tga(20, 10, [](int, int) { return Blue; }));
+    Begin(package);
+    CoveringTracker tracker(window, Value(0.5), nullptr);
+    Load("<tracker enablepointer=\"1\" resizepointery=\"0\" selectoroverlay=\"1\"><image><normal><image "
+         "id=\"t\"/></normal></image>"
+         "<pointer><normal><image id=\"p\"/></normal></pointer></tracker>");
+    EXPECT_EQ(d.resizePointerX, 1);
+    EXPECT_EQ(d.resizePointerY, 0);
+    EXPECT_FALSE(PaintInto(tracker, 200, 30, NTexturedTrackerDescriptor::NoValue, 0.5));
+    EXPECT_EQ(tracker.paints, 1);
+    EXPECT_EQ(Differences(picture,
+                          [](int x, int y) {
+                              if (y < 10 || y > 19)
+                                  return White;
+                              return x >= 89 && x <= 108 ? Blue : Grey;
+                          }),
+              "");
+}
+
+// The control's own painting covers the track; the pointers come after it, at both ends
+// of an interval: the first value's pointer at the b end (ratio 0.7, column 134), the
+// second's at the a end (0.2, column 45).
+TEST_F(TrackerPicture, PointersArePaintedOverTheControlsOwnPainting)
+{
+    styletest::Package package;
+    package.Add("t", trackertest::Tga(200, 10, [](int, int) { return Grey; }));
+    package.Add("p", trackertest::Tga(20, 10, [](int, int) { return Blue; }));
+    Begin(package);
+    CoveringTracker tracker(window, Value(0.2), Value(0.7));
+    tracker.cover = true;
+    Load("<tracker enablepointer=\"1\" resizepointery=\"0\" selectoroverlay=\"1\"><image><normal><image "
+         "id=\"t\"/></normal></image>"
+         "<pointer><normal><image id=\"p\"/></normal></pointer></tracker>");
+    EXPECT_FALSE(PaintInto(tracker, 200, 30, 0.2, 0.7));
+    EXPECT_EQ(tracker.paints, 1);
+    EXPECT_EQ(Differences(picture,
+                          [](int x, int y) {
+                              bool const pointer =
+                                  y >= 10 && y <= 19 && ((x >= 124 && x <= 143) || (x >= 35 && x <= 54));
+                              return pointer ? Blue : Green;
+                          }),
+              "");
+}
+
+TEST_F(TrackerPicture, AProgressBarNeverShowsPointersAndLeavesItsOwnPaintingToCome)
+{
+    styletest::Package package;
+    package.Add("t", trackertest::Tga(200, 10, [](int, int) { return Grey; }));
+    package.Add("p", trackertest::Tga(20, 10, [](int, int) { return Blue; }));
+    Begin(package);
+    CountingBar bar(window);
+    Load("<progressbar enablepointer=\"1\" resizepointery=\"0\" selectoroverlay=\"1\"><image><normal><image "
+         "id=\"t\"/></normal></image>"
+         "<pointer><normal><image id=\"p\"/></normal></pointer></progressbar>");
+    EXPECT_TRUE(PaintInto(bar, 200, 30, 0.0, 0.5));
+    EXPECT_EQ(bar.paints, 0);
+    EXPECT_EQ(Differences(picture, [](int, int y) { return y < 10 || y > 19 ? White : Grey; }), "");
+}
+
+TEST_F(TrackerPicture, TheValueButtonIsAtLeastSixtyStandardPixelsAndPointerKeysNeedThePointer)
+{
+    styletest::Package package;
+    package.Add("b", trackertest::Tga(40, 12, [](int, int) { return Blue; }));
+    Begin(package, 1.5);
+    Load("<tracker enablevaluebutton=\"1\"><valuebutton width=\"40\"><normal><image id=\"b\" minw=\"40\"/>"
+         "</normal></valuebutton></tracker>");
+    EXPECT_EQ(d.valueButton.painters[P::kNormal].width, 90);
+    EXPECT_EQ(d.valueButton.painters[P::kNormal].images[0]->minw, 90);
+    Load("<tracker enablevaluebutton=\"1\"/>");
+    EXPECT_EQ(d.valueButton.painters[P::kNormal].width, 90) << "without images too";
+
+    NTexturedTrackerDescriptor fresh;
+    NXmlItem item = Xml("<tracker resizepointerx=\"0\" resizepointery=\"0\"><pointer width=\"9\"/></tracker>");
+    fresh.Load(item, style);
+    EXPECT_EQ(fresh.resizePointerX, 1);
+    EXPECT_EQ(fresh.resizePointerY, 1);
+    EXPECT_EQ(fresh.pointer.painters[P::kNormal].valid, 0);
 }
