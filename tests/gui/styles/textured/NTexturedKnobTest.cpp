@@ -18,6 +18,7 @@
 #include "params/values/NValueNumber.h"
 #include "tests/graphics/NTextTestSupport.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace knobtest
 {
@@ -540,4 +541,36 @@ TEST(KnobContext, AKnobUsesItsContainersDescriptorOnlyWhenThatOneIsThere)
         EXPECT_EQ(&style.GetContextRotator(knob), k) << c.container;
         EXPECT_EQ(&style.GetContextRotator(rotator), r) << c.container;
     }
+}
+
+// Images are prepared when the style loads; painting a knob again takes no memory.
+TEST_F(Knob, PaintingAgainAllocatesNothing)
+{
+    styletest::Package package;
+    package.Add("k", styletest::Tga(40, 400, Grey));
+    package.Add("c", styletest::Tga(40, 400, Blue));
+    package.Add("p", styletest::Tga(6, 6, Red));
+    package.Add("b", styletest::Tga(60, 12, Blue));
+    Begin(package, 1.5);
+    Load("<knob enablepointer=\"1\" hascenterimage=\"1\" enablevaluebutton=\"1\" valuelightness=\"10\">"
+         "<image><normal><image id=\"k\"/></normal></image><imagecenter><normal><image id=\"c\"/></normal>"
+         "</imagecenter><selector><normal><image id=\"p\"/></normal></selector>"
+         "<valuebutton><normal><image id=\"b\"/></normal></valuebutton></knob>");
+    knob.SetLabelContent(NContent("Gain", NSet<char>(char(24))));
+    knob.size = NVector2DT<int>(150, 60);
+    knob.clientRect = NRectT<int>(59, 0, 149, 59);
+    picture.Create(knob.size);
+    TextRecorder drawer(&picture, knob);
+    drawer.texts.reserve(8);
+    drawer.fonts.reserve(8);
+    dial->ratio = 0.3;
+    d.Paint(style, drawer, knob, 0, NControlState::Enabled);
+    for (double origin : {0.0, 0.5})
+    {
+        dial->origin = origin;
+        zntest::AllocationScope scope;
+        d.Paint(style, drawer, knob, 0, NControlState::Enabled);
+        EXPECT_EQ(scope.Count(), 0) << "origin " << origin;
+    }
+    EXPECT_EQ(drawer.texts.size(), 6u);
 }

@@ -17,6 +17,7 @@
 #include "gui/widgets/NVTracker.h"
 #include "params/values/NValueNumber.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace trackertest
 {
@@ -530,4 +531,27 @@ TEST_F(TrackerPicture, TheValueButtonIsAtLeastSixtyStandardPixelsAndPointerKeysN
     EXPECT_EQ(fresh.resizePointerX, 1);
     EXPECT_EQ(fresh.resizePointerY, 1);
     EXPECT_EQ(fresh.pointer.painters[P::kNormal].valid, 0);
+}
+
+TEST_F(TrackerPicture, PaintingAgainAllocatesNothing)
+{
+    styletest::Package package;
+    package.Add("t", trackertest::Tga(200, 10, [](int, int) { return Grey; }));
+    package.Add("s", trackertest::Tga(200, 10, [](int, int) { return Red; }));
+    package.Add("p", trackertest::Tga(20, 10, [](int, int) { return Blue; }));
+    package.Add("b", trackertest::Tga(60, 10, [](int, int) { return Blue; }));
+    Begin(package, 1.5);
+    CoveringTracker tracker(window, Value(0.2), Value(0.7));
+    Load("<tracker enablepointer=\"1\" enablevaluebutton=\"1\"><image><normal><image id=\"t\"/></normal></image>"
+         "<selector><normal><image id=\"s\"/></normal></selector><pointer><normal><image id=\"p\"/></normal>"
+         "</pointer><valuebutton><normal><image id=\"b\"/></normal></valuebutton></tracker>");
+    tracker.size = NVector2DT<int>(300, 30);
+    picture.Create(tracker.size);
+    NDrawerToNBitmap drawer(&picture);
+    NRectT<int> const all(0, 0, 299, 29);
+    d.Paint(tracker, drawer, 0.2, 0.7, all, NControlState::Enabled, 1);
+    zntest::AllocationScope scope;
+    d.Paint(tracker, drawer, 0.2, 0.7, all, NControlState::Enabled, 1);
+    d.Paint(tracker, drawer, NTexturedTrackerDescriptor::NoValue, 0.4, all, NControlState::Enabled, 0);
+    EXPECT_EQ(scope.Count(), 0);
 }
