@@ -194,6 +194,7 @@ TEST_F(Knob, ThePointerCircleRunsFromLowerLeftOverTheTopToLowerRight)
     styletest::Package package;
     package.Add("k40", styletest::Tga(40, 40, Grey));
     package.Add("k30", styletest::Tga(30, 30, Grey));
+    package.Add("k26", styletest::Tga(26, 26, Grey));
     package.Add("p", styletest::Tga(6, 6, Red));
     Begin(package);
     struct Case
@@ -209,6 +210,8 @@ TEST_F(Knob, ThePointerCircleRunsFromLowerLeftOverTheTopToLowerRight)
         {"k40", 40, 1.0, 7, 7},
         // f = 30: -sin(pi / 2) x 15 = -15, halved -7.5, rounded to the even -8.
         {"k30", 30, 0.5, 0, -8},
+        // f = 26: -6.5 goes to the even -6, not away from zero.
+        {"k26", 26, 0.5, 0, -6},
     };
     for (Case const& c : cases)
     {

@@ -555,3 +555,26 @@ TEST_F(TrackerPicture, PaintingAgainAllocatesNothing)
     d.Paint(tracker, drawer, NTexturedTrackerDescriptor::NoValue, 0.4, all, NControlState::Enabled, 0);
     EXPECT_EQ(scope.Count(), 0);
 }
+
+// Upright, with neither resize flag: the track keeps its 10 columns in the middle of 30,
+// the 10 x 20 pointer sits on them centred on row 189 + trunc(-180 x 0.5) = 99.
+TEST_F(TrackerPicture, AnUprightPointerSitsOnTheTrackAtTheValuesRow)
+{
+    styletest::Package package;
+    package.Add("t", trackertest::Tga(10, 200, [](int, int) { return Grey; }));
+    package.Add("p", trackertest::Tga(10, 20, [](int, int) { return Blue; }));
+    Begin(package);
+    CoveringTracker tracker(window, Value(0.5), nullptr);
+    Load("<vtracker enablepointer=\"1\" resizepointerx=\"0\" resizepointery=\"0\" selectoroverlay=\"1\">"
+         "<image><normal><image id=\"t\"/></normal></image><pointer><normal><image id=\"p\"/></normal></pointer>"
+         "</vtracker>",
+         1);
+    EXPECT_FALSE(PaintInto(tracker, 30, 200, NTexturedTrackerDescriptor::NoValue, 0.5));
+    EXPECT_EQ(Differences(picture,
+                          [](int x, int y) {
+                              if (x < 10 || x > 19)
+                                  return White;
+                              return y >= 89 && y <= 108 ? Blue : Grey;
+                          }),
+              "");
+}
