@@ -151,7 +151,17 @@ int NTexturedPainter::Load(NXmlItem& item, NTexturedStyle& style, NTexturedLoadi
     {
         Image* const image = new Image;
         images.Add(image);
-        image->Load(*child.GetCurrent(), style, *this);
+        try
+        {
+            image->Load(*child.GetCurrent(), style, *this);
+        }
+        catch (...)
+        {
+            // No half-loaded state: the painter is left empty and not valid.
+            images.Clear();
+            valid = 0;
+            throw;
+        }
         int const o = image->oversampling;
         if (mode == 1 || (mode == 0 && o > 1))
         {
@@ -331,7 +341,8 @@ bool NTexturedPainter::SetupInversion(NControl& control)
     }
     NColor fillColor, borderColor;
     GetColors(control, fillColor, borderColor);
-    NStyle* style = control.GetWindowStyle();
+    // A control outside any window has no window style; its own (or the module's) stands in.
+    NStyle* style = control.GetTopLevel() != nullptr ? control.GetWindowStyle() : nullptr;
     if (style == nullptr)
         style = control.GetMainStyle();
     if (style == nullptr)
@@ -343,8 +354,8 @@ bool NTexturedPainter::SetupInversion(NControl& control)
     int const limit = style->GetMetrics(NStyleMetrics::kAutoColorInvertLimit);
     int const physical = style->GetMetrics(NStyleMetrics::kAutoColorInvertPhysical);
     NColor const f = fillColor;
-    int const brightness = physical != 0 ? int((f.r * 19595u + f.g * 38469u + f.b * 7471u) >> 16)
-                                         : std::max(std::max(f.r, f.g), f.b);
+    int const brightness =
+        physical != 0 ? int((f.r * 19595u + f.g * 38469u + f.b * 7471u) >> 16) : std::max(std::max(f.r, f.g), f.b);
     control.SetA(NControl::kColorInversion, limit <= brightness);
     return false;
 }
