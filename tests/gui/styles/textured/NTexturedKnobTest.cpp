@@ -577,3 +577,36 @@ TEST_F(Knob, PaintingAgainAllocatesNothing)
     }
     EXPECT_EQ(drawer.texts.size(), 6u);
 }
+
+// Background first, then the knob image, then the arc; an arc from 0 to the end is its
+// whole frame.
+TEST_F(Knob, TheBackgroundLiesUnderTheImageAndTheArcOverIt)
+{
+    styletest::Package package;
+    package.Add("bg", styletest::Tga(20, 20, Blue));
+    package.Add("k", Tga(20, 20, [](int x, int) { return x < 10 ? NColor(0, 0, 0, 0) : Grey; }));
+    package.Add("a", Tga(20, 20, [](int x, int y) { return x < 10 && y < 10 ? Red : NColor(0, 0, 0, 0); }));
+    Begin(package);
+    Load("<knob hasarc=\"1\" hasbackground=\"1\"><image><normal><image id=\"k\"/></normal></image>"
+         "<imagearc><normal><image id=\"a\"/></normal></imagearc>"
+         "<imagebackground><normal><image id=\"bg\"/></normal></imagebackground></knob>");
+    dial->ratio = 1.0;
+    dial->origin = 0.0;
+    PaintInto(20, 20);
+    std::vector<NColor> reference(400);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            reference[size_t(y * 20 + x)] = x >= 10 ? Grey : y < 10 ? Red : Blue;
+    EXPECT_EQ(Differences(picture, reference, 20), "");
+    EXPECT_DOUBLE_EQ(d.value, 1.0) << "the arc read the knob's value through the descriptor";
+
+    // Without the flags neither is read nor painted.
+    Load("<knob><image><normal><image id=\"k\"/></normal></image>"
+         "<imagearc><normal><image id=\"a\"/></normal></imagearc>"
+         "<imagebackground><normal><image id=\"bg\"/></normal></imagebackground></knob>");
+    PaintInto(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            reference[size_t(y * 20 + x)] = x >= 10 ? Grey : White;
+    EXPECT_EQ(Differences(picture, reference, 20), "");
+}
