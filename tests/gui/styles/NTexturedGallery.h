@@ -136,6 +136,7 @@ struct Kind
 inline std::vector<Kind> const& Kinds()
 {
     static std::vector<Kind> const kinds = {
+        {"window", 96, 24, [](NControl& p, Id const& id) { return Plain(p, id, NControlType::kWindow); }},
         {"panel", 96, 24, [](NControl& p, Id const& id) -> NControl* { return new NPanel(p, id, 1); }},
         {"control", 96, 24, [](NControl& p, Id const& id) { return Plain(p, id, NControlType::kControl); }},
         {"display", 96, 24, [](NControl& p, Id const& id) { return Plain(p, id, NControlType::kDisplay); }},
@@ -446,11 +447,14 @@ private:
             menu->GetList().Add(new NMenuItem(Id("Open"), Id(), NStdIcon::Enum(-1), 1));
             bar->AddItem(Text(title), menu, 1, 1);
         }
-        // A splitter of three panes.
-        auto* const splitter = Put("splitter", new NSplitter(w, Id("splitter"), 1), left, 458, 462, 120);
-        splitter->SetCount(NVector2DT<int>(3, 1));
-        for (int i = 0; i < 3; ++i)
-            splitter->SetCell(NVector2DT<int>(i, 0), new NPanel(*splitter, Id(std::to_string(i).c_str()), 1));
+        // A splitter of two by two panes: bars in both directions.
+        auto* const splitter = Put("splitter", new NSplitter(w, Id("splitter"), 1), left, 458, 462, 160);
+        splitter->SetCount(NVector2DT<int>(2, 2));
+        for (int i = 0; i < 4; ++i)
+        {
+            std::string const pane = "pane " + std::to_string(i);
+            splitter->SetCell(NVector2DT<int>(i % 2, i / 2), new NPanel(*splitter, Id(pane.c_str()), 1));
+        }
     }
 
     // Lays each control out inside the size it was given, then the window's positions.

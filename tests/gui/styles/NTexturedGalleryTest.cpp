@@ -260,6 +260,7 @@ TEST_P(TexturedGalleryAt, TheOpenGLPresentationDiffersInAtMostOnePercentOfPixels
     long long const differing = AbsoluteErrorCount(ae.output);
     ASSERT_GE(differing, 0) << "compare printed no count: " << ae.output;
     long long const pixels = static_cast<long long>(size.x) * size.y;
+    std::printf("%lld of %lld pixels differ by more than 2 %%\n", differing, pixels);
     EXPECT_LE(differing * 100, pixels) << differing << " of " << pixels << " pixels differ";
 }
 
