@@ -253,7 +253,7 @@ public:
         SetStates();
         system.Show(*window);
         // One focused cell in a plain paint, so that a single picture shows focus too.
-        rows.front().cells[kFocusedHighlighted]->SetFocus();
+        FocusFirst();
         Paint();
     }
     ~Gallery()
@@ -286,7 +286,7 @@ public:
                 if (!TakeCell(out, row.cells[state]))
                     return false;
             }
-        rows.front().cells[kFocusedHighlighted]->SetFocus();
+        FocusFirst();
         Paint();
         return true;
     }
@@ -307,6 +307,17 @@ public:
     std::vector<Showcase> showcase;
 
 private:
+    // The focus on the first row whose kind takes it, in its focusedhl column.
+    void FocusFirst()
+    {
+        for (Row const& row : rows)
+            if (row.cells[kFocusedHighlighted]->IsFocusable())
+            {
+                row.cells[kFocusedHighlighted]->SetFocus();
+                return;
+            }
+    }
+
     int Standard(int units) { return style.ConvertStandardX(units); }
     int StandardY(int units) { return style.ConvertStandardY(units); }
 

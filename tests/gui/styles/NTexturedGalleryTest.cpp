@@ -122,6 +122,10 @@ TEST_P(TexturedGalleryAt, EachColumnHoldsItsStateInTheTree)
     constexpr S E = NControlState::Enabled, F = NControlState::Focused, H = NControlState::Hover,
                 P = NControlState::Pressed;
     S const expected[texturedgallery::kStateCount] = {E, E | F, E | H, E | F | H, E | P, E | P | H, 0};
+    // A plain paint (what the presentations are compared by) shows one focusedhl cell.
+    NControl* const first = g.Window().focusedControl;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetControlState(), S(E | F | H));
     for (texturedgallery::Row const& row : g.rows)
     {
         SCOPED_TRACE(row.kind);
