@@ -41,6 +41,11 @@ zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.
 zn_add_bench(zn_bench_gui_widgets_gallery ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_gallery.cpp
              ${PROJECT_SOURCE_DIR}/tests/gui/widgets/NWidgetGallery.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# textured style: Initialize at factors 1, 1.5 and 2 and a derived style, the gallery's paint in software and OpenGL,
+# a nine-slice paint at three sizes, a colourised-copy hit and miss
+zn_add_bench(zn_bench_gui_textured_style ${CMAKE_CURRENT_LIST_DIR}/gui_textured_style.cpp
+             ${PROJECT_SOURCE_DIR}/tests/gui/widgets/NWidgetGallery.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
 # scroll bars over 10 000 rows: SetAll, EnsureVisible, thumb geometry, one wheel step
 zn_add_bench(zn_bench_gui_widgets_bars ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_bars.cpp)
 # knobs: a scripted drag of 1000 moves on a knob bound to a module's mix parameter

@@ -48,9 +48,12 @@ LAYERS["platform/layers/opengl"] = {"platform/layers/opengl"}
 LIBRARY = set(LAYERS)
 # Folders outside the library: each may include the library and itself.
 OUTSIDE = ["tests", "bench", "tools"]
-# (source, target) pairs outside the rule. The widget gallery is one window shared by its
-# picture tests and its paint benchmark, so both measure the same tree.
-ALLOWED = [("bench/gui_widgets_gallery.cpp", "tests/gui/widgets/NWidgetGallery.h")]
+# (source, target) pairs outside the rule. Each widget gallery is one window shared by its
+# picture tests and its paint benchmarks, so both measure the same tree.
+ALLOWED = [
+    ("bench/gui_widgets_gallery.cpp", "tests/gui/widgets/NWidgetGallery.h"),
+    ("bench/gui_textured_style.cpp", "tests/gui/styles/NTexturedGallery.h"),
+]
 # Folders that are no layer at all: the window system lives in gui/windows, so any include of
 # these is an error wherever it comes from.
 FORBIDDEN = ["platform/macos"]
