@@ -70,7 +70,7 @@ int NTexturedStyleSizes::IndexOf(double resize) noexcept
 {
     double const percent = std::nearbyint(resize * 100.0);
     for (int i = 0; i < Count; ++i)
-        if (!(double(Sizes[i]) < percent))
+        if (double(Sizes[i]) >= percent)
             return i;
     return DefaultIndex;
 }
@@ -219,7 +219,7 @@ NTexturedStyleConfiguration::NTexturedStyleConfiguration(NControl& opener, NText
     new NLayoutGrid(*sizePanel, 2, 0);
     sizeValue.SetAvailableValue(NTexturedStyleSizes::IndexOf(style_.resize));
     sizeValue.EnsureRange();
-    auto* const resizeSelector = new NSelector(*sizePanel, NStringT<60>("Resize"), &sizeValue, 0, 1);
+    resizeSelector = new NSelector(*sizePanel, NStringT<60>("Resize"), &sizeValue, 0, 1);
     sizePanel->CreateLabelForControl<NLabel>(Text("Resize"), *resizeSelector);
     resizeSelector->OnChange.Add(this, &NTexturedStyleConfiguration::OnStyleResizeChange);
 

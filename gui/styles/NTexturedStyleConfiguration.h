@@ -91,6 +91,7 @@ public:
 
     NTexturedStyle* texturedStyle = nullptr;
     NSelector* stylesSelector = nullptr;
+    NSelector* resizeSelector = nullptr;
     NStringList styleNames;
     NValueStaticStringList sizeValue;
     char invertColors = 0;
