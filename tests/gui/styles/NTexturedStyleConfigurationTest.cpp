@@ -12,12 +12,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/core/NKeyCodes.h"
+#include "gui/custom/NCustomEditor.h"
+#include "gui/widgets/NButton.h"
+#include "hosts/test/NTestHost.h"
+#include "system/files/NFile.h"
+#include "tests/plugin/core/NMacroTestPlugin.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/styles/NTexturedStyle.h"
@@ -235,10 +245,9 @@ TEST(TexturedStyleConfiguration, TheSizeShownIsTheFirstEntryNotBelowTheFactor)
     EXPECT_EQ(NTexturedStyleSizes::IndexOf(-1.0), 0);
 }
 
-TEST(TexturedStyleConfiguration, AnotherPackageBringsItsOwnColoursToStyleAndButtons)
+// The window over a style of the first package; the user's colour, then the second package.
+static void PackageChangeBringsItsColours(Scene& scene, FolderStyle& style, bool withScheme)
 {
-    Scene scene;
-    FolderStyle& style = scene.MakeStyle(scene.first, "Alpha", 1.0);
     NTexturedStyleConfiguration& window = scene.Open(scene.MakeEditor(scene.first, "editor"), style);
     ASSERT_EQ(window.styleNames.GetCount(), 2);
     EXPECT_EQ(window.stylesSelector->GetItemCount(), 2);
@@ -252,6 +261,9 @@ TEST(TexturedStyleConfiguration, AnotherPackageBringsItsOwnColoursToStyleAndButt
     EXPECT_EQ(configtest::Hex(style.mainColors[0]), "FF0000FF");
     EXPECT_FALSE(style.lastGiven.HasAttribute(configtest::Key("SetDefaultColors"))) << "only a package change asks";
 
+    // A style that never had a scheme chosen writes none: the old colours must go all the same.
+    if (!withScheme)
+        style.colorScheme = -1;
     scene.ChoosePackage("Beta");
     NTexturedStyle& now = *window.texturedStyle;
     EXPECT_EQ(Utf8(now.styleName), "Beta");
@@ -278,6 +290,18 @@ TEST(TexturedStyleConfiguration, AnotherPackageBringsItsOwnColoursToStyleAndButt
     }
     EXPECT_EQ(buttons, 5);
     EXPECT_EQ(Utf8(window.presetManager.FileBaseName), "StyleSettings_Beta");
+}
+
+TEST(TexturedStyleConfiguration, AnotherPackageBringsItsOwnColoursToStyleAndButtons)
+{
+    // With a colour scheme chosen (whose presets this style has none of) and without one.
+    for (bool const withScheme : {true, false})
+    {
+        SCOPED_TRACE(withScheme ? "with a scheme" : "without a scheme");
+        Scene scene;
+        FolderStyle& style = scene.MakeStyle(scene.first, "Alpha", 1.0);
+        PackageChangeBringsItsColours(scene, style, withScheme);
+    }
 }
 
 TEST(TexturedStyleConfiguration, CancelAfterSeveralChangesRestoresEveryOpenWindow)
@@ -382,4 +406,128 @@ TEST(TexturedStyleConfiguration, TheWindowShowsAsTheGoldenPicture)
             tooltest::kPythonGoldenTail,
         args);
     EXPECT_EQ(check.status, 0) << check.output;
+}
+
+namespace configtest
+{
+// The product editor of a test plug-in in a window of the first module, whose style comes
+// from the package folder.
+class SettingsMenuTest : public NPluginTest
+{
+protected:
+    void SetUp() override
+    {
+        NPluginTest::SetUp();
+        plugin = new NMacroTestPlugin;
+        host = std::make_unique<NTestHost>(plugin);
+        host->SetSampleRate(48000.0);
+        host->SetChannels(2, 2);
+        host->Setup(false);
+        style = &scene.MakeStyle(scene.first, "Alpha", 1.0);
+        window = new NControl(*scene.first.desktop, NStringT<60>("w"));
+        scene.system.MakeWindow(*window, NVector2DT<int>(400, 300));
+        window->SetA(NControl::kFirstInitialized, true);
+        scene.windows.windows.Add(window);
+        editor = new NAudioPlugin::NCustomEditor(*window, NStringT<60>("Zentrave"), *plugin, 0);
+        settingsFile = Utf8(scene.first.GetStyleSettingsPath(1));
+        std::remove(settingsFile.c_str());
+    }
+    void TearDown() override
+    {
+        scene.windows.NotifyDestroyControl(*window);
+        delete window;
+        host.reset();
+        std::remove(settingsFile.c_str());
+        NPluginTest::TearDown();
+    }
+
+    // Right-clicks the editor, takes the menu's first entry and runs the style window with
+    // the body: its value of "Resize" after the run.
+    void RightClickAndRun(std::function<void(NTexturedStyleConfiguration&)> body)
+    {
+        scene.system.modalBody = [this, body](NControl& modal) {
+            if (auto* const configuration = dynamic_cast<NTexturedStyleConfiguration*>(&modal))
+            {
+                shown = configuration;
+                body(*configuration);
+                // A click runs its queued handlers in the loop, as a heartbeat would.
+                NEventProcessor::Global.ExecuteEvents();
+                // The scripted system records the end of the loop; the window takes its
+                // result as a real loop's end gives it.
+                for (std::string const& line : scene.system.trace)
+                    if (line.rfind("endmodal ", 0) == 0 && line.find(" NBaseStyleConfiguration") != std::string::npos)
+                        ended = NModalValue::Enum(std::stoi(line.substr(9)));
+                configuration->modalResult = ended;
+                return;
+            }
+            for (int key : {NKeyCode::kDown, NKeyCode::kReturn})
+                for (int type : {NSystemEventParams::kKeyDown, NSystemEventParams::kKeyUp})
+                {
+                    NSystemEventParams e;
+                    e.type = type;
+                    e.key = key;
+                    e.control = &modal;
+                    modal.EventDispatcher(e);
+                }
+        };
+        NOnClickParams click(editor, NVector2DT<int>(10, 10));
+        editor->OnRightClick(click);
+        scene.system.modalBody = nullptr;
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    static void Press(NTexturedStyleConfiguration& window, char const* id)
+    {
+        for (int i = 0; i < window.GetSubControlCount(); ++i)
+            if (Utf8(window.GetSubControl(i)->id) == id)
+                if (auto* const button = dynamic_cast<NButton*>(window.GetSubControl(i)))
+                    button->Click(NVector2DT<int>(0, 0));
+    }
+    static void ChooseSize(NTexturedStyleConfiguration& window, int index)
+    {
+        window.resizeSelector->SetSelected(NTypeStorage<int, int>(index), 0);
+        NOnNotifyParams params;
+        window.OnStyleResizeChange(params);
+    }
+
+    Scene scene;
+    NMacroTestPlugin* plugin = nullptr;
+    std::unique_ptr<NTestHost> host;
+    FolderStyle* style = nullptr;
+    NControl* window = nullptr;
+    NAudioPlugin::NCustomEditor* editor = nullptr;
+    NTexturedStyleConfiguration* shown = nullptr;
+    NModalValue::Enum ended = NModalValue::kNone;
+    std::string settingsFile;
+};
+} // namespace configtest
+
+using configtest::SettingsMenuTest;
+
+TEST_F(SettingsMenuTest, OkInTheStyleWindowWritesTheStyleSettingsFile)
+{
+    RightClickAndRun([](NTexturedStyleConfiguration& configuration) {
+        ChooseSize(configuration, 8);
+        Press(configuration, "ok");
+    });
+    EXPECT_EQ(ended, NModalValue::kOk);
+    ASSERT_NE(shown, nullptr) << "the menu's entry shows the style window";
+    EXPECT_DOUBLE_EQ(scene.first.style->GetResizeFactor(), 2.0);
+    NXmlItem saved;
+    ASSERT_NO_THROW(saved.Load(NStringT<60>(settingsFile.c_str())));
+    EXPECT_EQ(Utf8(saved.name), "StyleConfiguration");
+    ASSERT_TRUE(saved.HasAttribute(configtest::Key("Resize")));
+    EXPECT_DOUBLE_EQ(saved.GetAttribute().GetDouble(), 2.0);
+    EXPECT_EQ(Utf8(saved.GetAttribute(configtest::Key("Style"), NStringT<60>())), "Alpha");
+}
+
+TEST_F(SettingsMenuTest, CancelInTheStyleWindowWritesNothingAndRestoresTheStyle)
+{
+    RightClickAndRun([](NTexturedStyleConfiguration& configuration) {
+        ChooseSize(configuration, 8);
+        Press(configuration, "cancel");
+    });
+    EXPECT_EQ(ended, NModalValue::kCancel);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_DOUBLE_EQ(scene.first.style->GetResizeFactor(), 1.0);
+    EXPECT_FALSE(NFile::Exists(NStringT<60>(settingsFile.c_str())));
 }
