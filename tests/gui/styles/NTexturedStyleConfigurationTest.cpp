@@ -304,6 +304,32 @@ TEST(TexturedStyleConfiguration, AnotherPackageBringsItsOwnColoursToStyleAndButt
     }
 }
 
+TEST(TexturedStyleConfiguration, APresetLoadedIntoTheStyleIsKeptAndShownWithoutTheWindowsValues)
+{
+    Scene scene;
+    FolderStyle& style = scene.MakeStyle(scene.first, "Alpha", 1.0);
+    NTexturedStyleConfiguration& window = scene.Open(scene.MakeEditor(scene.first, "editor"), style);
+    // A value the user has not applied yet stays out of the style.
+    window.mainColors[1] = NColor(0x12, 0x34, 0x56, 255);
+    NXmlItem preset;
+    static char const* const keys[5] = {"MainColor0", "MainColor1", "MainColor2", "MainColor3", "MainColor4"};
+    for (int i = 0; i < 5; ++i)
+        preset.SetAttribute(configtest::Key(keys[i]), NVariant(configtest::kBeta[i].GetString()));
+    ASSERT_TRUE(static_cast<NBaseStylePresetManagerBase&>(window.presetManager).LoadPreset(preset, nullptr));
+    window.presetManager.OnPresetLoaded.ExecuteImmediately(NOnNotifyParams(nullptr, 0));
+
+    NTexturedStyle& now = *window.texturedStyle;
+    EXPECT_EQ(Utf8(now.styleName), "Alpha") << "the package stays";
+    EXPECT_FALSE(style.lastGiven.HasAttribute(configtest::Key("SetDefaultColors")));
+    EXPECT_EQ(int(window.upperCase), 1) << "a preset without the key switches upper case on";
+    EXPECT_EQ(int(now.enableUpperCase), 1);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(configtest::Hex(now.mainColors[i]), configtest::Hex(configtest::kBeta[i])) << i;
+        EXPECT_EQ(configtest::Hex(window.mainColors[i]), configtest::Hex(configtest::kBeta[i])) << i;
+    }
+}
+
 TEST(TexturedStyleConfiguration, CancelAfterSeveralChangesRestoresEveryOpenWindow)
 {
     Scene scene;
