@@ -363,7 +363,20 @@ void NTexturedStyleConfiguration::UpdateStyle(char defaultColors, char fromPrese
     UpdateChange(0);
     if (defaultColors != 0 || fromPreset != 0)
         CopyFromStyle();
+    SelectPackageInEffect();
     UpdateSelectedStyle();
+}
+
+void NTexturedStyleConfiguration::SelectPackageInEffect()
+{
+    // A package that would not load leaves the style on another one: the list shows that one.
+    for (int i = 0; i < styleNames.GetCount(); ++i)
+        if (NStringT<60>::CompareStrings(styleNames[i], 0, texturedStyle->styleName, 0, 0x7fffffff) == 0)
+        {
+            if (stylesSelector->GetSelected() != i)
+                stylesSelector->SetSelected(NTypeStorage<int, int>(i), 0);
+            return;
+        }
 }
 
 NControl* NTexturedStyle::ShowConfiguration(NControl& parent)

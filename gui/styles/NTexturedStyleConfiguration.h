@@ -105,4 +105,6 @@ protected:
 private:
     // The colours and switches the style uses now.
     void CopyFromStyle();
+    // The listed package the style uses now becomes the selected one.
+    void SelectPackageInEffect();
 };

@@ -330,6 +330,24 @@ TEST(TexturedStyleConfiguration, APresetLoadedIntoTheStyleIsKeptAndShownWithoutT
     }
 }
 
+TEST(TexturedStyleConfiguration, APackageThatDoesNotLoadLeavesTheListOnThePackageInEffect)
+{
+    Scene scene;
+    std::ofstream(scene.folder.path + "/Gamma.nstyle", std::ios::binary) << "not a package at all";
+    FolderStyle& style = scene.MakeStyle(scene.first, "Beta", 1.0);
+    NControl& editor = scene.MakeEditor(scene.first, "editor");
+    NTexturedStyleConfiguration& window = scene.Open(editor, style);
+    ASSERT_EQ(window.styleNames.GetCount(), 3);
+    ASSERT_EQ(window.stylesSelector->GetSelected(), scene.IndexOf("Beta"));
+    scene.ChoosePackage("Gamma");
+    NTexturedStyle& now = *window.texturedStyle;
+    std::string const inEffect = Utf8(now.styleName);
+    EXPECT_NE(inEffect, "Gamma");
+    EXPECT_EQ(window.stylesSelector->GetSelected(), scene.IndexOf(inEffect.c_str()));
+    EXPECT_EQ(Utf8(window.presetManager.FileBaseName), "StyleSettings_" + inEffect);
+    EXPECT_GT(scene.Render(editor).width, 0) << "the editor still paints";
+}
+
 TEST(TexturedStyleConfiguration, CancelAfterSeveralChangesRestoresEveryOpenWindow)
 {
     Scene scene;
