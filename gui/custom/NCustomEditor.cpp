@@ -13,6 +13,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/lists/NMenu.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/styles/NWindowsModule.h"
 #include "plugin/core/NCustomAnalyzer.h"
 #include "plugin/core/NCustomPluginData.h"
@@ -337,6 +338,15 @@ void NAudioPlugin::NCustomEditor::OnRightClick(NOnClickParams&)
     std::unique_ptr<NControl> configuration(shown->ShowConfiguration(*this));
     if (configuration == nullptr)
         return;
-    if (configuration->DoModal() == NModalValue::kOk)
+    if (configuration->DoModal() != NModalValue::kOk)
+        return;
+    try
+    {
         module->SaveStyleSettings(-1);
+    }
+    catch (NException const& e)
+    {
+        // The style stays as chosen; the user learns that it will not come back next time.
+        NShowError(*this, NContent(e.message, NSet<char>()), NStringT<60>());
+    }
 }

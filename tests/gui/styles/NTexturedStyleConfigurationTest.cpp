@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NKeyCodes.h"
 #include "gui/custom/NCustomEditor.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/widgets/NButton.h"
 #include "hosts/test/NTestHost.h"
 #include "system/files/NFile.h"
@@ -490,6 +492,11 @@ protected:
     void RightClickAndRun(std::function<void(NTexturedStyleConfiguration&)> body)
     {
         scene.system.modalBody = [this, body](NControl& modal) {
+            if (auto* const box = dynamic_cast<NMessageWindow*>(&modal))
+            {
+                errors.push_back(Utf8(box->content.GetText()));
+                return;
+            }
             if (auto* const configuration = dynamic_cast<NTexturedStyleConfiguration*>(&modal))
             {
                 shown = configuration;
@@ -542,6 +549,7 @@ protected:
     NTexturedStyleConfiguration* shown = nullptr;
     NModalValue::Enum ended = NModalValue::kNone;
     std::string settingsFile;
+    std::vector<std::string> errors;
 };
 } // namespace configtest
 
@@ -574,4 +582,18 @@ TEST_F(SettingsMenuTest, CancelInTheStyleWindowWritesNothingAndRestoresTheStyle)
     ASSERT_NE(shown, nullptr);
     EXPECT_DOUBLE_EQ(scene.first.style->GetResizeFactor(), 1.0);
     EXPECT_FALSE(NFile::Exists(NStringT<60>(settingsFile.c_str())));
+}
+
+TEST_F(SettingsMenuTest, ASettingsFileThatCannotBeWrittenIsReported)
+{
+    // A folder where the file should go: the write fails.
+    std::filesystem::create_directories(settingsFile + "/blocked");
+    RightClickAndRun([](NTexturedStyleConfiguration& configuration) {
+        ChooseSize(configuration, 8);
+        Press(configuration, "ok");
+    });
+    std::filesystem::remove_all(settingsFile);
+    ASSERT_EQ(errors.size(), 1u) << "one error window";
+    EXPECT_FALSE(errors[0].empty());
+    EXPECT_DOUBLE_EQ(scene.first.style->GetResizeFactor(), 2.0) << "the chosen style stays in use";
 }
