@@ -294,6 +294,27 @@ static void PackageChangeBringsItsColours(Scene& scene, FolderStyle& style, bool
     EXPECT_EQ(Utf8(window.presetManager.FileBaseName), "StyleSettings_Beta");
 }
 
+TEST(TexturedStyleConfiguration, TheWindowBelongsToTheOpenersWindowUnlessOpenedFromTheModuleRoot)
+{
+    Scene scene;
+    FolderStyle& style = scene.MakeStyle(scene.first, "Alpha", 1.0);
+    NControl& editor = scene.MakeEditor(scene.first, "editor");
+    struct Case
+    {
+        NControl* opener;
+        NControl* owner;
+    } const cases[] = {{&editor, &editor}, {editor.GetSubControl(0), &editor}, {scene.first.desktop, nullptr}};
+    for (Case const& c : cases)
+    {
+        NTexturedStyleConfiguration& window = scene.Open(*c.opener, style);
+        EXPECT_EQ(window.ownerWindow, c.owner);
+        EXPECT_EQ(window.windowsModule, static_cast<NWindowsModuleCore*>(&scene.first));
+        EXPECT_EQ(Utf8(window.GetCaptionText()), "Style configuration");
+        EXPECT_EQ(window.GetMainStyle(), &style);
+        EXPECT_FALSE(window.HasB(NControl::kCloseModalOnDeactivation));
+    }
+}
+
 TEST(TexturedStyleConfiguration, AnotherPackageBringsItsOwnColoursToStyleAndButtons)
 {
     // With a colour scheme chosen (whose presets this style has none of) and without one.
