@@ -297,7 +297,8 @@ TEST(NBaseStyleColors, TextShadowsAndNoCaptionButtons)
     EXPECT_EQ(shadowOf(NControlType::KeywordCount), 0);
     EXPECT_EQ(shadowOf(-1), 0);
 
-    EXPECT_EQ(style.ShowConfiguration(control), nullptr);
+    // The textured style builds its own window; the base offers none.
+    EXPECT_EQ(style.NBaseStyle::ShowConfiguration(control), nullptr);
     EXPECT_EQ(style.GetCaptionButtonControl(control, Unread<NCaptionButton>()), nullptr);
 }
 
