@@ -8,16 +8,14 @@
 // which rewrites tests/gui/lists/pictures/listbox.png; look at it before committing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "graphics/NDrawerToNBitmap.h"
-#include "graphics/NDrawerUsingStyle.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/lists/NListBoxScene.h"
+#include "tests/gui/lists/NListCanvas.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
@@ -71,62 +69,6 @@ TEST(ListBoxPicture, EightRowsShowAsTheGoldenPicture)
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
-namespace
-{
-NColor const kBackdrop(40, 90, 30, 255);
-
-// The list's rows painted by the software drawer into a bitmap of the list's size, over a
-// fixed backdrop, as the window renderer paints the list but without the window around it.
-struct ListCanvas
-{
-    explicit ListCanvas(NListBox& list_)
-        : list(list_),
-          bitmap(NVector2DT<int>(list_.size.x, list_.size.y)),
-          drawer(&list_, list_.GetWindowStyle(), &bitmap)
-    {
-    }
-    void Paint()
-    {
-        bitmap.Fill(kBackdrop);
-        list.Paint(drawer);
-    }
-    NListBox& list;
-    NBitmap bitmap;
-    NDrawerUsingStyle<NDrawerToNBitmap> drawer;
-};
-
-// Pixels where the two pictures differ, or -1 when their sizes differ.
-int DifferingPixels(NBitmap const& a, NBitmap const& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-        {
-            NColor const p = a.GetPixels()[(long long)y * a.width + x];
-            NColor const q = b.GetPixels()[(long long)y * b.width + x];
-            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
-                ++n;
-        }
-    return n;
-}
-
-// True when a pixel in the picture rows top to bottom differs.
-bool DiffersInRows(NBitmap const& a, NBitmap const& b, int top, int bottom)
-{
-    for (int y = std::max(top, 0); y <= bottom && y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-        {
-            NColor const p = a.GetPixels()[(long long)y * a.width + x];
-            NColor const q = b.GetPixels()[(long long)y * b.width + x];
-            if (p.r != q.r || p.g != q.g || p.b != q.b)
-                return true;
-        }
-    return false;
-}
-} // namespace
-
 TEST(ListBoxPicture, RepeatedPaintAndScrollingAllocateNothing)
 {
     NInstallBuiltInStylePackage();
@@ -136,13 +78,13 @@ TEST(ListBoxPicture, RepeatedPaintAndScrollingAllocateNothing)
     scene.Paint();
     list.Actualise();
     scene.Paint();
-    ListCanvas canvas(list);
+    liststest::ListCanvas canvas(list);
     canvas.Paint();
     // The rows really were drawn over the backdrop.
     NBitmap const before(canvas.bitmap);
     NBitmap backdrop(NVector2DT<int>(before.width, before.height));
-    backdrop.Fill(kBackdrop);
-    ASSERT_GT(DifferingPixels(before, backdrop), 0);
+    backdrop.Fill(liststest::kBackdrop);
+    ASSERT_GT(liststest::DifferingPixels(before, backdrop), 0);
     {
         zntest::AllocationScope scope;
         canvas.Paint();
@@ -155,7 +97,7 @@ TEST(ListBoxPicture, RepeatedPaintAndScrollingAllocateNothing)
         }
         EXPECT_EQ(scope.Count(), 0);
     }
-    EXPECT_EQ(DifferingPixels(canvas.bitmap, before), 0) << "scrolled back, the list looks as before";
+    EXPECT_EQ(liststest::DifferingPixels(canvas.bitmap, before), 0) << "scrolled back, the list looks as before";
 }
 
 TEST(ListBoxPicture, ChangedRowTextShowsOnTheNextPaint)
@@ -165,7 +107,7 @@ TEST(ListBoxPicture, ChangedRowTextShowsOnTheNextPaint)
     liststest::ListBoxScene scene;
     NListBox& list = *scene.list;
     scene.Paint();
-    ListCanvas canvas(list);
+    liststest::ListCanvas canvas(list);
     canvas.Paint();
     canvas.Paint();
     NBitmap const before(canvas.bitmap);
@@ -185,13 +127,13 @@ TEST(ListBoxPicture, ChangedRowTextShowsOnTheNextPaint)
         rows.Insert(1, new NListBoxStringItem(NStringT<60>(text)));
         reference.list->Actualise();
         reference.Paint();
-        ListCanvas expected(*reference.list);
+        liststest::ListCanvas expected(*reference.list);
         expected.Paint();
 
-        EXPECT_EQ(DifferingPixels(canvas.bitmap, expected.bitmap), 0);
+        EXPECT_EQ(liststest::DifferingPixels(canvas.bitmap, expected.bitmap), 0);
         NRectT<int> const row = list.GetItemRect(1);
-        EXPECT_TRUE(DiffersInRows(canvas.bitmap, before, row.top, row.bottom)) << "row 1 changed";
-        EXPECT_FALSE(DiffersInRows(canvas.bitmap, before, row.bottom + 1, canvas.bitmap.height - 1))
+        EXPECT_TRUE(liststest::DiffersInRows(canvas.bitmap, before, row.top, row.bottom)) << "row 1 changed";
+        EXPECT_FALSE(liststest::DiffersInRows(canvas.bitmap, before, row.bottom + 1, canvas.bitmap.height - 1))
             << "the rows below did not";
     }
 }
