@@ -137,3 +137,80 @@ TEST(ListBoxPicture, ChangedRowTextShowsOnTheNextPaint)
             << "the rows below did not";
     }
 }
+
+namespace
+{
+// A plug-in-level row object that names itself and turns red while bypassed.
+struct NamedPluginRow : NPluginListRow
+{
+    virtual ~NamedPluginRow() = default;
+    NPluginRowContent GetContent(NListBox&, uint32_t) override
+    {
+        NPluginRowContent c;
+        c.text = name;
+        c.styleFlags = kStyleFlags;
+        if (bypassed)
+            c.textColor = "red";
+        return c;
+    }
+    bool ProcessRClick(NListBox&) override
+    {
+        bypassed = !bypassed;
+        return true;
+    }
+    NStringT<60> name;
+    bool bypassed = false;
+};
+
+// Holds its row object, so the scene can make it from a text.
+struct RowObjectHolder
+{
+    NamedPluginRow object;
+};
+
+struct OwningPluginItem : RowObjectHolder, NListBoxPluginItem
+{
+    explicit OwningPluginItem(NStringT<60> const& name_) : NListBoxPluginItem(RowObjectHolder::object)
+    {
+        object.name = name_;
+    }
+};
+} // namespace
+
+TEST(ListBoxPicture, PluginRowsRepaintWithoutAllocatingAndShowTheirBypass)
+{
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    liststest::ListBoxSceneT<OwningPluginItem> scene;
+    NListBox& list = *scene.list;
+    scene.Paint();
+    liststest::ListCanvas canvas(list);
+    canvas.Paint();
+    NBitmap const before(canvas.bitmap);
+    {
+        zntest::AllocationScope scope;
+        for (int i = 0; i < 3; ++i)
+            canvas.Paint();
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(liststest::DifferingPixels(canvas.bitmap, before), 0);
+
+    // Bypassed by a right click on its row, and back.
+    for (bool const bypassed : {true, false})
+    {
+        SCOPED_TRACE(bypassed ? "bypassed" : "active again");
+        EXPECT_TRUE(scene.list->GetList()[1]->ProcessRClick(list));
+        NBitmap const previous(canvas.bitmap);
+        canvas.Paint();
+
+        liststest::ListBoxSceneT<OwningPluginItem> reference;
+        reference.list->GetList()[1]->object.bypassed = bypassed;
+        reference.Paint();
+        liststest::ListCanvas expected(*reference.list);
+        expected.Paint();
+        EXPECT_EQ(liststest::DifferingPixels(canvas.bitmap, expected.bitmap), 0);
+        NRectT<int> const row = list.GetItemRect(1);
+        EXPECT_TRUE(liststest::DiffersInRows(canvas.bitmap, previous, row.top, row.bottom)) << "row 1 changed";
+    }
+    EXPECT_EQ(liststest::DifferingPixels(canvas.bitmap, before), 0);
+}
