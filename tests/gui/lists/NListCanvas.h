@@ -1,6 +1,6 @@
 #pragma once
 
-// A list box's rows painted by the software drawer into a bitmap, and pixel comparisons
+// A list or tree painted by the software drawer into a bitmap, and pixel comparisons
 // of such pictures.
 
 #include <algorithm>
@@ -8,17 +8,18 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
-#include "gui/lists/NListBox.h"
+#include "gui/core/NControl.h"
+#include "gui/core/NStyle.h"
 
 namespace liststest
 {
 inline NColor const kBackdrop(40, 90, 30, 255);
 
-// The list's rows painted by the software drawer into a bitmap of the list's size, over a
-// fixed backdrop, as the window renderer paints the list but without the window around it.
+// The control painted by the software drawer into a bitmap of its size over a fixed
+// backdrop, as the window renderer paints it but without the window around it.
 struct ListCanvas
 {
-    explicit ListCanvas(NListBox& list_)
+    explicit ListCanvas(NControl& list_)
         : list(list_),
           bitmap(NVector2DT<int>(list_.size.x, list_.size.y)),
           drawer(&list_, list_.GetWindowStyle(), &bitmap)
@@ -29,7 +30,7 @@ struct ListCanvas
         bitmap.Fill(kBackdrop);
         list.Paint(drawer);
     }
-    NListBox& list;
+    NControl& list;
     NBitmap bitmap;
     NDrawerUsingStyle<NDrawerToNBitmap> drawer;
 };
