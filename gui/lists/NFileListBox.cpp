@@ -70,6 +70,18 @@ struct RowOrder
     }
 };
 
+// Unit for unit, whatever the storage of either.
+bool SameText(NStringT<60> const& a, NStringT<60> const& b)
+{
+    int const n = a.GetLength();
+    if (n != b.GetLength())
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (a.GetCharacter(i) != b.GetCharacter(i))
+            return false;
+    return true;
+}
+
 NContent MessageContent(NStringT<60> const& text)
 {
     return NContent(text, NSet<char>(kTextFlags));
@@ -88,10 +100,22 @@ NContent STMLContent(NStringT<60> const& markup)
 
 NContent NFileListBoxItem::GetContent(NListBox&, NListItemState::Set)
 {
-    NContent content(showName, NSet<char>(kTextFlags));
     NBitmap* const image =
         icon != nullptr ? icon : (iconBitmap.width != 0 && iconBitmap.height != 0 ? &iconBitmap : nullptr);
-    NContentData& data = content.Modify();
+    if (NContentData const* const d = shown.GetData(); d != nullptr && SameText(d->text, showName))
+    {
+        bool const hasImage = d->Has(NContentData::hasImage);
+        bool same = !hasImage;
+        if (image != nullptr)
+            same = hasImage && d->imageKind == NContentData::kBitmap && d->image == image;
+        else if (IsFolder())
+            same = hasImage && d->imageKind == NContentData::kStdIcon && d->imageIndex == int32_t(NStdIcon::kDirectory);
+        if (same)
+            return shown;
+    }
+    // Modify copies a block a caller still holds; one this row holds alone is reused.
+    NContentData& data = shown.Modify();
+    data.ResetToText(showName, NSet<char>(kTextFlags));
     if (image != nullptr)
     {
         data.Set(*image);
@@ -100,7 +124,7 @@ NContent NFileListBoxItem::GetContent(NListBox&, NListItemState::Set)
     }
     else if (IsFolder())
         data.Set(NStdIcon::kDirectory);
-    return content;
+    return shown;
 }
 
 int NFileListBoxItem::GetItemHeight(NListBox& list, int width, NListItemState::Set state)

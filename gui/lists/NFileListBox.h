@@ -37,7 +37,8 @@ public:
     ~NFileListBoxItem() override = default;
 
     // The show name (text flags 24) with the icon to its left when there is one; a folder
-    // without an icon gets the standard "directory" icon. Allocates the content.
+    // without an icon gets the standard "directory" icon. Allocates only when the show name
+    // or the icon changed since the last call.
     NContent GetContent(NListBox& list, NListItemState::Set state) override;
     // The content measured in the width (its minimal height below 1) with the list's
     // drawer.
@@ -62,6 +63,10 @@ public:
     NBitmap iconBitmap;
     // The icon service's shared icon, or null.
     NBitmap* icon = nullptr;
+
+private:
+    // The content last handed out, so that repainting unchanged rows allocates nothing.
+    NContent shown;
 };
 
 using NFileListBoxList = NList<NFileListBoxItem, 0>;

@@ -3,6 +3,21 @@
 #include "base/core/NListSort.h"
 #include "base/xml/NXmlItem.h"
 
+namespace
+{
+// Unit for unit, whatever the storage of either.
+bool SameText(NStringT<60> const& a, NStringT<60> const& b)
+{
+    int const n = a.GetLength();
+    if (n != b.GetLength())
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (a.GetCharacter(i) != b.GetCharacter(i))
+            return false;
+    return true;
+}
+} // namespace
+
 void NListBoxContent::LoadDefinition(NXmlItem& item)
 {
     NListBox::LoadDefinition(item);
@@ -45,8 +60,16 @@ void NSortListBoxRows(NListBoxContentList& list)
 NContent NListBoxPluginItem::GetContent(NListBox& list, NListItemState::Set state)
 {
     NPluginRowContent const c = row.GetContent(list, state);
-    NContent content(c.text, NSet<char>(char(c.styleFlags)));
-    if (c.textColor.GetLength() > 0)
-        content.Modify().textColor = NStdColor::ParseString(c.textColor);
-    return content;
+    NSet<char> const flags(char(c.styleFlags));
+    NStdColor::Enum const color = c.textColor.GetLength() > 0 ? NStdColor::ParseString(c.textColor) : NStdColor::kText;
+    // The row object is asked every time; the content is rebuilt only when its answer
+    // changed, so that repainting an unchanged list allocates nothing.
+    if (NContentData const* const d = shown.GetData(); d != nullptr && d->textFlags.GetValue() == flags.GetValue() &&
+                                                       d->textColor == color && SameText(d->text, c.text))
+        return shown;
+    // Modify copies a block a caller still holds; one this row holds alone is reused.
+    NContentData& data = shown.Modify();
+    data.ResetToText(c.text, flags);
+    data.textColor = color;
+    return shown;
 }

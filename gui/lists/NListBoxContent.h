@@ -56,4 +56,8 @@ public:
     bool ProcessRClick(NListBox& list) override { return row.ProcessRClick(list); }
 
     NPluginListRow& row;
+
+private:
+    // The content last handed out, matching the row object's last answer.
+    NContent shown;
 };

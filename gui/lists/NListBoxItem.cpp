@@ -13,6 +13,18 @@ int CompareTexts(NStringT<60> const& a, NStringT<60> const& b)
     return NStringT<60>::CompareStrings(a, 0, b, 0, 0x7fffffff);
 }
 
+// Unit for unit, whatever the storage of either.
+bool SameText(NStringT<60> const& a, NStringT<60> const& b)
+{
+    int const n = a.GetLength();
+    if (n != b.GetLength())
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (a.GetCharacter(i) != b.GetCharacter(i))
+            return false;
+    return true;
+}
+
 // The content's minimal height for a width below 1, else its height laid out in it.
 int MeasureHeight(NListBox& list, NContent const& content, int width)
 {
@@ -97,7 +109,14 @@ void NListBoxContentItem::LoadDefinition(NXmlItem& item)
 
 NContent NListBoxStringItem::GetContent(NListBox&, NListItemState::Set)
 {
-    return NContent(text, NSet<char>(char(8 | 16)));
+    NSet<char> const flags(char(8 | 16));
+    NContentData const* const data = shown.GetData();
+    if (data != nullptr && SameText(data->text, text))
+        return shown;
+    // Modify copies a block a caller still holds, so that content keeps its old text;
+    // a block this row holds alone is reused in place.
+    shown.Modify().ResetToText(text, flags);
+    return shown;
 }
 
 int NListBoxStringItem::GetItemHeight(NListBox& list, int width, NListItemState::Set state)

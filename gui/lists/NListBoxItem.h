@@ -160,6 +160,11 @@ public:
 
     NStringT<60> text;
     NListBoxAttachedObject attached;
+
+private:
+    // The content last handed out, rebuilt only when the text no longer matches, so that
+    // repainting an unchanged list allocates nothing. Owners may change text at any time.
+    NContent shown;
 };
 
 // Where a list box gets its rows. Indices stay in 0..count-1.

@@ -1,7 +1,7 @@
 // The file list with folders and icons in the base style on the headless backend: every
 // row shows its icon at its left and its name beside it, files before folders in the
 // order digit runs give, and the rendering equals the golden picture; repainting
-// allocates nothing.
+// allocates nothing, and a row whose show name or icon changed shows the change.
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R FileListPicture
@@ -15,6 +15,7 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/lists/NFileListBoxScene.h"
+#include "tests/gui/lists/NListCanvas.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
@@ -87,15 +88,94 @@ TEST(FileListPicture, RepeatedPaintAllocatesNothing)
     liststest::FileListScene scene;
     NFileListBox& list = *scene.list;
     scene.Paint();
-    NListMeasuringDrawer measuring(list);
-    NDrawer& drawer = measuring.Get();
-    list.Paint(drawer);
-    zntest::AllocationScope scope;
-    for (int i = 0; i < 3; ++i)
+    liststest::ListCanvas canvas(list);
+    canvas.Paint();
+    NBitmap const before(canvas.bitmap);
     {
-        list.Paint(drawer);
-        list.EnsureVisible(5);
-        list.EnsureVisible(0);
+        zntest::AllocationScope scope;
+        canvas.Paint();
+        for (int i = 0; i < 3; ++i)
+        {
+            list.EnsureVisible(5);
+            canvas.Paint();
+            list.EnsureVisible(0);
+            canvas.Paint();
+        }
+        EXPECT_EQ(scope.Count(), 0);
     }
-    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(liststest::DifferingPixels(canvas.bitmap, before), 0) << "scrolled back, the list looks as before";
+}
+
+namespace
+{
+// A new row with the old row's name, flags and icons and the show name given.
+NFileListBoxItem* FreshRow(NFileListBoxItem const& old, NStringT<60> const& showName)
+{
+    auto* const row = new NFileListBoxItem(old.name, showName, old.flags);
+    row->icon = old.icon;
+    row->iconBitmap = old.iconBitmap;
+    return row;
+}
+} // namespace
+
+TEST(FileListPicture, ChangedShowNameOrIconShowsOnTheNextPaint)
+{
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    liststest::FileListScene scene;
+    NFileListBox& list = *scene.list;
+    scene.Paint();
+    liststest::ListCanvas canvas(list);
+    canvas.Paint();
+    canvas.Paint();
+    NBitmap const before(canvas.bitmap);
+
+    // Row 0 is the file "notes.txt", row 4 the folder "Loops".
+    ASSERT_NE(list.GetList()[0]->icon, nullptr);
+    ASSERT_NE(list.GetList()[4]->icon, nullptr);
+    struct Case
+    {
+        char const* what;
+        int row;
+        char const* showName; // null: keep it
+        bool dropIcon;
+    };
+    Case const cases[] = {
+        {"a file's show name", 0, "notez.txt", false},
+        {"a file's icon", 0, nullptr, true},
+        {"a folder's icon, which falls back to the directory icon", 4, nullptr, true},
+        {"a folder's name, long", 4, "Loops of a length that no inline text holds, far past sixty units", false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NFileListBoxItem& row = *list.GetList()[c.row];
+        if (c.showName != nullptr)
+            row.showName = NStringT<60>(c.showName);
+        if (c.dropIcon)
+            row.icon = nullptr;
+        NBitmap const previous(canvas.bitmap);
+        // As an owner does after changing rows.
+        list.Actualise();
+        canvas.Paint();
+
+        // The reference: the same list whose changed rows are new rows made as they are now.
+        liststest::FileListScene reference;
+        auto& rows = reference.list->GetList();
+        for (int i = 0; i < rows.GetCount(); ++i)
+        {
+            NFileListBoxItem* const fresh = FreshRow(*list.GetList()[i], list.GetList()[i]->showName);
+            rows.Delete(i);
+            rows.Insert(i, fresh);
+        }
+        reference.list->Actualise();
+        reference.Paint();
+        liststest::ListCanvas expected(*reference.list);
+        expected.Paint();
+
+        EXPECT_EQ(liststest::DifferingPixels(canvas.bitmap, expected.bitmap), 0);
+        NRectT<int> const r = list.GetItemRect(c.row);
+        EXPECT_TRUE(liststest::DiffersInRows(canvas.bitmap, previous, r.top, r.bottom)) << "the row changed";
+    }
+    EXPECT_GT(liststest::DifferingPixels(canvas.bitmap, before), 0);
 }

@@ -1,6 +1,7 @@
-// Rows and providers: the interface's defaults, the bound check copy, clamped moves,
-// identity lookups, stable sorting, comparing rows of different classes, the layout
-// list box's rows and "selected", IDs, and a plug-in-level row shown through its adapter.
+// Rows and providers: the interface's defaults, a text row's content following its text,
+// the bound check copy, clamped moves, identity lookups, stable sorting, comparing rows of
+// different classes, the layout list box's rows and "selected", IDs, and a plug-in-level
+// row shown through its adapter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +94,33 @@ TEST(NListBoxItemTest, DefaultsOfTheInterface)
 
     NListBoxStringItem text;
     EXPECT_EQ(text.GetState(), 36) << "a feature row starts enabled, unchecked, unmarked, with a check box";
+}
+
+TEST(NListBoxItemTest, StringRowContentFollowsItsText)
+{
+    NControl desktop;
+    NListBox list(desktop, NStringT<60>("l"));
+    NListBoxStringItem row(NStringT<60>("Alpha"));
+    NContent const first = row.GetContent(list, 0);
+    EXPECT_EQ(Narrow(first.GetText()), "Alpha");
+    EXPECT_EQ(first.GetFlags().GetValue(), 8 | 16);
+
+    // A content a caller still holds keeps its text when the row's text changes.
+    row.text = NStringT<60>("Bravo");
+    NContent second = row.GetContent(list, 0);
+    EXPECT_EQ(Narrow(second.GetText()), "Bravo");
+    EXPECT_EQ(Narrow(first.GetText()), "Alpha");
+    // And a caller changing its copy does not change the row.
+    second.Modify().text = NStringT<60>("changed");
+    EXPECT_EQ(Narrow(row.GetContent(list, 0).GetText()), "Bravo");
+
+    // Texts too long to keep inline, and back to an empty one.
+    std::string const longText(150, 'q');
+    row.text = NStringT<60>(const_cast<char*>(longText.c_str()));
+    EXPECT_EQ(Narrow(row.GetContent(list, 0).GetText()), longText);
+    row.text = NStringT<60>("");
+    EXPECT_EQ(row.GetContent(list, 0).GetText().GetLength(), 0);
+    EXPECT_EQ(row.GetContent(list, 0).GetFlags().GetValue(), 8 | 16);
 }
 
 TEST(NListBoxItemTest, CheckCopyWritesTheBoundBoolean)

@@ -15,6 +15,7 @@
 #include "gui/core/NKeyCodes.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/lists/NListCanvas.h"
 #include "tests/gui/lists/NTreeControlScene.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NCountingAllocator.h"
@@ -101,8 +102,10 @@ TEST(TreeControlPicture, RepeatedPaintScrollingKeysAndPressesAllocateNothing)
     treetest::TreeScene scene(doc);
     NTreeControl& t = *scene.tree;
     scene.Paint();
-    NListMeasuringDrawer measuring(t);
-    NDrawer& drawer = measuring.Get();
+    // The software drawer, so that the rows really are drawn.
+    liststest::ListCanvas canvas(t);
+    canvas.bitmap.Fill(liststest::kBackdrop);
+    NDrawer& drawer = canvas.drawer;
     auto event = [&](int type, int key, NVector2DT<int> at) {
         NSystemEventParams e;
         e.control = scene.window.get();
@@ -135,4 +138,7 @@ TEST(TreeControlPicture, RepeatedPaintScrollingKeysAndPressesAllocateNothing)
         round();
     EXPECT_EQ(scope.Count(), 0);
     EXPECT_GT(scene.log.selects, selects) << "the handlers ran";
+    NBitmap backdrop(NVector2DT<int>(canvas.bitmap.width, canvas.bitmap.height));
+    backdrop.Fill(liststest::kBackdrop);
+    EXPECT_GT(liststest::DifferingPixels(canvas.bitmap, backdrop), 0) << "the rows were drawn";
 }
