@@ -269,7 +269,7 @@ void NTexturedControlWithCaptionPainter::Paint(NControl& control, NDrawer& drawe
     int const index = SizeIndex(control.captionType);
     if (index < 0)
     {
-        body.Paint(control, drawer, rectangle, state, 0);
+        body.Paint(control, drawer, rectangle, state, 1);
         return;
     }
     NTexturedCaptionDescriptor& caption = captions[index];
@@ -277,13 +277,13 @@ void NTexturedControlWithCaptionPainter::Paint(NControl& control, NDrawer& drawe
     NRectT<int> const strip(rectangle.left, rectangle.top, rectangle.right, h - 1);
     if (caption.backgroundUnderCaption != 0)
     {
-        caption.Paint(control, drawer, strip, state, 0);
+        caption.Paint(control, drawer, strip, state, 1);
         if (!control.IsCollapsed())
-            body.Paint(control, drawer, NRectT<int>(rectangle.left, h, rectangle.right, rectangle.bottom), state, 0);
+            body.Paint(control, drawer, NRectT<int>(rectangle.left, h, rectangle.right, rectangle.bottom), state, 1);
     }
     else
     {
-        body.Paint(control, drawer, rectangle, state, 0);
+        body.Paint(control, drawer, rectangle, state, 1);
         NClipRect const clip(drawer, strip, 1);
         // The high image keeps its lower corners below the strip, out of sight.
         if (!clip.IsEmpty())
@@ -291,7 +291,7 @@ void NTexturedControlWithCaptionPainter::Paint(NControl& control, NDrawer& drawe
                           caption.paintHighCaption != 0
                               ? NRectT<int>(rectangle.left, rectangle.top, rectangle.right, rectangle.top + 256)
                               : strip,
-                          state, 0);
+                          state, 1);
     }
     style.PaintCaptionContent(control, drawer);
 }
@@ -715,6 +715,9 @@ NTexturedControlCaptionInstance::NCaptionContentDummy::NCaptionContentDummy(NCon
     SetB(kEnableSaveState, false);
     // Takes what the buttons leave of the caption row, and stays enabled with it.
     SetA(kFrameControl, true);
+    // The layout gives the size; a size following detection would lay the placeholder out
+    // again from inside its own initialisation.
+    SetA(kSizeFollowsDetected, false);
 }
 
 void NTexturedControlCaptionInstance::NCaptionContentDummy::GetMinimalClientAreaSize(int& width, int&)

@@ -20,6 +20,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NStyle.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "system/module/NModule.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
@@ -73,6 +74,14 @@ struct Scene
         module->InitNWindows(nullptr, nullptr, nullptr);
         module->dataModule = &DataModule();
         window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Mixer"));
+        // A caption bar 22 pixels high, whatever the built-in package describes.
+        if (auto* const textured = dynamic_cast<NTexturedStyle*>(window->GetMainStyle()))
+        {
+            NTexturedCaptionDescriptor& large =
+                textured->windowPainter.captions[NTexturedControlWithCaptionPainter::kLarge];
+            if (large.captionHeight == 0)
+                large.captionHeight = large.captionImageHeight = 22;
+        }
         window->SetB(NControl::kAutoSaveState, false);
         window->MakeWindow(nullptr, NStringT<60>("Mixer"), 0, V(60, 60), V(1, 1), 0);
         window->SetB(NControl::kMoveToScreenCenter, false);
@@ -176,7 +185,8 @@ TEST(QuickScreenshotXvfb, ARightClickWithCtrlAndShiftOnTheCaptionSavesWhatTheSer
     std::filesystem::remove_all(Folder());
 }
 // The press as the window system hands it over, headless: only a right press inside the
-// caption of a window that has one, with Command and Shift held, takes a picture.
+// caption bar of a window that has one, with Command and Shift held, takes a picture, and
+// exactly one.
 TEST(QuickScreenshotCaption, ARightPressReachesTheCaptionToolOnlyInsideTheCaption)
 {
     NInstallBuiltInStylePackage();
@@ -209,7 +219,7 @@ TEST(QuickScreenshotCaption, ARightPressReachesTheCaptionToolOnlyInsideTheCaptio
     for (Case const& c : cases)
     {
         if (!c.captioned)
-            w.captionType = NCaptionType::Enum(0);
+            w.SetCaptionType(NCaptionType::Enum(0));
         wm.system.buttons = c.held;
         NSystemEventParams e;
         e.type = NSystemEventParams::Type(c.type);
