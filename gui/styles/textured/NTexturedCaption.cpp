@@ -99,7 +99,8 @@ struct NotifyCaller
     {
         NOnNotifyParams notify(record.control, 0);
         notify.processor = record.processor;
-        auto const own = std::bit_cast<void (T::*)(NOnNotifyParams&)>(static_cast<void (T::*)(NOnClickParams&)>(method));
+        auto const own =
+            std::bit_cast<void (T::*)(NOnNotifyParams&)>(static_cast<void (T::*)(NOnClickParams&)>(method));
         (static_cast<T*>(target)->*own)(notify);
     }
 };
@@ -174,7 +175,7 @@ void NTexturedCaptionDescriptor::Load(NXmlItem& item, NTexturedStyle& style, int
 {
     NTexturedControlPainter::Load(item, style, divisor > 1 ? 1 : 0);
     captionTextColorBW = uint8_t(ReadInt(item, "captiontextcolorbw", 1) != 0);
-    int font = ReadInt(item, "captionfont", 0);
+    int font = 0;
     {
         NStringAndHashT<24> const key("captionfont");
         if (item.HasAttribute(key))
@@ -468,8 +469,7 @@ void NTexturedStyle::OnCaptionClick(NOnClickParams& params)
     }
     if (!c->IsTopLevel())
         return;
-    if ((c->standardCaptionButtons & kMaximizeButton) != 0 && c->IsResizable(1) &&
-        (c->GetButtons() & kCommandKey) == 0)
+    if ((c->standardCaptionButtons & kMaximizeButton) != 0 && c->IsResizable(1) && (c->GetButtons() & kCommandKey) == 0)
     {
         if (c->IsMaximized())
             c->UnMaximize();
@@ -497,8 +497,9 @@ void NTexturedControlCaptionInstance::Update(NTexturedStyle& style, NControl& co
     if (panel == nullptr)
         return;
     NTexturedCaptionDescriptor* const caption =
-        control.captionType == NCaptionType::kNone ? nullptr
-                                                   : style.GetCaptionDescriptor(control.controlType, control.captionType);
+        control.captionType == NCaptionType::kNone
+            ? nullptr
+            : style.GetCaptionDescriptor(control.controlType, control.captionType);
     if (caption == nullptr)
     {
         // Only the flag: the caller is laying the control out already.
@@ -511,8 +512,9 @@ void NTexturedControlCaptionInstance::Update(NTexturedStyle& style, NControl& co
     panel->position = V(caption->contentLeftBorder, caption->contentTopBorder);
     panel->colorize = control.colorize;
     V const shown = control.GetEffectiveSize();
-    panel->size = V(std::max(0, shown.x - caption->contentLeftBorder - caption->contentRightBorder),
-                    std::max(0, caption->captionImageHeight - caption->contentTopBorder - caption->contentBottomBorder));
+    panel->size =
+        V(std::max(0, shown.x - caption->contentLeftBorder - caption->contentRightBorder),
+          std::max(0, caption->captionImageHeight - caption->contentTopBorder - caption->contentBottomBorder));
 
     panel->ClearLayouts();
     auto* const layout = new NLayoutHorizontal(*panel);
@@ -539,11 +541,19 @@ void NTexturedControlCaptionInstance::Update(NTexturedStyle& style, NControl& co
             }
         }
         char const spacer = char(placedButtons > 0 && (b->flags & NCaptionButton::kNewGroup) != 0 ? 1 : 0);
-        ManageButton(tag->button, 1, style, b->name, b->content,
-                     NotifyHandler(&control, &NControl::OnCaptionButtonClickHandler), ClickHandler(), spacer, b);
+        bool const made =
+            ManageButton(tag->button, 1, style, b->name, b->content,
+                         NotifyHandler(&control, &NControl::OnCaptionButtonClickHandler), ClickHandler(), spacer, b);
         NCaptionButtonControl* const button = tag->button;
         if (button == nullptr)
             continue;
+        if (made)
+        {
+            // The record's own events hear the button's, once per button control.
+            using Forward = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
+            button->OnClick.Add(&b->OnForwardClick, &Forward::OnEvent);
+            button->OnChange.Add(&b->OnForwardChange, &Forward::OnEvent);
+        }
         b->ShowOn(*button);
         b->onScreenButton = button;
         button->helpMessage = b->help;
@@ -676,7 +686,8 @@ bool NTexturedControlCaptionInstance::ManageButton(NCaptionButtonControl*& slot,
 
 // ---- the controls over the caption ----
 
-NTexturedControlCaptionInstance::NCaptionPanel::NCaptionPanel(NControl& parent_, NTexturedCaptionDescriptor* descriptor_)
+NTexturedControlCaptionInstance::NCaptionPanel::NCaptionPanel(NControl& parent_,
+                                                              NTexturedCaptionDescriptor* descriptor_)
     : NContainer(parent_, NStringT<60>("CaptionPanel")), descriptor(descriptor_)
 {
     SetA(kOverlayControl, true);
@@ -700,9 +711,8 @@ int NTexturedControlCaptionInstance::NCaptionPanel::Event(NSystemEventParams con
 {
     if (event.type == E::kLeftDoubleClick)
     {
-        OnLeftClick.Execute(NEventProcessor::Global,
-                            NOnClickParams(this, V(event.GetPosition().x - originInWindow.x,
-                                                   event.GetPosition().y - originInWindow.y)));
+        OnLeftClick.Execute(NEventProcessor::Global, NOnClickParams(this, V(event.GetPosition().x - originInWindow.x,
+                                                                            event.GetPosition().y - originInWindow.y)));
         return 1;
     }
     return NControl::Event(event);

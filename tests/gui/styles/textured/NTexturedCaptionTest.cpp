@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -307,8 +308,9 @@ struct Painted
         NTexturedStyle& style = s.Ready();
         std::string const doc = std::string("<window><image><normal><image id=\"body\"/></normal></image>"
                                             "<largecaption captionheight=\"20\" ") +
-                                captionAttributes + "><normal><image id=\"cap\" vcorner=\"10\"/></normal>"
-                                                    "</largecaption></window>";
+                                captionAttributes +
+                                "><normal><image id=\"cap\" vcorner=\"10\"/></normal>"
+                                "</largecaption></window>";
         NXmlItem item = Xml(doc.c_str());
         painter.Load(item, style);
         control.controlType = NControlType::kWindow;
@@ -352,6 +354,27 @@ TEST(NTexturedCaption, PaintHighCaptionHidesTheImagesLowerCorners)
     EXPECT_EQ(RowColours(high.Paint(), names), std::string(20, 'R') + std::string(40, 'B'));
     Painted low("painthighcaption=\"0\"");
     EXPECT_EQ(RowColours(low.Paint(), names), std::string(10, 'R') + std::string(10, 'G') + std::string(40, 'B'));
+    // The image's lower edge lies on row 256: 257 rows from the top.
+    struct Bottoms : NDrawerToNBitmap
+    {
+        explicit Bottoms(NBitmap* target_) : NDrawerToNBitmap(target_) {}
+        void StretchBlt(NRectT<int> r, NBitmap& b, NRectT<int> sr, uint8_t a, NColorOp::Enum op) override
+        {
+            lowest = std::max(lowest, r.bottom);
+            NDrawerToNBitmap::StretchBlt(r, b, sr, a, op);
+        }
+        void BitBlt(NRectT<int> r, NBitmap& b, NVector2DT<int> p, uint8_t a, NColorOp::Enum op) override
+        {
+            lowest = std::max(lowest, r.bottom);
+            NDrawerToNBitmap::BitBlt(r, b, p, a, op);
+        }
+        int lowest = -1;
+    };
+    NBitmap target;
+    target.Create(V(40, 60));
+    Bottoms drawer(&target);
+    high.painter.Paint(high.control, drawer, high.s.style, NRectT<int>(0, 0, 39, 59), NControlState::Enabled);
+    EXPECT_EQ(drawer.lowest, 256);
     // Without a caption only the body is painted.
     high.control.captionType = NCaptionType::kNone;
     EXPECT_EQ(RowColours(high.Paint(), names), std::string(60, 'B'));
@@ -486,6 +509,27 @@ TEST(NTexturedCaption, ButtonControlsOfUserButtonsComeAndGoWithTheCaption)
     // A copy of the record does not take the original's button control.
     NCaptionButton copy(*placed);
     EXPECT_EQ(scene.styled.style.GetCaptionButtonControl(w, copy), nullptr);
+    // A click of the button control reaches the record's events once, however often the
+    // caption was laid out again.
+    struct Counter : NEventTarget
+    {
+        void OnForward(NOnNotifyParams&) { ++forwarded; }
+        void OnRecord(NOnItemParams<NCaptionButton*>& p) { records += p.item == placed ? 1 : 100; }
+        int forwarded = 0;
+        int records = 0;
+        NCaptionButton* placed = nullptr;
+    } counter;
+    counter.placed = placed;
+    placed->OnForwardClick.Add(&counter, &Counter::OnForward);
+    placed->OnClick.Add(&counter, &Counter::OnRecord);
+    w.Initialize();
+    w.Initialize();
+    static_cast<NButton*>(shown)->Click(V(1, 1));
+    // The forward is queued in its turn.
+    NEventProcessor::Global.ExecuteEvents();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(counter.forwarded, 1);
+    EXPECT_EQ(counter.records, 1);
     scene.styled.style.DestroyControl(w);
     EXPECT_EQ(Instance::Find(w), nullptr);
     EXPECT_EQ(scene.styled.style.GetCaptionButtonControl(w, *placed), nullptr);
