@@ -422,6 +422,8 @@ TEST(NTexturedCaption, ACaptionTextWiderThanItsPlaceStartsAtTheLeftEdge)
     ASSERT_EQ(left, 6);
     ASSERT_GT(right, left + 60);
     NFont& font = scene.styled.style.GetFont(NStdFont::Enum(0), &w, w.GetControlState());
+    // The placeholder asks for the caption text and 8 pixels more.
+    EXPECT_EQ(place.minimalSize.x, font.GetTextWidth(NStringT<60>("Mixer")) + 8);
 
     struct Case
     {
