@@ -390,9 +390,11 @@ struct TextRecorder : NDrawerToNBitmap
                             NColorOp::Enum op) override
     {
         rects.push_back(r);
+        colours.push_back(color);
         NDrawerToNBitmap::AlignedTextOutCore(font, r, text, alignment, color, op);
     }
     std::vector<NRectT<int>> rects;
+    std::vector<NColor> colours;
 };
 
 // The leftmost column of the picture's first rows that differs from the background.
@@ -453,6 +455,16 @@ TEST(NTexturedCaption, ACaptionTextWiderThanItsPlaceStartsAtTheLeftEdge)
             for (int x = right + 1; x < 200; ++x)
                 ASSERT_TRUE(target.Pixel(x, y) == NColor(0, 0, 0, 255)) << x << "," << y;
     }
+
+    // Black or white text at the state's alpha: a disabled caption at the disabled factor.
+    scene.styled.style.stateAlpha[0] = 0.5f;
+    w.SetA(NControl::kEnabled, false);
+    NBitmap target;
+    target.Create(V(200, 20));
+    TextRecorder drawer(&target);
+    scene.styled.style.PaintCaptionContent(w, drawer);
+    ASSERT_EQ(drawer.colours.size(), 1u);
+    EXPECT_TRUE(drawer.colours[0] == NColor(255, 255, 255, 127));
 }
 
 // User buttons in ascending sort value, equal values in the order they were added, the
