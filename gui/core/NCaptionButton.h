@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/core/NColor.h"
+#include "base/core/NTagSet.h"
 #include "base/core/NTypeStorage.h"
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
@@ -43,6 +44,15 @@ public:
     static constexpr int32_t kControlTag = 0x49424343; // 'IBCC'
 
     NControl* owner = nullptr;
+    // The style's records on the button (a slot of kind 2 owns its object); a copy of the
+    // button starts without them, as they belong to the on-screen button of the original.
+    struct Tags : NTagSet<8>
+    {
+        Tags() noexcept = default;
+        Tags(Tags const&) noexcept : NTagSet<8>() {}
+        Tags& operator=(Tags const&) = delete;
+    };
+    Tags tags;
     // Given by the owner's colorize colour unless the record has its own.
     NColor colorize;
     bool hasOwnColorize = false;
@@ -73,6 +83,11 @@ public:
     // starts a new group; unswitchable; shows the switched or the adaptive content; the
     // content fully opaque (else at 180).
     static constexpr uint32_t kEnabled = 1u << 1;
+    // Passed on to the on-screen button: shown without the style's button background;
+    // keeps detecting its minimal size; upper-case text.
+    static constexpr uint32_t kNoBackground = 1u << 2;
+    static constexpr uint32_t kAutoSize = 1u << 7;
+    static constexpr uint32_t kUpperCase = 1u << 9;
     static constexpr uint32_t kDisabledWithOwner = 1u << 4;
     static constexpr uint32_t kClicksSwitch = 1u << 6;
     static constexpr uint32_t kNewGroup = 1u << 10;

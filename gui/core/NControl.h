@@ -92,6 +92,8 @@ public:
         kWindowBorder = 24,
         kConstantSize = 25,
         kMinimalSizeDetected = 26,
+        // The style leaves the inverted flag alone before painting (caption panels).
+        kNoInversionSetup = 27,
         kSizeFollowsDetected = 30,
         // The style's text-shadow alpha applies to the control's drawer.
         kTextShadow = 31,
@@ -103,6 +105,8 @@ public:
         // Documented with a full section like a container (controls shown as windows of
         // their own).
         kDocumentAsSection = 39,
+        // Copied into kUpperCaseText while the style draws or measures the caption.
+        kUpperCaseCaption = 41,
         kPartOfParent = 42,
         kIgnoredByHitTest = 43,
         kShowsHover = 44,

@@ -464,18 +464,6 @@ int NControl::PostEvent(NSystemEventParams const& event)
     if (!IsTopLevel())
         return 0;
     NVector2DT<int> const p = Minus(event.GetPosition(), originInWindow);
-    // The caption's right-click tools (screenshot, structure dump) until a caption bar of
-    // its own takes the press.
-    if (event.type == E::kRightDown)
-    {
-        NStyle* const s = GetWindowStyle();
-        if (captionType != NCaptionType::Enum(0) && s != nullptr && s->IsInsideControlCaption(*this, p))
-        {
-            NOnNotifyParams params(this, 0);
-            OnControlCaptionRHandler(params);
-        }
-        return 0;
-    }
     if (event.type != E::kLeftDown)
         return 0;
     if (!IsCollapsed() && IsResizable(0))

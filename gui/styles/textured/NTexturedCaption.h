@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+#include "base/core/NTagSet.h"
+#include "base/events/NEvent.h"
 #include "base/keywords/NControlKeywords.h"
 #include "base/keywords/NStyleKeywords.h"
 #include "gui/styles/textured/NTexturedPainter.h"
+#include "params/values/NContent.h"
 
 class NCaptionButton;
 class NControl;
@@ -62,7 +65,7 @@ public:
 };
 
 // Kept on a captioned control's tag set under InstanceTag, owned there. Main thread.
-class NTexturedControlCaptionInstance
+class NTexturedControlCaptionInstance : public NTagObject
 {
 public:
     static constexpr int32_t InstanceTag = 0x45444343;    // 'EDCC'
@@ -74,9 +77,22 @@ public:
     class NCaptionButtonControl;
     class SpecialCaptionButtonTag;
 
-    virtual ~NTexturedControlCaptionInstance();
+    using ClickHandler = NHandler<NOnClickParams, NEventTarget, NHandlerNoAdditionals>;
 
+    // The panel's controls belong to the panel, so nothing is deleted here.
+    ~NTexturedControlCaptionInstance() override;
+
+    // The control's instance; null without one.
+    static NTexturedControlCaptionInstance* Find(NControl& control);
+
+    // Lays the caption out again for the control's current caption; allocates the
+    // buttons that do not exist yet. Hides the panel without a caption.
     void Update(NTexturedStyle& style, NControl& control);
+    // Shows, refreshes or creates the button in slot and places it in the panel's layout;
+    // true when a new button control was made. Handlers without a target mean none.
+    bool ManageButton(NCaptionButtonControl*& slot, int show, NTexturedStyle& style, NStringT<60> const& text,
+                      NContent const& content, ClickHandler onClick, ClickHandler onRightClick, char spacerAfter,
+                      NCaptionButton* userButton);
 
     NCaptionPanel* panel = nullptr;
     NCaptionButtonControl* closeButton = nullptr;

@@ -10,6 +10,7 @@
 // before committing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NStyle.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "system/module/NModule.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
@@ -73,6 +75,14 @@ struct Scene
         module->InitNWindows(nullptr, nullptr, nullptr);
         module->dataModule = &DataModule();
         window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Mixer"));
+        // A caption bar 24 pixels high, whatever the built-in package describes.
+        if (auto* const textured = dynamic_cast<NTexturedStyle*>(window->GetMainStyle()))
+        {
+            NTexturedCaptionDescriptor& large =
+                textured->windowPainter.captions[NTexturedControlWithCaptionPainter::kLarge];
+            if (large.captionHeight == 0)
+                large.captionHeight = large.captionImageHeight = 24;
+        }
         window->SetB(NControl::kAutoSaveState, false);
         window->MakeWindow(nullptr, NStringT<60>("Mixer"), 0, V(60, 60), V(1, 1), 0);
         window->SetB(NControl::kMoveToScreenCenter, false);
@@ -158,10 +168,15 @@ TEST(QuickScreenshotXvfb, ARightClickWithCtrlAndShiftOnTheCaptionSavesWhatTheSer
     EXPECT_TRUE(x11picture::PumpUntil(s, [&] { return std::filesystem::exists(Shot(1)); })) << Shot(1);
 
     // A plain right click takes none: the next Ctrl+Shift click, handled after it, writes 02.
-    tooltest::ToolResult const plain =
-        tooltest::RunOnXvfb({"xdotool", "click", "3", "sleep", "0.05", "keydown", "ctrl+shift", "sleep", "0.05",
-                             "click", "3", "sleep", "0.05", "keyup", "ctrl+shift"});
+    // The caption bar hears the click on the next heartbeat, which asks for the keys held
+    // then: the plain click is handled before the keys go down.
+    tooltest::ToolResult const plain = tooltest::RunOnXvfb({"xdotool", "click", "3"});
     ASSERT_EQ(plain.status, 0) << plain.output;
+    auto const settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    x11picture::PumpUntil(s, [&] { return std::chrono::steady_clock::now() > settled; });
+    tooltest::ToolResult const held = tooltest::RunOnXvfb(
+        {"xdotool", "keydown", "ctrl+shift", "sleep", "0.05", "click", "3", "sleep", "0.05", "keyup", "ctrl+shift"});
+    ASSERT_EQ(held.status, 0) << held.output;
     EXPECT_TRUE(x11picture::PumpUntil(s, [&] { return std::filesystem::exists(Shot(2)); })) << Shot(2);
     EXPECT_FALSE(std::filesystem::exists(Shot(3))) << "the plain click took a picture";
 
@@ -176,7 +191,8 @@ TEST(QuickScreenshotXvfb, ARightClickWithCtrlAndShiftOnTheCaptionSavesWhatTheSer
     std::filesystem::remove_all(Folder());
 }
 // The press as the window system hands it over, headless: only a right press inside the
-// caption of a window that has one, with Command and Shift held, takes a picture.
+// caption bar of a window that has one, with Command and Shift held, takes a picture, and
+// exactly one.
 TEST(QuickScreenshotCaption, ARightPressReachesTheCaptionToolOnlyInsideTheCaption)
 {
     NInstallBuiltInStylePackage();
@@ -209,7 +225,7 @@ TEST(QuickScreenshotCaption, ARightPressReachesTheCaptionToolOnlyInsideTheCaptio
     for (Case const& c : cases)
     {
         if (!c.captioned)
-            w.captionType = NCaptionType::Enum(0);
+            w.SetCaptionType(NCaptionType::Enum(0));
         wm.system.buttons = c.held;
         NSystemEventParams e;
         e.type = NSystemEventParams::Type(c.type);
