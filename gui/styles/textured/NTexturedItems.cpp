@@ -1,4 +1,5 @@
 #include "gui/styles/NTexturedStyle.h"
+#include "gui/styles/NPlainStyle.h"
 
 #include <algorithm>
 
@@ -67,9 +68,9 @@ void NTexturedStyle::PaintTreeControlLine(NControl& control, NDrawer& drawer, in
 
 void NTexturedStyle::PaintTabSetButton(NControl& control, NDrawer& drawer, NRectT<int> r, char selected)
 {
-    NColor const fill = Fills[NControlType::kTabset];
+    NColor const fill = NPlainStyle::Fills[NControlType::kTabset];
     NColor const ink = GetColor(NStdColor::kShape, &control, control.GetControlState());
-    drawer.FillRectangle(r, selected != 0 ? Fills[NControlType::kWindow] : fill, NColorOp::Copy);
+    drawer.FillRectangle(r, selected != 0 ? NPlainStyle::Fills[NControlType::kWindow] : fill, NColorOp::Copy);
     drawer.Rectangle(r, WithAlpha(ink, selected != 0 ? 255 : 96), NColorOp::AlphaBlend);
 }
 

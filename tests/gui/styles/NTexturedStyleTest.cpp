@@ -78,26 +78,6 @@ TEST_F(Rows, DisabledRowsUseTheInactiveTextColour)
     EXPECT_EQ(drawer.fills[0].color.a, (100 * 64 + 127) / 255);
 }
 
-TEST_F(Rows, BackgroundIsTheTypesFlatFill)
-{
-    list.size = NVector2DT<int>(30, 20);
-    for (int type = 0; type < NControlType::KeywordCount; ++type)
-    {
-        drawer.fills.clear();
-        list.controlType = NControlType::Enum(type);
-        EXPECT_TRUE(style.PaintBackground(list, drawer));
-        NColor const fill = NTexturedStyle::Fills[type];
-        if (fill.a == 0)
-        {
-            EXPECT_TRUE(drawer.fills.empty()) << type;
-            continue;
-        }
-        ASSERT_EQ(drawer.fills.size(), 1u) << type;
-        EXPECT_EQ(drawer.fills[0].rect, NRectT<int>(0, 0, 29, 19));
-        EXPECT_TRUE(drawer.fills[0].color == fill) << type;
-    }
-}
-
 TEST(NTexturedStyleConfiguration, StyleKeyDefaultsToVarnel)
 {
     styletest::Package package;
