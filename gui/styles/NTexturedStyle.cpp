@@ -215,6 +215,8 @@ NStyle* NTexturedStyle::GetStyleForWindow(NControl& window)
         config.SetAttribute(NStringT<60>("Resize"), NVariant(r * f / (mainFactor > 0.0 ? mainFactor : 1.0)));
         made->windowsModule = windowsModule;
         made->libraryHandedIn = libraryHandedIn;
+        // The copy reads its package from the same folder as this style.
+        made->resourcePath = resourcePath;
         try
         {
             if (libraryHandedIn == 0)
