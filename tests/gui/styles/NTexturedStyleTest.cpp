@@ -322,6 +322,7 @@ TEST(NTexturedStyleGrammar, EmptyVerticalTrackerIsTheTrackerTurnedAQuarter)
     texturedstyletest::ImagePainter(tracker, "valuebutton", "pic");
     s.Element("vtracker");
     s.Run();
+    ASSERT_EQ(s.style.trackerDescriptor.image.painters[0].images.GetCount(), 1) << "the tracker's image loads";
     NBitmap& horizontal = texturedstyletest::FirstImage(s.style.trackerDescriptor.image);
     NBitmap& vertical = texturedstyletest::FirstImage(s.style.vtrackerDescriptor.image);
     ASSERT_EQ(horizontal.GetSize(), NVector2DT<int>(3, 2));

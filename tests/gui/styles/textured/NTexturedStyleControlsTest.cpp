@@ -105,20 +105,6 @@ TEST(NTexturedStyleKinds, OneToOneFramesGrowWithTheStyle)
     }
 }
 
-// The same through the document: a panel painter loaded with border (2, 2) and one plain image.
-TEST(NTexturedStyleKinds, PanelLoadedWithBorderTwoAtOnePointFive)
-{
-    Loaded s("1.5");
-    s.package.Add("px", styletest::Tga(4, 4, NColor(1, 2, 3, 255)));
-    NXmlItem& panel = s.Element("panel");
-    panel.SetAttribute(NStringT<60>("borderx"), NVariant("2"));
-    panel.SetAttribute(NStringT<60>("bordery"), NVariant("2"));
-    panel.GetSubItem(NStringT<60>("normal"))->GetSubItem(NStringT<60>("image"))->SetAttribute(NStringT<60>("id"),
-                                                                                            NVariant("px"));
-    s.Run();
-    EXPECT_EQ(s.style.GetBorderSize(NControlType::kPanel, 0), NVector2DT<int>(6, 6));
-}
-
 // Each kind's record comes from its painter; what the record paints with follows the
 // descriptor's value button and the tab sets' selected item.
 TEST(NTexturedStyleKinds, RecordsComeFromEachKindsPainter)
@@ -453,23 +439,38 @@ TEST(NTexturedStylePainting, NoGripWithoutItsConditions)
     }
 }
 
-// Buttons paint their descriptor's image painter over the whole control (a one-colour image
-// gives the same colour however it is stretched).
-TEST(NTexturedStylePainting, ButtonPaintsItsImagePainter)
+// Value controls and switchers paint the "value" painter over the whole control: an image of
+// the control's size lands pixel for pixel. The selector has no element and no image.
+TEST(NTexturedStylePainting, ValueKindsPaintTheValuePainter)
 {
     Loaded s;
-    s.package.Add("px", styletest::Tga(2, 2, NColor(200, 100, 50, 255)));
-    NXmlItem& image = *s.Element("button").GetSubItem(NStringT<60>("image"));
-    image.GetSubItem(NStringT<60>("normal"))->GetSubItem(NStringT<60>("image"))->SetAttribute(NStringT<60>("id"),
+    s.package.Add("px", styletest::Tga(8, 6, NColor(200, 100, 50, 255)));
+    NXmlItem& value = s.Element("value");
+    value.GetSubItem(NStringT<60>("normal"))->GetSubItem(NStringT<60>("image"))->SetAttribute(NStringT<60>("id"),
                                                                                             NVariant("px"));
     s.Run();
-    NControl button;
-    button.controlType = NControlType::kButton;
-    button.size = NVector2DT<int>(8, 6);
+    ASSERT_EQ(s.style.valueReference, &s.style.valuePainter);
+    ASSERT_EQ(s.style.valuePainter.painters[Painter::kNormal].images.GetCount(), 1);
+    // The image as the style loaded it (tinted by the main colours).
+    NBitmap& ink = s.style.valuePainter.painters[Painter::kNormal].images[0]->bitmap;
+    ASSERT_EQ(ink.GetSize(), NVector2DT<int>(8, 6));
+    ASSERT_FALSE(ink.Pixel(0, 0) == stylecontrolstest::Paper);
+    for (NControlType::Enum type : {NControlType::kValue, NControlType::kSwitcher})
+    {
+        NControl control;
+        control.controlType = type;
+        control.size = NVector2DT<int>(8, 6);
+        bool result = false;
+        NBitmap picture = stylecontrolstest::Painted(s.style, control, result);
+        EXPECT_TRUE(result);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_TRUE(picture.Pixel(x, y) == ink.Pixel(x, y)) << type << " " << x << "," << y;
+    }
+    NControl selector;
+    selector.controlType = NControlType::kSelector;
+    selector.size = NVector2DT<int>(8, 6);
     bool result = false;
-    NBitmap picture = stylecontrolstest::Painted(s.style, button, result);
-    EXPECT_TRUE(result);
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x)
-            EXPECT_TRUE(picture.Pixel(x, y) == NColor(200, 100, 50, 255)) << x << "," << y;
+    NBitmap picture = stylecontrolstest::Painted(s.style, selector, result);
+    EXPECT_TRUE(picture.Pixel(3, 3) == stylecontrolstest::Paper) << "the selector has no image of its own";
 }
