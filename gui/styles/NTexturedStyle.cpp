@@ -350,8 +350,7 @@ void NTexturedStyle::Initialize(NWindowsModule& module)
     NXmlItem& checks = element("controlcheckbox");
     LoadStyleAlphaMask(controlCheckBox.on, checks.GetExistingAttribute(NStringT<60>("iconon")).GetString(), 1);
     LoadStyleAlphaMask(controlCheckBox.off, checks.GetExistingAttribute(NStringT<60>("iconoff")).GetString(), 1);
-    LoadStyleAlphaMask(controlCheckBox.grayed, checks.GetExistingAttribute(NStringT<60>("icongrayed")).GetString(),
-                       1);
+    LoadStyleAlphaMask(controlCheckBox.grayed, checks.GetExistingAttribute(NStringT<60>("icongrayed")).GetString(), 1);
     controlCheckBox.alpha = uint8_t(std::clamp(IntegerAttribute(checks, "alpha", 255), 0, 255));
 
     NXmlItem& list = element("listcontrol");
@@ -431,7 +430,7 @@ void NTexturedStyle::FillControlKinds()
     int const y8 = ConvertStandardY(8);
     if (x8 > 8 || y8 > 8)
     {
-        NControlType::Enum const framed[] = {NControlType::kWindow, NControlType::kPanel, NControlType::kControl,
+        NControlType::Enum const framed[] = {NControlType::kWindow,  NControlType::kPanel,  NControlType::kControl,
                                              NControlType::kDisplay, NControlType::kEditor, NControlType::kMenu};
         for (NControlType::Enum type : framed)
         {
@@ -444,7 +443,8 @@ void NTexturedStyle::FillControlKinds()
         }
     }
     // Client areas of check boxes begin right of the check mark.
-    int const h = (checkBoxDescriptor.on.painters[ControlPainter::kNormal].width + checkBoxDescriptor.contentSpace + 1) / 2;
+    int const h =
+        (checkBoxDescriptor.on.painters[ControlPainter::kNormal].width + checkBoxDescriptor.contentSpace + 1) / 2;
     kinds[NControlType::kCheckbox].borderX += h;
     kinds[NControlType::kCheckbox].contentOffsetX += h;
 }

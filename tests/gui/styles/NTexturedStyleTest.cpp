@@ -238,9 +238,10 @@ struct Loaded
         package.Add("on", styletest::Mask(4, 4, 200));
     }
     NXmlItem& Element(char const* name) { return *package.Root().GetSubItem(NStringT<60>(name)); }
+    // Handed in as it stands: the test says which check marks the document has.
     void Run()
     {
-        style.Take(package);
+        style.SetResourceLibrary(*package.Finish());
         style.Initialize(module);
     }
     styletest::MainDpi screen;

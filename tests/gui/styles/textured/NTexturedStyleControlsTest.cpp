@@ -33,9 +33,10 @@ struct Loaded
             package.Root().SetAttribute(NStringT<60>("Resize"), NVariant(resize));
     }
     NXmlItem& Element(char const* name) { return *package.Root().GetSubItem(NStringT<60>(name)); }
+    // Handed in as it stands: the test says which check marks the document has.
     void Run()
     {
-        style.Take(package);
+        style.SetResourceLibrary(*package.Finish());
         style.Initialize(module);
     }
     styletest::MainDpi screen;
@@ -86,7 +87,7 @@ TEST(NTexturedStyleKinds, OneToOneFramesGrowWithTheStyle)
         Loaded s(c.resize);
         s.Run();
         Style& st = s.style;
-        Painter* const framed[] = {&st.windowPainter.body,  &st.panelPainter.body,  &st.controlPainter.body,
+        Painter* const framed[] = {&st.windowPainter.body,     &st.panelPainter.body,     &st.controlPainter.body,
                                    &st.displayReference->body, &st.editorReference->body, &st.menuPainter.body};
         for (Painter* p : framed)
         {
@@ -178,8 +179,7 @@ TEST(NTexturedStyleGeometry, SizesFromClientSizes)
         NVector2DT<int> size;
     };
     Case const cases[] = {
-        {NControlType::kPanel, {10, 20}, {10 + 6, 20 + 10}},
-        {NControlType::kPanel, {0, 0}, {6, 10}},
+        {NControlType::kPanel, {10, 20}, {10 + 6, 20 + 10}}, {NControlType::kPanel, {0, 0}, {6, 10}},
         {NControlType::kHscrollbar, {5, 5}, {30, 12}},   // max(5, 12, 30), max(5, 9, 12)
         {NControlType::kHscrollbar, {50, 20}, {50, 20}}, // the client wins
         {NControlType::kProgressbar, {10, 3}, {40, 15}}, // raised to the track
@@ -328,8 +328,8 @@ TEST(NTexturedStylePainting, KindsWithoutBackgroundPaintNothing)
 {
     Loaded s;
     s.Run();
-    for (NControlType::Enum type : {NControlType::kStatic, NControlType::kEmpty, NControlType::kNobackground,
-                                    NControlType::Enum(25)})
+    for (NControlType::Enum type :
+         {NControlType::kStatic, NControlType::kEmpty, NControlType::kNobackground, NControlType::Enum(25)})
     {
         NControl control;
         control.controlType = type;
@@ -446,8 +446,9 @@ TEST(NTexturedStylePainting, ValueKindsPaintTheValuePainter)
     Loaded s;
     s.package.Add("px", styletest::Tga(8, 6, NColor(200, 100, 50, 255)));
     NXmlItem& value = s.Element("value");
-    value.GetSubItem(NStringT<60>("normal"))->GetSubItem(NStringT<60>("image"))->SetAttribute(NStringT<60>("id"),
-                                                                                            NVariant("px"));
+    value.GetSubItem(NStringT<60>("normal"))
+        ->GetSubItem(NStringT<60>("image"))
+        ->SetAttribute(NStringT<60>("id"), NVariant("px"));
     s.Run();
     ASSERT_EQ(s.style.valueReference, &s.style.valuePainter);
     ASSERT_EQ(s.style.valuePainter.painters[Painter::kNormal].images.GetCount(), 1);
