@@ -8,6 +8,7 @@
 #include "base/core/NFileFilter.h"
 #include "base/paths/NPathFormat.h"
 #include "base/streams/NFileStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/strings/NStringList.h"
 #include "base/xml/NXmlItem.h"
@@ -83,6 +84,7 @@ void NTexturedStyle::LoadConfiguration(NXmlItem& config)
     }
     // Nothing of the old package survives a failed choice.
     resourceLibrary.reset();
+    packageFromFolder = 0;
     configuration = config;
     NStringT<60> const folder = GetResourcePath();
     NStringT<60> const name = config.GetAttribute(NStringT<60>("Style"), NStringT<60>());
@@ -95,6 +97,7 @@ void NTexturedStyle::LoadConfiguration(NXmlItem& config)
             if (NFile::Exists(path) && LoadPackageFile(path))
             {
                 NBaseStyle::LoadConfiguration(config);
+                packageFromFolder = 1;
                 styleName = name;
                 return;
             }
@@ -113,6 +116,7 @@ void NTexturedStyle::LoadConfiguration(NXmlItem& config)
     {
         LoadPackageFile(NPathFormat<0>::AppendPath(folder, PackageFileName(styleName)));
         NBaseStyle::LoadConfiguration(config);
+        packageFromFolder = 1;
         return;
     }
     catch (NException const&)
@@ -134,6 +138,7 @@ void NTexturedStyle::LoadConfiguration(NXmlItem& config)
     styleName = NPathFormat<0>::ExtractFileNameNoExt(list[0]);
     LoadPackageFile(NPathFormat<0>::AppendPath(folder, NPathFormat<0>::ExtractFileName(list[0])));
     NBaseStyle::LoadConfiguration(config);
+    packageFromFolder = 1;
 }
 
 void NTexturedStyle::SaveConfiguration(NXmlItem& config)
@@ -206,10 +211,14 @@ NStyle* NTexturedStyle::GetStyleForWindow(NControl& window)
         if (derived != nullptr && std::fabs(derived->dpiFactor - f) < 1e-10)
             return derived;
 
-    NXmlItem& config = libraryHandedIn != 0 ? static_cast<NXmlItem&>(GetResources()) : configuration;
+    // A package not read from the style folder (handed in, or the built-in one loaded by
+    // default) is the copy's too; its own root carries the size factor.
+    bool const fromFolder = libraryHandedIn == 0 && packageFromFolder;
+    NXmlItem& config = fromFolder ? configuration : static_cast<NXmlItem&>(GetResources());
     double const r = config.HasAttribute(NStringT<60>("Resize")) ? config.GetAttribute().GetDouble() : 1.0;
     double const mainFactor = NWindows::GetMainDPIFactor();
     auto made = std::make_unique<NTexturedStyle>();
+    try
     {
         ResizeRestorer const restore(config, r);
         config.SetAttribute(NStringT<60>("Resize"), NVariant(r * f / (mainFactor > 0.0 ? mainFactor : 1.0)));
@@ -219,10 +228,17 @@ NStyle* NTexturedStyle::GetStyleForWindow(NControl& window)
         made->resourcePath = resourcePath;
         try
         {
-            if (libraryHandedIn == 0)
+            if (fromFolder)
                 made->LoadConfiguration(config);
-            else
+            else if (libraryHandedIn != 0)
                 made->SetResourceLibrary(*resourceLibrary);
+            else
+            {
+                NMemoryStream copy;
+                Save(copy);
+                copy.Seek(0, NStream::FromBeginning);
+                made->Load(copy);
+            }
             made->Initialize(*windowsModule);
         }
         catch (...)
@@ -230,6 +246,12 @@ NStyle* NTexturedStyle::GetStyleForWindow(NControl& window)
             ForgetSharedLibrary(*made);
             throw;
         }
+    }
+    catch (NException const&)
+    {
+        // No copy can be had (the package went from the folder): the window keeps this
+        // style's size rather than failing where it asks.
+        return this;
     }
     made->dpiFactor = f;
     NTexturedStyle* const result = made.get();

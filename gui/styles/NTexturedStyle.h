@@ -187,6 +187,8 @@ public:
     NStringT<60> styleName{"Varnel"};
     double dpiFactor = 1.0;
     NXmlItem configuration;
+    // Set once LoadConfiguration took a package from the style folder.
+    uint8_t packageFromFolder = 0;
     NListT<NTexturedStyle, NItemType::Owned, 0, 0> derivedStyles;
 
     // The text colour of a row: the inactive one when the row is not enabled.

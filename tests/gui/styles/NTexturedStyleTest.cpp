@@ -1,6 +1,7 @@
 // The textured style's own configuration key, the package it chooses, the grammar of its
 // document's top level, its derived copies per screen DPI factor, and its row painting.
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -504,4 +505,35 @@ TEST(NTexturedStyleDerived, CopyOfAFolderPackageReadsTheSettingsResized)
     EXPECT_EQ(Utf8(derived->styleName), "Varnel");
     EXPECT_NE(&derived->GetResources(), &style.GetResources()) << "its own copy of the package";
     EXPECT_EQ(Utf8(style.configuration.GetAttribute(NStringT<60>("Resize"), NStringT<60>())), "1.25");
+    // With the package gone from the folder no copy can be made: the window keeps the style.
+    std::remove((folder.path + "/Varnel.nstyle").c_str());
+    NControl elsewhere;
+    screens.system.factors[&elsewhere] = 3.0;
+    EXPECT_EQ(style.GetStyleForWindow(elsewhere), &style);
+    EXPECT_EQ(style.GetStyleForWindow(window), derived) << "the copy made before stays";
+}
+
+// A package loaded from a stream (as the built-in one is by default) is copied for the
+// derived style, whose root carries the factor.
+TEST(NTexturedStyleDerived, CopyOfAStreamPackageHasItsOwnPackage)
+{
+    texturedstyletest::Loaded made;
+    styletest::Bytes blob = made.package.Blob();
+    styletest::MainDpi screen(1.0);
+    NWindowsModule module;
+    NTexturedStyle style;
+    NMemoryStream in;
+    in.Attach(blob.data(), (long long)blob.size());
+    style.Load(in);
+    style.Initialize(module);
+    texturedstyletest::ScreenManager screens;
+    NControl window;
+    screens.system.factors[&window] = 2.0;
+    auto* const derived = dynamic_cast<NTexturedStyle*>(style.GetStyleForWindow(window));
+    ASSERT_NE(derived, nullptr);
+    ASSERT_NE(derived, &style);
+    EXPECT_DOUBLE_EQ(derived->GetResizeFactor(), 2.0);
+    EXPECT_DOUBLE_EQ(style.GetResizeFactor(), 1.0);
+    EXPECT_NE(&derived->GetResources(), &style.GetResources());
+    EXPECT_EQ(Utf8(style.GetResources().GetAttribute(NStringT<60>("Resize"), NStringT<60>())), "1");
 }
