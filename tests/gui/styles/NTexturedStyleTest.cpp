@@ -322,6 +322,7 @@ TEST(NTexturedStyleGrammar, EmptyVerticalTrackerIsTheTrackerTurnedAQuarter)
     NXmlItem& tracker = s.Element("tracker");
     texturedstyletest::ImagePainter(tracker, "image", "pic");
     texturedstyletest::ImagePainter(tracker, "valuebutton", "pic");
+    tracker.SetAttribute(NStringT<60>("enablevaluebutton"), NVariant("1"));
     s.Element("vtracker");
     s.Run();
     ASSERT_EQ(s.style.trackerDescriptor.image.painters[0].images.GetCount(), 1) << "the tracker's image loads";
