@@ -255,6 +255,12 @@ NStringT<60> NPathFormat<N>::ExtractFilePathNoExt(NStringT<60> const& path)
     return path.GetSubString(0, path.GetLength() - extension.GetLength() - 1);
 }
 
+template <int N>
+NStringT<60> NPathFormat<N>::AppendExtension(NStringT<60> name, NStringT<60> const& extension)
+{
+    return FromUnits(ToUnits(name) + u'.' + ToUnits(extension));
+}
+
 template class NPathFormat<0>;
 
 NStringT<60> NGetEnvVariable(NStringT<60> const& name)

@@ -32,6 +32,8 @@ public:
     static NStringT<60> ExtractFileNameNoExt(NStringT<60> const& path);
     // The path without '.' and extension when it has one.
     static NStringT<60> ExtractFilePathNoExt(NStringT<60> const& path);
+    // The name, a '.' and the extension; the '.' comes even for an empty extension.
+    static NStringT<60> AppendExtension(NStringT<60> name, NStringT<60> const& extension);
 };
 
 // Any thread; allocates. The value of an environment variable, empty when unset.

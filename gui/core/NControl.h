@@ -92,8 +92,6 @@ public:
         kWindowBorder = 24,
         kConstantSize = 25,
         kMinimalSizeDetected = 26,
-        // The style leaves the inverted flag alone before painting (caption panels).
-        kNoInversionSetup = 27,
         kSizeFollowsDetected = 30,
         // The style's text-shadow alpha applies to the control's drawer.
         kTextShadow = 31,
@@ -131,6 +129,8 @@ public:
         kMiddlePressed = 59,
         kRightPressed = 60,
         kLeftPressEvent = 61,
+        // The style leaves the inverted flag alone before painting (caption panels).
+        kNoInversionSetup = 62,
         kAskBeforeClose = 63,
     };
     // Bits of flag word B.
@@ -163,6 +163,8 @@ public:
         kCloseModalOnDeactivation = 19,
         kAcceptsFiles = 21,
         kAutoSaveState = 22,
+        // A resizable window shows the style's grip in its lower right corner.
+        kResizeGrip = 23,
         kSaveWindowPos = 24,
         kSaveWindowSize = 25,
         kEnableSaveState = 26,

@@ -9,7 +9,6 @@
 #include "base/core/NColor.h"
 #include "base/keywords/NControlKeywords.h"
 #include "gui/styles/NBaseStyle.h"
-#include "gui/styles/NTexturedStyle.h"
 
 // Main thread.
 class NPlainStyle : public NBaseStyle
@@ -104,7 +103,33 @@ public:
     NVector2DT<int> GetBorderSize(NControlType::Enum, char) override { return NVector2DT<int>(0, 0); }
 
     // The fill of each control type; alpha 0 paints nothing.
-    static inline NColor const (&Fills)[NControlType::KeywordCount] = NTexturedStyle::Fills;
+    static inline NColor const Fills[NControlType::KeywordCount] = {
+        NColor(0, 0, 0, 0),            // empty
+        NColor(0, 0, 0, 0),            // nobackground
+        NColor(0xE8, 0xE8, 0xE8, 255), // window
+        NColor(0xD8, 0xD8, 0xD8, 255), // panel
+        NColor(0xC8, 0xC8, 0xC8, 255), // control
+        NColor(0x20, 0x20, 0x20, 255), // display
+        NColor(0xF0, 0xF0, 0xF0, 255), // editor
+        NColor(0xE8, 0xE8, 0xE8, 255), // static
+        NColor(0xB0, 0xB8, 0xC8, 255), // button
+        NColor(0xA0, 0xA8, 0xB8, 255), // caption button
+        NColor(0xFF, 0xFF, 0xFF, 255), // check box
+        NColor(0x90, 0x98, 0xA8, 255), // tracker
+        NColor(0x90, 0x98, 0xA8, 255), // vertical tracker
+        NColor(0x80, 0x88, 0x98, 255), // rotator
+        NColor(0x80, 0x88, 0x98, 255), // knob
+        NColor(0xC0, 0xC0, 0xC0, 255), // horizontal scroll bar
+        NColor(0xC0, 0xC0, 0xC0, 255), // vertical scroll bar
+        NColor(0xFF, 0xFF, 0xFF, 255), // edit
+        NColor(0xB8, 0xC0, 0xB0, 255), // switcher
+        NColor(0xF8, 0xF8, 0xF0, 255), // value
+        NColor(0x60, 0x80, 0xC0, 255), // selector
+        NColor(0x50, 0xA0, 0x60, 255), // progress bar
+        NColor(0xD0, 0xD0, 0xD8, 255), // tab set
+        NColor(0xF4, 0xF4, 0xF4, 255), // menu
+        NColor(0xE0, 0xE0, 0xE0, 255), // menu bar
+    };
     // Text, shape, red, green, blue.
     static inline NColor const StandardColors[NStdColor::KeywordCount] = {
         NColor(0x10, 0x10, 0x10, 255), NColor(0x50, 0x50, 0x50, 255), NColor(0xD0, 0x30, 0x30, 255),

@@ -86,6 +86,8 @@ public:
     void Initialize(NWindowsModule& module) override;
     // The configuration window for this style, a child of parent; the caller shows it.
     NControl* ShowConfiguration(NControl& parent) override;
+    // The control-kind table from the loaded painters (the last step of Initialize).
+    void FillControlKinds();
 
     // ---- control geometry and dispatch (textured/NTexturedStyleControls.cpp) ----
     void SetupControlClientArea(NControl& control, NRectT<int>& area, NRectT<int>& client) override;
@@ -97,6 +99,8 @@ public:
     bool IsInverted(NControl& control, NControlState::Set state) override;
     NVector2DT<int> GetBorderSize(NControlType::Enum type, char inner) override;
     void SetupControlInversion(NControl& control);
+    // The solid triangle in the lower right corner of a resizable top-level window.
+    void PaintResizeGrip(NControl& control, NDrawer& drawer);
 
     // ---- captions (textured/NTexturedCaption.cpp) ----
     NControl* GetCaptionButtonControl(NControl& control, NCaptionButton& button) override;
@@ -183,36 +187,9 @@ public:
     NStringT<60> styleName{"Varnel"};
     double dpiFactor = 1.0;
     NXmlItem configuration;
+    // Set once LoadConfiguration took a package from the style folder.
+    uint8_t packageFromFolder = 0;
     NListT<NTexturedStyle, NItemType::Owned, 0, 0> derivedStyles;
-
-    // The stand-in's fill per control type, until the package paints every kind.
-    static inline NColor const Fills[NControlType::KeywordCount] = {
-        NColor(0, 0, 0, 0),            // empty
-        NColor(0, 0, 0, 0),            // nobackground
-        NColor(0xE8, 0xE8, 0xE8, 255), // window
-        NColor(0xD8, 0xD8, 0xD8, 255), // panel
-        NColor(0xC8, 0xC8, 0xC8, 255), // control
-        NColor(0x20, 0x20, 0x20, 255), // display
-        NColor(0xF0, 0xF0, 0xF0, 255), // editor
-        NColor(0xE8, 0xE8, 0xE8, 255), // static
-        NColor(0xB0, 0xB8, 0xC8, 255), // button
-        NColor(0xA0, 0xA8, 0xB8, 255), // caption button
-        NColor(0xFF, 0xFF, 0xFF, 255), // check box
-        NColor(0x90, 0x98, 0xA8, 255), // tracker
-        NColor(0x90, 0x98, 0xA8, 255), // vertical tracker
-        NColor(0x80, 0x88, 0x98, 255), // rotator
-        NColor(0x80, 0x88, 0x98, 255), // knob
-        NColor(0xC0, 0xC0, 0xC0, 255), // horizontal scroll bar
-        NColor(0xC0, 0xC0, 0xC0, 255), // vertical scroll bar
-        NColor(0xFF, 0xFF, 0xFF, 255), // edit
-        NColor(0xB8, 0xC0, 0xB0, 255), // switcher
-        NColor(0xF8, 0xF8, 0xF0, 255), // value
-        NColor(0x60, 0x80, 0xC0, 255), // selector
-        NColor(0x50, 0xA0, 0x60, 255), // progress bar
-        NColor(0xD0, 0xD0, 0xD8, 255), // tab set
-        NColor(0xF4, 0xF4, 0xF4, 255), // menu
-        NColor(0xE0, 0xE0, 0xE0, 255), // menu bar
-    };
 
     // The text colour of a row: the inactive one when the row is not enabled.
     NColor GetRowTextColor(NControl& control, bool enabled);
@@ -220,4 +197,7 @@ public:
 private:
     // Replaces the package by the file's; raises what opening and loading raise.
     bool LoadPackageFile(NStringT<60> const& path);
+    // A derived style sharing the handed-in library lets go of it (it is not its to delete).
+    void ForgetSharedLibrary(NTexturedStyle& derived);
+    void DeleteDerivedStyles();
 };

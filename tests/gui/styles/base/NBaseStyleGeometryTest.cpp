@@ -59,7 +59,7 @@ TEST_F(Framed, WindowFrameTakesTheWindowBorderAndTheWindowCaption)
     EXPECT_EQ(style.GetSizeFromClientSize(control, 1, 10), 26);
     EXPECT_EQ(style.GetClientSizeFromSize(control, 1, 26), 10);
     EXPECT_EQ(style.ClientAreaSizeToSize(control, NVector2DT<int>(10, 10), 1), NVector2DT<int>(24, 10 + 8 + 31));
-    EXPECT_EQ(style.GetCollapsedControlSize(control), NVector2DT<int>(0, 31));
+    EXPECT_EQ(style.NBaseStyle::GetCollapsedControlSize(control), NVector2DT<int>(0, 31));
 }
 
 TEST_F(Framed, SizesFromClientSizesCountTheBorderTwiceAndTheCaptionOnce)
@@ -68,9 +68,9 @@ TEST_F(Framed, SizesFromClientSizesCountTheBorderTwiceAndTheCaptionOnce)
     EXPECT_EQ(style.ClientAreaSizeToSize(control, NVector2DT<int>(10, 10), 1), NVector2DT<int>(18, 20));
     control.captionType = NCaptionType::kNormal;
     EXPECT_EQ(style.ClientAreaSizeToSize(control, NVector2DT<int>(10, 10), 0), NVector2DT<int>(14, 10 + 3 + 22));
-    EXPECT_EQ(style.GetCollapsedControlSize(control), NVector2DT<int>(0, 22));
+    EXPECT_EQ(style.NBaseStyle::GetCollapsedControlSize(control), NVector2DT<int>(0, 22));
     control.captionType = NCaptionType::kNone;
-    EXPECT_EQ(style.GetCollapsedControlSize(control), NVector2DT<int>(0, 10));
+    EXPECT_EQ(style.NBaseStyle::GetCollapsedControlSize(control), NVector2DT<int>(0, 10));
 }
 
 // The caption test is strict, looks only at y, and never at the window-frame flag.

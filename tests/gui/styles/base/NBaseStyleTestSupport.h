@@ -158,7 +158,18 @@ private:
 class Style : public NTexturedStyle
 {
 public:
-    void Take(Package& package) { SetResourceLibrary(*package.Finish()); }
+    // A document without check marks gets some: the textured style requires them, and the
+    // base style's tests are not about them.
+    void Take(Package& package)
+    {
+        if (package.Root().GetExistingSubItem(NStringT<60>("controlcheckbox")) == nullptr)
+        {
+            NXmlItem& checks = *package.Root().GetSubItem(NStringT<60>("controlcheckbox"));
+            for (char const* name : {"iconon", "iconoff", "icongrayed"})
+                checks.SetAttribute(NStringT<60>(name), NVariant(name));
+        }
+        SetResourceLibrary(*package.Finish());
+    }
     // The base style's configuration: the package in hand stays (the textured style would
     // choose one from the style folder).
     void LoadConfiguration(NXmlItem& config) override { NBaseStyle::LoadConfiguration(config); }
