@@ -11,7 +11,6 @@ set(ZN_STYLE_PACKAGE_FILES
     buttondown
     buttonfocused
     buttonhl
-    captionbuttonclose
     captionbuttondown
     captionbuttonhl
     captionlarge

@@ -318,7 +318,6 @@ def pictures(look):
     ink = _c(look["ink"])
     add("captionbuttonhl", _pill(18, 18, (ink[0], ink[1], ink[2], 40), 4.0))
     add("captionbuttondown", _pill(18, 18, (ink[0], ink[1], ink[2], 80), 4.0))
-    add("captionbuttonclose", _pill(18, 18, (0xE5, 0x48, 0x4D, 230), 4.0))
     for radio, prefix in ((False, "check"), (True, "radio")):
         for kind in ("on", "off", "grayed"):
             for state in ("n", "hl", "dn", "dis"):

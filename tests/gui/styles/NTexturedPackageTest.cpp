@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -248,6 +249,21 @@ TEST_P(Packages, EveryImageNamesAnEntryThatDecodes)
         EXPECT_LT(2 * hc, bitmap.GetWidth());
         EXPECT_LT(2 * vc, bitmap.GetHeight());
     }
+    // And the other way round: every entry is used (a standard bitmap, an image, a knob
+    // strip's alpha plane or a check mark), so the package carries nothing dead.
+    std::set<std::string> used;
+    for (NXmlItem* image : images)
+    {
+        used.insert(texturedpackage_test::Attribute(*image, "id"));
+        used.insert(texturedpackage_test::Attribute(*image, "id") + "alpha");
+    }
+    for (char const* mark : {"iconon", "iconoff", "icongrayed"})
+        used.insert(mark);
+    for (int i = 0; i < package->GetItemCount(); ++i)
+    {
+        std::string const id = Utf8(package->GetItem(i).identifier);
+        EXPECT_TRUE(used.count(id) == 1 || id.rfind("bitmap", 0) == 0) << id << " is used by nothing";
+    }
     NXmlItem& marks = *Child(*package, "controlcheckbox");
     std::vector<std::vector<uint8_t>> coverage;
     for (char const* key : {"iconon", "iconoff", "icongrayed"})
@@ -476,4 +492,43 @@ TEST_F(NTexturedPackageSchemes, EightSchemesPerStyleReadBackFromTheFactoryStores
     std::unique_ptr<NXmlItem> second = configured("Varnel", 2);
     EXPECT_NE(texturedpackage_test::Attribute(*first, "MainColor0"),
               texturedpackage_test::Attribute(*second, "MainColor0"));
+}
+
+// The generator's check reads the committed files: a copy of the tree passes, one changed
+// byte of a picture fails naming the file, and a knob alpha plane packed by another zlib
+// level still passes, since only its inflated bytes count.
+TEST(NTexturedPackageGenerator, CheckFailsOnAChangedFileAndNamesIt)
+{
+    namespace fs = std::filesystem;
+    std::string const source = zntest::SourceDir();
+    std::string const tree = tooltest::MakeTempFolder("zn_style_generator");
+    auto const recursive = fs::copy_options::recursive;
+    fs::create_directories(tree + "/gui/styles/base");
+    fs::create_directories(tree + "/resources");
+    fs::copy(source + "/scripts", tree + "/scripts", recursive);
+    fs::copy(source + "/resources/style", tree + "/resources/style", recursive);
+    fs::copy(source + "/resources/styles", tree + "/resources/styles", recursive);
+    fs::copy_file(source + "/gui/styles/base/NStyleResourceData.cpp", tree + "/gui/styles/base/NStyleResourceData.cpp");
+    std::string const script = tree + "/scripts/gen/gen_style_resources.py";
+    auto check = [&] { return tooltest::CaptureTool({tooltest::kPython, script, "--check"}); };
+
+    EXPECT_EQ(check().status, 0) << check().output;
+
+    std::string const alpha = tree + "/resources/styles/Varnel/knobalpha";
+    tooltest::ToolResult const repack =
+        tooltest::RunPython("import sys, zlib\np = sys.argv[1]\nd = zlib.decompress(open(p, 'rb').read())\n"
+                            "open(p, 'wb').write(zlib.compress(d, 1))\n",
+                            {alpha});
+    ASSERT_EQ(repack.status, 0);
+    EXPECT_EQ(check().status, 0) << "repacked alpha plane: " << check().output;
+
+    std::string const picture = tree + "/resources/styles/Varnel/button";
+    tooltest::Bytes bytes = tooltest::ReadFile(picture);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[100] ^= 1;
+    tooltest::WriteFile(picture, bytes);
+    tooltest::ToolResult const changed = check();
+    EXPECT_NE(changed.status, 0);
+    EXPECT_NE(changed.output.find("resources/styles/Varnel/button"), std::string::npos) << changed.output;
+    tooltest::RemoveTree(tree);
 }
