@@ -55,7 +55,7 @@ LIGHT = dict(
     button=("F8F9FA", "E3E7EB", "A3ACB6"), buttonhl=("FFFFFF", "EDF0F3", "7F8E9E"),
     buttondown=("CBD2D9", "D8DDE2", "7F8E9E"), disabled=("F1F3F5", "ECEEF1", "D2D7DC"),
     accent="3A8EF0", ink="1F2731", track="C3CAD2", thumb=("FFFFFF", "E9EDF1", "8B98A6"),
-    scroll=("E6E9ED", "A8B1BB"), scrolldark=("262D35", "5A6570"),
+    scrollonlight=("E6E9ED", "A8B1BB"), scrollondark=("262D35", "5A6570"),
     tab=("DEE3E8", "D2D8DE", "B3BCC6"), knob=("FAFBFC", "D3D9DF", "8E99A5", "26303B"),
     main=["3A8EF0FF", "6C7A89FF", "1F2731FF", "3A8EF0FF", "7F8C99FF"],
 )
@@ -71,7 +71,7 @@ DARK = dict(
     button=("4A525D", "3C434C", "1C2126"), buttonhl=("56606C", "464E58", "1C2126"),
     buttondown=("30363E", "383F48", "1C2126"), disabled=("353A41", "30353B", "2A2F35"),
     accent="F0A23A", ink="E8ECF0", track="1E2329", thumb=("D9DEE3", "B5BDC5", "14181C"),
-    scroll=("2A3037", "5D6874"), scrolldark=("1A1E23", "4B5560"),
+    scrollonlight=("C9CED4", "8A949E"), scrollondark=("2A3037", "5D6874"),
     tab=("2A3037", "262B31", "14181C"), knob=("5A636E", "353C45", "14181C", "F2F4F6"),
     main=["F0A23AFF", "8A96A3FF", "E8ECF0FF", "F0A23AFF", "6B7682FF"],
 )
@@ -337,14 +337,14 @@ def pictures(look):
     P["knob"] = ("knob", strip)
     add("knobarc", d.ring(ARC_SIZE, accent, ARC_SIZE * 0.5 - 1.0, 5.0))
     add("knobarcbackground", d.ring(ARC_SIZE, (track[0], track[1], track[2], 160), ARC_SIZE * 0.5 - 1.0, 5.0))
-    track_light, locator_light = look["scroll"]
-    track_dark, locator_dark = look["scrolldark"]
+    # The style takes the "dark" pair where the ink is dark, that is on light faces.
+    for where in ("onlight", "ondark"):
+        track, locator = look["scroll" + where]
+        for axis, w, h in (("h", 24, 12), ("v", 12, 24)):
+            add(axis + "scrolltrack" + where, _pill(w, h, _c(track), 4.0))
+            add(axis + "scrolllocator" + where, _inset_pill(w, h, _c(locator)))
     for axis, w, h in (("h", 24, 12), ("v", 12, 24)):
-        add(axis + "scrolltrack", _pill(w, h, _c(track_light, 200), 4.0))
-        add(axis + "scrolllocator", _inset_pill(w, h, _c(locator_light)))
         add(axis + "scrolllocatorhl", _inset_pill(w, h, _c(look["accent"])))
-        add(axis + "scrolltrackdark", _pill(w, h, _c(track_dark, 200), 4.0))
-        add(axis + "scrolllocatordark", _inset_pill(w, h, _c(locator_dark)))
     add("tabsetbody", _box(24, 24, (look["tab"][1], look["tab"][1], look["tab"][2]), 0.0))
     add("tab", _tab(look, 24, 22, False))
     add("tabhl", _tab(look, 24, 22, False, hl=True))
@@ -483,16 +483,19 @@ def tracker(look, name, prefix):
 
 
 def scrollbar(axis):
+    """Track and locator for light ink (dark faces), and the "dark" pair for dark ink."""
     corners = dict(hcorner=5, vcorner=5)
+
+    def locator(name, where):
+        return E(name, [], [E("normal", [], [img(axis + "scrolllocator" + where, **corners)]),
+                            E("hl", [], [img(axis + "scrolllocatorhl", **corners)]),
+                            E("clicked", [], [img(axis + "scrolllocatorhl", **corners)])])
+
     return E(axis + "scrollbar", [("arrowsize", 0), ("scrollbarsize", 12)], [
-        E("image", [], [E("normal", [], [img(axis + "scrolltrack", **corners)])]),
-        E("locator", [], [E("normal", [], [img(axis + "scrolllocator", **corners)]),
-                          E("hl", [], [img(axis + "scrolllocatorhl", **corners)]),
-                          E("clicked", [], [img(axis + "scrolllocatorhl", **corners)])]),
-        E("imagedark", [], [E("normal", [], [img(axis + "scrolltrackdark", **corners)])]),
-        E("locatordark", [], [E("normal", [], [img(axis + "scrolllocatordark", **corners)]),
-                              E("hl", [], [img(axis + "scrolllocatorhl", **corners)]),
-                              E("clicked", [], [img(axis + "scrolllocatorhl", **corners)])]),
+        E("image", [], [E("normal", [], [img(axis + "scrolltrackondark", **corners)])]),
+        locator("locator", "ondark"),
+        E("imagedark", [], [E("normal", [], [img(axis + "scrolltrackonlight", **corners)])]),
+        locator("locatordark", "onlight"),
     ])
 
 

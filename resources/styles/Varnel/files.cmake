@@ -35,11 +35,11 @@ set(ZN_VARNEL_PACKAGE_FILES
     editfocused
     edithl
     editorbody
-    hscrolllocator
-    hscrolllocatordark
     hscrolllocatorhl
-    hscrolltrack
-    hscrolltrackdark
+    hscrolllocatorondark
+    hscrolllocatoronlight
+    hscrolltrackondark
+    hscrolltrackonlight
     icongrayed
     iconoff
     iconon
@@ -84,11 +84,11 @@ set(ZN_VARNEL_PACKAGE_FILES
     valuedisabled
     valuedown
     valuehl
-    vscrolllocator
-    vscrolllocatordark
     vscrolllocatorhl
-    vscrolltrack
-    vscrolltrackdark
+    vscrolllocatorondark
+    vscrolllocatoronlight
+    vscrolltrackondark
+    vscrolltrackonlight
     vtrackerimage
     vtrackerselector
     windowbody

@@ -424,6 +424,40 @@ TEST_P(Packages, TextStandsOutFromEveryFace)
     }
 }
 
+// The style takes a scroll bar's "dark" track and locator where the ink is dark, that is on
+// light faces, and the plain pair on dark faces: the "dark" pair is the light one, and each
+// locator stands out from its track.
+TEST_P(Packages, ScrollBarsSuitTheFacesTheyAreTakenFor)
+{
+    styletest::MainDpi screen(1.0);
+    styletest::Style style;
+    style.SetResourceLibrary(*texturedpackage_test::LoadPackage(GetParam()).release());
+    NWindowsModule module;
+    style.Initialize(module);
+    NXmlItem& doc = style.GetResources();
+    auto centre = [&](char const* element, char const* part) {
+        NTexturedControlPainter painter;
+        painter.Load(*Child(*Child(doc, element), part), style, 1);
+        NBitmap target;
+        target.Create(NVector2DT<int>(40, 40));
+        NDrawerToNBitmap drawer(&target);
+        NControl control;
+        painter.Paint(control, drawer, NRectT<int>(0, 0, 39, 39), NControlState::Enabled, 1);
+        NColor c = target.Pixel(20, 20);
+        c.a = 255;
+        return c;
+    };
+    for (char const* bar : {"hscrollbar", "vscrollbar"})
+    {
+        SCOPED_TRACE(bar);
+        NColor const onLight = centre(bar, "imagedark"), onDark = centre(bar, "image");
+        EXPECT_GT(texturedpackage_test::Luminance(onLight), 0.4) << Utf8(onLight.GetString());
+        EXPECT_LT(texturedpackage_test::Luminance(onDark), 0.1) << Utf8(onDark.GetString());
+        EXPECT_GE(texturedpackage_test::Contrast(onLight, centre(bar, "locatordark")), 1.5);
+        EXPECT_GE(texturedpackage_test::Contrast(onDark, centre(bar, "locator")), 1.5);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, Packages, ::testing::ValuesIn(texturedpackage_test::kLooks),
                          [](auto const& test) { return std::string(test.param.name); });
 
