@@ -499,6 +499,37 @@ def scrollbar(axis):
     ])
 
 
+# Backgrounds look the same hovered and pressed; what the user works gets a lighter hover
+# and a darker press. Every part fades when disabled.
+STILL_OWNERS = {"window", "panel", "control", "display", "editor", "tabset", "menubar", "progressbar", "menu"}
+STILL_PARTS = {"image", "smallcaption", "normalcaption", "largecaption"}
+
+
+def complete_states(element, look, parent=None):
+    """Gives every painter with a "normal" state the states hl, clicked and disabled,
+    made from its normal images where the description has none of its own."""
+    names = [c.name for c in element.children]
+    if "normal" in names:
+        normal = element.children[names.index("normal")]
+        still = (parent in STILL_OWNERS and element.name in STILL_PARTS) or element.name in ("imagearc",
+                                                                                            "imagebackground")
+        dark = look is DARK
+        variants = {
+            "hl": [] if still else [("changebrightness", "0.06" if dark else "0.04")],
+            "clicked": [] if still else [("changebrightness", "-0.05")],
+            "disabled": [("changecontrast", "0.6"), ("changebrightness", "-0.08" if dark else "0.2")],
+        }
+        for state in ("hl", "clicked", "disabled"):
+            if state in names:
+                continue
+            images = [E("image", c.attrs + variants[state]) for c in normal.children]
+            element.children.append(E(state, [], images))
+    for child in list(element.children):
+        if child.name not in ("normal", "hl", "clicked", "disabled", "focused", "focusedhl", "clickedhl", "image") or \
+                child.children:
+            complete_states(child, look, element.name)
+
+
 def document(look):
     """The style document: the base style's part (metrics, fonts, colours, shadows), then
     one element per kind of control."""
@@ -575,6 +606,8 @@ def document(look):
             E("vimage", [], [E("normal", [], [img("splitterv")]), E("hl", [], [img("splitterv")])]),
             E("himage", [], [E("normal", [], [img("splitterh")]), E("hl", [], [img("splitterh")])])]),
     ]
+    for e in elements:
+        complete_states(e, L)
     rows = BASE_PART.format(comment=L["comment"], main="".join(
         ' MainColor%d="%s"' % (i, c) for i, c in enumerate(L["main"]))).rstrip("\n").split("\n")
     for e in elements:

@@ -100,6 +100,19 @@ void CollectImages(NXmlItem& root, std::vector<NXmlItem*>& out)
     }
 }
 
+// Every item below root with a "normal" child: the painters (the fonts have a "normal" too).
+void CollectPainters(NXmlItem& root, std::vector<NXmlItem*>& out)
+{
+    for (NXmlItem* child = root.children.first; child != nullptr; child = child->next)
+    {
+        if (Utf8(child->name) == "fonts")
+            continue;
+        if (child->HasSubItem(NStringT<60>("normal")))
+            out.push_back(child);
+        CollectPainters(*child, out);
+    }
+}
+
 void LoadTga(NResourceLibrary& package, std::string const& id, NBitmap& bitmap)
 {
     NResourceLibrary::Item& item = package.Get(Text(id));
@@ -201,6 +214,14 @@ TEST_P(Packages, EveryKindOfControlHasItsElementWithItsParts)
             EXPECT_NE(Child(*first, state), nullptr) << state;
         }
     }
+    // Every painter of the document has at least the states normal, hl, clicked and disabled.
+    std::vector<NXmlItem*> painters;
+    texturedpackage_test::CollectPainters(doc, painters);
+    EXPECT_GT(painters.size(), 60u);
+    for (NXmlItem* painter : painters)
+        for (char const* state : {"hl", "clicked", "disabled"})
+            EXPECT_NE(Child(*painter, state), nullptr)
+                << Utf8(painter->parent->name) << "/" << Utf8(painter->name) << " has no " << state;
     // Value and selector are bare painters: their states lie on the element itself.
     for (char const* bare : {"value", "selector"})
         for (char const* state : {"normal", "hl", "clicked", "disabled"})
