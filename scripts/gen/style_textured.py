@@ -454,8 +454,12 @@ def knob_element(look, name, rotator, enabled=None):
     attrs = [] if enabled is None else [("enabled", enabled)]
     attrs += [("baseangle", "0.7853981633974483"), ("hasarc", 1), ("hasbackground", 1),
               ("fontlabel", "large1" if rotator else "bold"), ("fontunits", "normal"), ("centertext", 1),
-              ("uppercasename", 0), ("valuealpha", 230)]
-    return E(name, attrs, [
+              ("uppercasename", 0), ("valuealpha", 230), ("enablevaluebutton", 1), ("valuebuttonoffsetx", 4),
+              ("valuebuttonoffsety", 0)]
+    # Name and value stand on a field beside the knob, whose face decides the text's colour.
+    value = E("valuebutton", [("height", 32), face(look["value"][0])],
+              states("value", (4, 4), ("normal", "hl", "clicked", "disabled")))
+    return E(name, attrs, [value,
         E("image", [face(look["knob"][0])],
           [E("normal", [], [img("knob", knobcompression=2, Oversampling=2)])]),
         E("imagearc", [("changecolortomain0", 255)], [E("normal", [], [img("knobarc", Oversampling=2)])]),

@@ -183,11 +183,11 @@ TEST_P(Packages, EveryKindOfControlHasItsElementWithItsParts)
         {"tracker", {"image", "selector", "pointer"}, {"normal"}},
         {"vtracker", {"image", "selector", "pointer"}, {"normal"}},
         {"progressbar", {"image", "selector"}, {"normal"}},
-        {"knob", {"image", "imagearc", "imagebackground"}, {"normal"}},
+        {"knob", {"image", "imagearc", "imagebackground", "valuebutton"}, {"normal"}},
         {"knobincontrol", {"image"}, {"normal"}},
         {"knobindisplay", {"image"}, {"normal"}},
         {"knobineditor", {"image"}, {"normal"}},
-        {"rotator", {"image", "imagearc", "imagebackground"}, {"normal"}},
+        {"rotator", {"image", "imagearc", "imagebackground", "valuebutton"}, {"normal"}},
         {"rotatorincontrol", {"image"}, {"normal"}},
         {"rotatorindisplay", {"image"}, {"normal"}},
         {"rotatorineditor", {"image"}, {"normal"}},
@@ -236,6 +236,9 @@ TEST_P(Packages, EveryKindOfControlHasItsElementWithItsParts)
          {"knobincontrol", "knobindisplay", "knobineditor", "rotatorincontrol", "rotatorindisplay", "rotatorineditor"})
         EXPECT_EQ(texturedpackage_test::Attribute(*Child(doc, context), "enabled"), "0") << context;
     EXPECT_EQ(texturedpackage_test::Attribute(*Child(doc, "treecontrol"), "parentcrossoffset"), "3");
+    // Knob texts take their colour from the value field beside the knob, so the field is on.
+    for (char const* knob : {"knob", "rotator"})
+        EXPECT_EQ(texturedpackage_test::Attribute(*Child(doc, knob), "enablevaluebutton"), "1") << knob;
 }
 
 // Every image's "id" names an entry that decodes; the knob strips with their alpha plane.
@@ -423,7 +426,8 @@ TEST_P(Packages, TextStandsOutFromEveryFace)
                           {"selector", nullptr},       {"menu", "image"},
                           {"menu", "selecteditem"},    {"button", "image"},
                           {"tabset", "item"},          {"tabset", "selecteditem"},
-                          {"menubar", "selecteditem"}, {"listcontrol", "selecteditem"}};
+                          {"menubar", "selecteditem"}, {"listcontrol", "selecteditem"},
+                          {"knob", "valuebutton"},     {"rotator", "valuebutton"}};
     for (Face const& f : faces)
     {
         SCOPED_TRACE(std::string(f.element) + (f.part ? std::string(" ") + f.part : std::string()));
