@@ -245,15 +245,18 @@ def _pill(w, h, colour, radius=None):
 
 
 def _thumb(look, size, state):
+    """The slider's round pointer, drawn at size (twice its display size)."""
     top, bottom, rim = look["thumb"]
+    k = size / 14.0
     p = d.Picture(size, size)
     c = size / 2.0
-    p.paint(d.coverage(d.circle_distance(size, size, c, c + 0.6, c - 0.4)) * 0.3, (0, 0, 0, 255))
-    p.paint(d.coverage(d.circle_distance(size, size, c, c, c - 1.0)),
+    p.paint(d.coverage(d.circle_distance(size, size, c, c + 0.6 * k, c - 0.4 * k) / k) * 0.3, (0, 0, 0, 255))
+    p.paint(d.coverage(d.circle_distance(size, size, c, c, c - 1.0 * k) / k),
             _c(look["accent"]) if state in ("hl", "dn") else _c(rim))
-    p.paint(d.coverage(d.circle_distance(size, size, c, c, c - 2.2)), d.vertical(size, size, _c(top), _c(bottom)))
+    p.paint(d.coverage(d.circle_distance(size, size, c, c, c - 2.2 * k) / k),
+            d.vertical(size, size, _c(top), _c(bottom)))
     if state == "dn":
-        p.paint(d.coverage(d.circle_distance(size, size, c, c, 2.2)), _c(look["accent"]))
+        p.paint(d.coverage(d.circle_distance(size, size, c, c, 2.2 * k) / k), _c(look["accent"]))
     return p.pixels()
 
 
@@ -328,7 +331,7 @@ def pictures(look):
     add("trackerimage", _pill(24, 8, track))
     add("trackerselector", _pill(24, 8, accent))
     for state in ("n", "hl", "dn"):
-        add("trackerpointer" + ("" if state == "n" else state), _thumb(look, 14, state))
+        add("trackerpointer" + ("" if state == "n" else state), _thumb(look, 28, state))
     add("vtrackerimage", _pill(8, 24, track))
     add("vtrackerselector", _pill(8, 24, accent))
     add("progressimage", _box(24, 10, (look["track"], look["track"], look["edit"][2]), 4.0))
@@ -482,7 +485,8 @@ def tracker(look, name, prefix):
         E("image", [("borderx", 7), ("bordery", 7), face(look["panel"][0])],
           [E("normal", [], [img(prefix + "image", hcorner=3, vcorner=3)])]),
         E("selector", [("changecolortomain0", 255)], [E("normal", [], [img(prefix + "selector", hcorner=3, vcorner=3)])]),
-        E("pointer", [], [E(s, [], [img("trackerpointer" + x)]) for s, x in (("normal", ""), ("hl", "hl"), ("clicked", "dn"))]),
+        E("pointer", [], [E(s, [], [img("trackerpointer" + x, Oversampling=2)])
+                          for s, x in (("normal", ""), ("hl", "hl"), ("clicked", "dn"))]),
     ])
 
 

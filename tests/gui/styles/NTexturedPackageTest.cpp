@@ -372,6 +372,11 @@ TEST_P(Packages, EveryPainterLoadsAtEachSize)
         int const side = int(std::lround(32 * factor));
         EXPECT_EQ(arc.painters[0].width, side);
 
+        // The slider's pointer is stored twice as fine and follows the size too.
+        NTexturedControlPainter pointer;
+        ASSERT_NO_THROW(pointer.Load(*Child(*Child(doc, "tracker"), "pointer"), style, 0));
+        EXPECT_EQ(pointer.painters[0].width, int(std::lround(14 * factor)));
+
         NTexturedControlPainter knob;
         ASSERT_NO_THROW(knob.Load(*Child(*Child(doc, "knob"), "image"), style, -1));
         EXPECT_EQ(knob.painters[0].firstImageSize, NVector2DT<int>(64, 64 * 65));
