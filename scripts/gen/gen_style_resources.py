@@ -17,6 +17,11 @@ NStyleResourceData.cpp holds, as zlib streams:
     own size.
 The standard bitmaps of the style package are 48 x 48 TGA files of the same kind, named
 as the style looks them up ("bitmapyes" and so on, without an extension).
+The two textured style packages (style_textured.py): resources/style (built in, light) and
+resources/styles/Varnel (the style folder's, dark), each its style document style.xml, its
+pictures (TGA), check masks ("MASK" streams), the knob strip's zlib-packed delta-coded alpha
+plane and files.cmake listing the entries; resources/styles/presets holds each style's
+factory colour schemes.
 --check compares the C++ around the data, the TGA headers and the inflated pixels, so
 another zlib that packs the same pixels differently passes.
 """

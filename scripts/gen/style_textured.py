@@ -184,8 +184,8 @@ def _c(text, alpha=255):
     return (r, g, b, alpha)
 
 
-def _box(w, h, spec, radius, ring=None, ring_width=0.0, rim_width=1.0):
-    top, bottom, rim = spec
+def _box(w, h, colours, radius, ring=None, ring_width=0.0, rim_width=1.0):
+    top, bottom, rim = colours
     return d.framed_box(w, h, _c(top), _c(bottom), _c(rim), radius, rim_width=rim_width,
                         ring=None if ring is None else _c(ring), ring_width=ring_width)
 
