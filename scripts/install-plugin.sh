@@ -10,8 +10,12 @@
 # A new copy goes beside the old one under a temporary name and is renamed into place, so a host
 # never loads half a library. A bundle is a folder, which rename cannot put over a full one: the
 # old bundle is renamed aside first and removed once the new one stands in its place.
+# The bundle carries the style folder's package (Contents/Varnel.nstyle). The factory copies of
+# the styles' colour schemes (StyleSettings_*.presets) go to the shared data folder, where the
+# preset stores look for them: $TESSARYN_SHARED_DATA, else /usr/local/share/Tessaryn when this
+# user may write there, else the per-user data folder.
 # A manifest beside the bundle (.Zentrave.install) lists the folders the install made, so
-# --uninstall removes the two copies and those folders, and nothing else.
+# --uninstall removes the two copies, the scheme files and those folders, and nothing else.
 set -euo pipefail
 
 usage() {
@@ -46,6 +50,29 @@ else
   vst3_dir=$HOME/.vst3
   vst_dir=$HOME/.vst
 fi
+repo=$(cd "$(dirname "$0")/.." && pwd)
+presets_source=$repo/resources/styles/presets
+
+writable_folder() { [ -d "$1" ] && [ -w "$1" ] && [ -x "$1" ]; }
+# The same choice as the library's shared data folder.
+shared_data_folder() {
+  if [ -n "${TESSARYN_SHARED_DATA:-}" ]; then
+    echo "$TESSARYN_SHARED_DATA"
+    return
+  fi
+  local machine=/usr/local/share/Tessaryn
+  if { [ -e "$machine" ] && writable_folder "$machine"; } || { [ ! -e "$machine" ] && writable_folder /usr/local/share; }; then
+    echo "$machine"
+    return
+  fi
+  if [ -n "${TESSARYN_USER_DATA:-}" ]; then
+    echo "$TESSARYN_USER_DATA"
+    return
+  fi
+  local data=${XDG_DATA_HOME:-}
+  case "$data" in /*) ;; *) data=${HOME:-}/.local/share ;; esac
+  echo "$data/Tessaryn"
+}
 bundle_name=Zentrave.vst3
 library_name=Zentrave.so
 manifest=$vst3_dir/.Zentrave.install
@@ -70,6 +97,15 @@ if [ "$uninstall" = 1 ]; then
       removed=1
     fi
   done
+  # The scheme files this script put in the shared data folder.
+  if [ -f "$manifest" ]; then
+    while IFS=' ' read -r kind path; do
+      case "$kind $path" in
+        "installed "*/StyleSettings_*.presets)
+          if [ -f "$path" ]; then rm -f -- "$path"; echo "removed $path"; fi ;;
+      esac
+    done <"$manifest"
+  fi
   rm -f -- "$manifest"
   # The folders go only when this script made them and nothing else has moved in since.
   while IFS= read -r dir; do
@@ -123,10 +159,25 @@ else
 fi
 mv -f -T -- "$tmp_library" "$vst_dir/$library_name"
 
+# The factory colour schemes: each file written beside its place and renamed into it.
+shared=$(shared_data_folder)
+mkdir -p -- "$shared"
+installed_presets=()
+for preset in "$presets_source"/StyleSettings_*.presets; do
+  [ -f "$preset" ] || continue
+  target=$shared/$(basename "$preset")
+  cp -- "$preset" "$target.new.$$"
+  mv -f -T -- "$target.new.$$" "$target"
+  installed_presets+=("$target")
+done
+
 {
   echo "# written by scripts/install-plugin.sh: --uninstall removes these and the folders it made"
   echo "installed $vst3_dir/$bundle_name"
   echo "installed $vst_dir/$library_name"
+  for target in "${installed_presets[@]}"; do
+    echo "installed $target"
+  done
   printf '%s\n' "$made" | sort -u | while IFS= read -r dir; do
     [ -z "$dir" ] || echo "made $dir"
   done
@@ -135,3 +186,4 @@ mv -f -T -- "$tmp_manifest" "$manifest"
 
 echo "VST3 bundle:  $vst3_dir/$bundle_name"
 echo "VST2 library: $vst_dir/$library_name"
+echo "colour schemes: $shared"

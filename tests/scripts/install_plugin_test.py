@@ -13,8 +13,10 @@ With "scan": Ardour's scanners load the installed copies and find the plug-in
 with the attributes the build's own scan test expects (exit 77, a skip, when
 Ardour is absent).
 """
+import atexit
 import hashlib
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,9 +29,18 @@ import plugin_scan_test  # noqa: E402
 SOURCE = None
 BUILD = None
 SKIP = 77
+SHARED_DATA = None
 
 
 def install(*args, env=None):
+    # The styles' colour schemes go to a shared data folder of the test's own, never the machine's.
+    env = dict(os.environ if env is None else env)
+    if "TESSARYN_SHARED_DATA" not in env:
+        global SHARED_DATA
+        if SHARED_DATA is None:
+            SHARED_DATA = tempfile.mkdtemp(prefix="zn-install-shared-")
+            atexit.register(shutil.rmtree, SHARED_DATA, True)
+        env["TESSARYN_SHARED_DATA"] = SHARED_DATA
     return subprocess.run(["bash", os.path.join(SOURCE, "scripts", "install-plugin.sh"), *args],
                           capture_output=True, text=True, env=env, timeout=120)
 

@@ -40,7 +40,7 @@ Generator const kGenerators[] = {
     {"gen_product_images.py", "resources/images/ (50 NIMG images, files.cmake)"},
     {"gen_rotary_data.py", "resources/rotary/ (cabinet responses, simulator banks, files.cmake)"},
     {"gen_saturation_amp.py", "tests/dsp/dynamics/data/amp_reference.txt"},
-    {"gen_style_resources.py", "gui/styles/base/NStyleResourceData.cpp, resources/style/bitmap*"},
+    {"gen_style_resources.py", "gui/styles/base/NStyleResourceData.cpp, resources/style/, resources/styles/"},
     {"gen_windows_reference.py", "tests/dsp/spectral/data/windows_reference.txt"},
     {"gen_windows_sinc.py", "dsp/delay/NSincCoefficients.cpp"},
 };

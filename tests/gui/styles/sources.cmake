@@ -1,6 +1,7 @@
 # style defaults: the interface's answers, the base style's settings, the textured style;
 # the plain style, the colour-scheme presets, the window manager's heartbeat, repaint queue and style registry, the GPU settings;
-# the base style's compiled-in pictures, the built-in style package and their contact sheet
+# the base style's compiled-in pictures, the built-in style package and their contact sheet;
+# the two authored packages and their colour schemes
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPlainStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGPUSettingsTest.cpp
@@ -9,6 +10,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStyleResourcesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTexturedPackageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsStylesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleTest.cpp
