@@ -31,17 +31,26 @@ inline int Byte(float v) noexcept
 }
 
 // One row of the bilinear filter: the left pixel, the right one at full weight, else
-// the 8-bit mix.
+// the mix at weights 256 - f and f. The weights sum to the shift's 256 so that two equal
+// pixels mix to themselves: weights summing to 255 darkened every stretched image.
 inline NColor Mix(NColor a, NColor b, unsigned f, bool single) noexcept
 {
     if (single || f == 0)
         return a;
-    if (f == 255)
+    if (f >= 256)
         return b;
     NColor out;
     for (int c = 0; c < 4; ++c)
-        Bytes(out)[c] = uint8_t((Bytes(a)[c] * (255u - f) + Bytes(b)[c] * f) >> 8);
+        Bytes(out)[c] = uint8_t((Bytes(a)[c] * (256u - f) + Bytes(b)[c] * f) >> 8);
     return out;
+}
+
+// The weight of the right (or lower) pixel, 0..256; a point past the cell (only reached
+// outside the image) takes the nearer pixel whole instead of extrapolating.
+inline unsigned Weight(float fraction) noexcept
+{
+    int const f = int(std::nearbyint(fraction * 256.0f));
+    return unsigned(f < 0 ? 0 : f > 256 ? 256 : f);
 }
 } // namespace
 
@@ -56,8 +65,8 @@ NColor NBitmapSampleDetail::Bilinear(NBitmap const& image, float x, float y) noe
     int x0 = int(x), y0 = int(y);
     x0 = x0 < 0 ? 0 : x0 >= width - 1 ? (width >= 2 ? width - 2 : 0) : x0;
     y0 = y0 < 0 ? 0 : y0 >= height - 1 ? (height >= 2 ? height - 2 : 0) : y0;
-    unsigned const fx = unsigned(int(std::nearbyint((x - float(x0)) * 255.0f))) & 255u;
-    unsigned const fy = unsigned(int(std::nearbyint((y - float(y0)) * 255.0f))) & 255u;
+    unsigned const fx = Weight(x - float(x0));
+    unsigned const fy = Weight(y - float(y0));
     bool const narrow = width < 2;
     NColor const* row = p + (long long)y0 * width + x0;
     NColor const top = Mix(row[0], narrow ? row[0] : row[1], fx, narrow);

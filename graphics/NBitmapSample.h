@@ -36,21 +36,19 @@ inline NColor NBitmap::GetItemf(float x, float y) const noexcept
     {
         using namespace NBitmapSampleDetail;
         // x in lane 0, y in lane 1, through the scalar filter's steps: bounded (NaN to -1),
-        // truncated, the cell kept inside, the fraction in 8 bits.
+        // truncated, the cell kept inside, the weight of the far pixel in 0..256.
         __m128i const size = _mm_setr_epi32(width, height, 0, 0);
         __m128 const point =
             _mm_min_ps(_mm_max_ps(_mm_setr_ps(x, y, 0.0f, 0.0f), _mm_set1_ps(-1.0f)), _mm_cvtepi32_ps(size));
         __m128i const cell = _mm_min_epi32(_mm_max_epi32(_mm_cvttps_epi32(point), _mm_setzero_si128()),
                                            _mm_sub_epi32(size, _mm_set1_epi32(2)));
-        __m128 const scaled = _mm_mul_ps(_mm_sub_ps(point, _mm_cvtepi32_ps(cell)), _mm_set1_ps(255.0f));
-        __m128i const f = _mm_and_si128(
-            _mm_cvttps_epi32(_mm_round_ps(scaled, _MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC)), _mm_set1_epi32(255));
-        // 255 - f and f, with f = 0 taking the left pixel whole (256, 0) and f = 255 the right
-        // one (0, 256), as the byte-wise filter does.
-        __m128i const left =
-            _mm_sub_epi32(_mm_set1_epi32(255), _mm_add_epi32(f, _mm_cmpeq_epi32(f, _mm_setzero_si128())));
-        __m128i const right = _mm_sub_epi32(f, _mm_cmpeq_epi32(f, _mm_set1_epi32(255)));
-        __m128i const weights = _mm_or_si128(left, _mm_slli_epi32(right, 16));
+        __m128 const scaled = _mm_mul_ps(_mm_sub_ps(point, _mm_cvtepi32_ps(cell)), _mm_set1_ps(256.0f));
+        __m128i const f = _mm_min_epi32(
+            _mm_max_epi32(_mm_cvttps_epi32(_mm_round_ps(scaled, _MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC)),
+                          _mm_setzero_si128()),
+            _mm_set1_epi32(256));
+        // 256 - f and f: summing to the shift's 256, equal pixels mix to themselves.
+        __m128i const weights = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), f), _mm_slli_epi32(f, 16));
         NColor const* row = p + (long long)_mm_extract_epi32(cell, 1) * width + _mm_cvtsi128_si32(cell);
         __m128i const w = _mm_shuffle_epi32(weights, 0);
         __m128i const columns = _mm_or_si128(MixPair(row, w), _mm_slli_epi32(MixPair(row + width, w), 16));

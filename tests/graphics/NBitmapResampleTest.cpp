@@ -177,7 +177,7 @@ TEST(NBitmapResample, PalettisedHalvingKeepsThePaletteAndEverySecondIndex)
     EXPECT_TRUE(sized.IsPalettised());
 }
 
-TEST(NBitmapResample, BilinearSamplingReachesTheLastPixelAndWeighsIn8Bits)
+TEST(NBitmapResample, BilinearSamplingReachesTheLastPixelAndKeepsEqualPixels)
 {
     NBitmap row = Single(
         {NColor(10, 20, 30, 40), NColor(255, 255, 255, 255), NColor(255, 255, 255, 255), NColor(90, 80, 70, 60)});
@@ -186,9 +186,10 @@ TEST(NBitmapResample, BilinearSamplingReachesTheLastPixelAndWeighsIn8Bits)
         float x;
         NColor expected;
     } const cases[] = {
-        {0.0f, NColor(10, 20, 30, 40)},     {3.0f, NColor(90, 80, 70, 60)}, // width - 1: the last pixel exactly
-        {1.5f, NColor(254, 254, 254, 254)}, {1.0f, NColor(255, 255, 255, 255)},
-        {2.0f, NColor(255, 255, 255, 255)}, {0.5f, NColor(132, 137, 142, 147)}, // weight rint(127.5) = 128
+        {0.0f, NColor(10, 20, 30, 40)},      {3.0f, NColor(90, 80, 70, 60)},     // width - 1: the last pixel exactly
+        {1.5f, NColor(255, 255, 255, 255)},  {1.0f, NColor(255, 255, 255, 255)}, // two 255s mix to 255
+        {2.0f, NColor(255, 255, 255, 255)},  {0.5f, NColor(132, 137, 142, 147)}, // (a + b) x 128 >> 8
+        {2.25f, NColor(213, 211, 208, 206)},                                     // 255 x 192 + 90 x 64 >> 8
     };
     for (Case const& c : cases)
         EXPECT_EQ(Text(row.GetItemf(c.x, 0.0f)), Text(c.expected)) << c.x;

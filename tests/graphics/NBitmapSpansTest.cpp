@@ -203,7 +203,10 @@ TEST(NBitmapSpans, BilinearSamplesEqualTheByteWiseFilter)
                                     __builtin_nanf(""),
                                     0.5f / 255.0f,
                                     254.5f / 255.0f,
-                                    1.0f - 0.4f / 255.0f};
+                                    1.0f - 0.4f / 255.0f,
+                                    0.5f / 256.0f,
+                                    255.5f / 256.0f,
+                                    1.0f - 0.4f / 256.0f};
             return values[k % (sizeof values / sizeof values[0])];
         };
         std::uniform_real_distribution<float> xs(-1.5f, float(size.x) + 0.5f), ys(-1.5f, float(size.y) + 0.5f);

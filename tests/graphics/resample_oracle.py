@@ -40,7 +40,7 @@ def steps(source_size, target_size):
 
 
 def bilinear(img, x, y):
-    """8-bit bilinear at every (x, y); x, y are float32 arrays of one shape."""
+    """Bilinear at every (x, y) with 8-bit weights; x, y are float32 arrays of one shape."""
     h, w = img.shape[:2]
 
     def low(v, n):
@@ -51,18 +51,18 @@ def bilinear(img, x, y):
         return v0
 
     x0, y0 = low(x, w), low(y, h)
-    fx = (np.rint((x - x0.astype(F)) * F(255)).astype(np.int64) & 255)[..., None]
-    fy = (np.rint((y - y0.astype(F)) * F(255)).astype(np.int64) & 255)[..., None]
+    # Weights out of 256, the shift's own scale, so equal pixels mix to themselves.
+    fx = np.clip(np.rint((x - x0.astype(F)) * F(256)).astype(np.int64), 0, 256)[..., None]
+    fy = np.clip(np.rint((y - y0.astype(F)) * F(256)).astype(np.int64), 0, 256)[..., None]
     x1 = np.minimum(x0 + 1, w - 1)
 
     def row(r):
         a, b = img[r, x0], img[r, x1]
-        mixed = np.where(fx == 255, b, (a * (255 - fx) + b * fx) >> 8)
-        return a if w < 2 else np.where(fx == 0, a, mixed)
+        return a if w < 2 else (a * (256 - fx) + b * fx) >> 8
 
     top = row(y0)
     bottom = img[y0, x0] if h < 2 else row(np.minimum(y0 + 1, h - 1))
-    return np.where(fy == 0, top, np.where(fy == 255, bottom, (top * (255 - fy) + bottom * fy) >> 8))
+    return (top * (256 - fy) + bottom * fy) >> 8
 
 
 def catmull_rom(p0, p1, p2, p3, t):

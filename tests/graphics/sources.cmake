@@ -12,6 +12,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapResampleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapSpansTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStretchAxisTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStretchSolidTest.cpp
 )
 # lines, polylines and graphs
 list(APPEND ZN_TEST_SOURCES

@@ -80,11 +80,12 @@ def bilinear(img, x, y):
         return 0 if n < 2 else i
 
     x0, y0 = lower(x, w), lower(y, h)
-    fx = int(np.rint(F(F(x) - F(x0)) * F(255))) & 255
-    fy = int(np.rint(F(F(y) - F(y0)) * F(255))) & 255
+    # Weights out of 256, the shift's own scale, so equal pixels mix to themselves.
+    fx = min(max(int(np.rint(F(F(x) - F(x0)) * F(256))), 0), 256)
+    fy = min(max(int(np.rint(F(F(y) - F(y0)) * F(256))), 0), 256)
 
     def mix(a, b, f):
-        return a if f == 0 else b if f == 255 else (a * (255 - f) + b * f) >> 8
+        return (a * (256 - f) + b * f) >> 8
 
     def row(yy):
         p = img[yy, x0]
