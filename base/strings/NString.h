@@ -223,6 +223,18 @@ public:
 
     int GetLength() const noexcept { return mLength; }
     bool IsEmpty() const noexcept { return mLength == 0; }
+    // Equal unit for unit, whatever the storage of either: no folding of case, diacritics
+    // or numbers, as the comparisons do. No allocation.
+    template <int B>
+    bool IsSameUnits(NStringT<B> const& other) const noexcept
+    {
+        if (mLength != other.GetLength())
+            return false;
+        for (int i = 0; i < mLength; ++i)
+            if (GetCharacter(i) != other.GetCharacter(i))
+                return false;
+        return true;
+    }
     int GetStorageKind() const noexcept { return mKind; }
     // Kind 0 only: the constant 8-bit text.
     char const* GetLiteral() const noexcept { return mLiteral; }

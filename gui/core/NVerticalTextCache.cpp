@@ -2,20 +2,6 @@
 
 #include "graphics/NFont.h"
 
-namespace
-{
-// Unit for unit: a change of case or accent is a new picture.
-bool SameText(NStringT<60> const& a, NStringT<60> const& b) noexcept
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); ++i)
-        if (a.GetCharacter(i).value != b.GetCharacter(i).value)
-            return false;
-    return true;
-}
-} // namespace
-
 NVerticalTextCache::NVerticalTextCache()
 {
     mask.SetFlag(NBaseBitmap::ScaleToDisplay, true);
@@ -25,7 +11,7 @@ NVerticalTextCache::NVerticalTextCache()
 
 NContent NVerticalTextCache::Get(NFont& font, NStringT<60> const& value, char left)
 {
-    if (!SameText(value, text))
+    if (!value.IsSameUnits(text))
     {
         font.GetVerticalTextAlphaMask(value, mask, left);
         text = value;

@@ -20,17 +20,6 @@ bool StartsWithDots(NStringT<60> const& path)
     return path.GetLength() >= 2 && path.GetCharacter(0) == '.' && path.GetCharacter(1) == '.' &&
            (path.GetLength() == 2 || path.GetCharacter(2) == '/');
 }
-// Unit for unit, no folding of case, diacritics or numbers. No allocation.
-bool SameName(NStringT<60> const& a, NStringT<60> const& b)
-{
-    int const n = a.GetLength();
-    if (n != b.GetLength())
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (a.GetCharacter(i) != b.GetCharacter(i))
-            return false;
-    return true;
-}
 } // namespace
 
 char const* const NDirectoryTreeControl::FavouritesFileName = "FavouritePaths.xml";
@@ -118,7 +107,7 @@ NDirectoryTreeDynamic* NDirectoryTreeControl::GetSubPathItem(NStringT<60> const&
         // The exact name first: the loose match would take "Foo" for "foo".
         Node* next = nullptr;
         for (Node* child : current->children)
-            if (next == nullptr && !name.IsEmpty() && SameName(child->name, name))
+            if (next == nullptr && !name.IsEmpty() && child->name.IsSameUnits(name))
                 next = child;
         int const index = next != nullptr || name.IsEmpty() ? -1 : current->children.Search(name);
         if (next == nullptr && index >= 0)

@@ -54,15 +54,6 @@ void OpenListing(std::optional<NFile::Iterator>& listing, NStringT<60> const& pa
         listing.emplace(path, folders, files, nullptr);
 }
 
-bool SameText(NStringT<60> const& a, NStringT<60> const& b) noexcept
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); ++i)
-        if (a.GetCharacter(i) != b.GetCharacter(i))
-            return false;
-    return true;
-}
 } // namespace
 
 // ---- children ----
@@ -326,7 +317,7 @@ NContent NDirectoryTreeDynamic::GetContent(NControl* control, NListItemState::Se
                                                                                    : nullptr;
     NStringT<60> const& text = parent == nullptr ? name : displayName;
     NContentData const* const cached = rowContent.GetData();
-    if (cached != nullptr && SameText(cached->text, text) && int32_t(cached->font) == font &&
+    if (cached != nullptr && cached->text.IsSameUnits(text) && int32_t(cached->font) == font &&
         cached->image == static_cast<void*>(picture))
         return rowContent;
     NContent content(text, NSet<char>(kRowTextFlags));

@@ -29,17 +29,6 @@ NChar AsciiLower(NChar c)
     return c >= 'A' && c <= 'Z' ? NChar(c + ('a' - 'A')) : c;
 }
 
-// Equal unit by unit: folders differing in case are different folders here.
-bool SameUnits(NStringT<60> const& a, NStringT<60> const& b)
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 bool IsDigit(NChar c)
 {
     return c >= '0' && c <= '9';
@@ -70,18 +59,6 @@ struct RowOrder
     }
 };
 
-// Unit for unit, whatever the storage of either.
-bool SameText(NStringT<60> const& a, NStringT<60> const& b)
-{
-    int const n = a.GetLength();
-    if (n != b.GetLength())
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (a.GetCharacter(i) != b.GetCharacter(i))
-            return false;
-    return true;
-}
-
 NContent MessageContent(NStringT<60> const& text)
 {
     return NContent(text, NSet<char>(kTextFlags));
@@ -102,7 +79,7 @@ NContent NFileListBoxItem::GetContent(NListBox&, NListItemState::Set)
 {
     NBitmap* const image =
         icon != nullptr ? icon : (iconBitmap.width != 0 && iconBitmap.height != 0 ? &iconBitmap : nullptr);
-    if (NContentData const* const d = shown.GetData(); d != nullptr && SameText(d->text, showName))
+    if (NContentData const* const d = shown.GetData(); d != nullptr && d->text.IsSameUnits(showName))
     {
         bool const hasImage = d->Has(NContentData::hasImage);
         bool same = !hasImage;
@@ -388,7 +365,7 @@ void NFileListBox::OnFileDelete()
         return;
     // The modal loop may have reloaded the list: only the confirmed file of the same folder
     // is deleted, wherever its row is now.
-    if (!SameUnits(path, folder))
+    if (!path.IsSameUnits(folder))
         return;
     int const now = FindRow(name);
     if (now < 0 || GetList()[now]->IsFolder())

@@ -3,21 +3,6 @@
 #include "base/core/NListSort.h"
 #include "base/xml/NXmlItem.h"
 
-namespace
-{
-// Unit for unit, whatever the storage of either.
-bool SameText(NStringT<60> const& a, NStringT<60> const& b)
-{
-    int const n = a.GetLength();
-    if (n != b.GetLength())
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (a.GetCharacter(i) != b.GetCharacter(i))
-            return false;
-    return true;
-}
-} // namespace
-
 void NListBoxContent::LoadDefinition(NXmlItem& item)
 {
     NListBox::LoadDefinition(item);
@@ -65,7 +50,7 @@ NContent NListBoxPluginItem::GetContent(NListBox& list, NListItemState::Set stat
     // The row object is asked every time; the content is rebuilt only when its answer
     // changed, so that repainting an unchanged list allocates nothing.
     if (NContentData const* const d = shown.GetData(); d != nullptr && d->textFlags.GetValue() == flags.GetValue() &&
-                                                       d->textColor == color && SameText(d->text, c.text))
+                                                       d->textColor == color && d->text.IsSameUnits(c.text))
         return shown;
     // Modify copies a block a caller still holds; one this row holds alone is reused.
     NContentData& data = shown.Modify();

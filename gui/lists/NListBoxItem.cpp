@@ -13,18 +13,6 @@ int CompareTexts(NStringT<60> const& a, NStringT<60> const& b)
     return NStringT<60>::CompareStrings(a, 0, b, 0, 0x7fffffff);
 }
 
-// Unit for unit, whatever the storage of either.
-bool SameText(NStringT<60> const& a, NStringT<60> const& b)
-{
-    int const n = a.GetLength();
-    if (n != b.GetLength())
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (a.GetCharacter(i) != b.GetCharacter(i))
-            return false;
-    return true;
-}
-
 // The content's minimal height for a width below 1, else its height laid out in it.
 int MeasureHeight(NListBox& list, NContent const& content, int width)
 {
@@ -111,7 +99,7 @@ NContent NListBoxStringItem::GetContent(NListBox&, NListItemState::Set)
 {
     NSet<char> const flags(char(8 | 16));
     NContentData const* const data = shown.GetData();
-    if (data != nullptr && SameText(data->text, text))
+    if (data != nullptr && data->text.IsSameUnits(text))
         return shown;
     // Modify copies a block a caller still holds, so that content keeps its old text;
     // a block this row holds alone is reused in place.

@@ -29,17 +29,6 @@ Key const kSelectionStartKey("selectionstart");
 Key const kSelectionEndKey("selectionend");
 Key const kFilterKey("filter");
 
-// Exact, unit by unit: the string comparisons ignore diacritics.
-bool SameText(NStringT<60> const& a, NStringT<60> const& b) noexcept
-{
-    int const n = a.GetLength();
-    if (n != b.GetLength())
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
 } // namespace
 
 NEdit::NEdit(NControl& parent_, NStringT<60> const& id_, NStringT<60> const& text_, char keyboardButton_)
@@ -201,7 +190,7 @@ int NEdit::GetLineHeight()
 
 void NEdit::SetText(NStringT<60> const& newText)
 {
-    if (SameText(text, newText))
+    if (text.IsSameUnits(newText))
         return;
     text = newText;
     SetTextCursorPos(textCursorPos);

@@ -21,17 +21,6 @@ namespace
 char const* const kTypes[4] = {"public.utf16-plain-text", "public.utf8-plain-text", "public.png",
                                "com.tessaryn.settings"};
 
-bool SameUnits(NStringT<60> const& a, NStringT<60> const& b)
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); ++i)
-    {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
@@ -55,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     {
         NStringT<60> const text = NClipboard::Get();
         NClipboard::Set(text);
-        if (!SameUnits(NClipboard::Get(), text))
+        if (!NClipboard::Get().IsSameUnits(text))
             __builtin_trap();
         ZnPasteboardPutForeign(kPasteboardClipboard, items);
     }

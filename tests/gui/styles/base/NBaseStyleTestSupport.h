@@ -5,6 +5,8 @@
 // entries and the compiled-in tables hold (TGA images and zlib-packed alpha masks).
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,34 @@ inline Bytes Tga(int width, int height, NColor c)
         out.push_back(c.a);
     }
     return out;
+}
+
+// The same with pixel (x, y) of the colour function.
+inline Bytes TgaOf(int width, int height, std::function<NColor(int, int)> const& colour)
+{
+    Bytes out = Tga(width, height, NColor(0, 0, 0, 0));
+    size_t at = 18;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            NColor const c = colour(x, y);
+            out[at++] = c.b;
+            out[at++] = c.g;
+            out[at++] = c.r;
+            out[at++] = c.a;
+        }
+    return out;
+}
+
+// An XML item parsed from text.
+inline NXmlItem Xml(std::string const& text)
+{
+    NMemoryStream memory;
+    memory.Write(text.data(), (long long)text.size());
+    memory.Seek(0, NStream::FromBeginning);
+    NXmlItem item;
+    item.LoadXML(memory);
+    return item;
 }
 
 inline void PutWord(Bytes& out, uint32_t v)

@@ -30,32 +30,9 @@ using V = NVector2DT<int>;
 using Instance = NTexturedControlCaptionInstance;
 using Bytes = styletest::Bytes;
 
-NXmlItem Xml(char const* text)
-{
-    NMemoryStream memory;
-    memory.Write(text, (long long)std::strlen(text));
-    memory.Seek(0, NStream::FromBeginning);
-    NXmlItem item;
-    item.LoadXML(memory);
-    return item;
-}
+using styletest::Xml;
 
-// A top-left TGA whose pixel (x, y) is colour(x, y).
-Bytes TgaOf(int width, int height, std::function<NColor(int, int)> const& colour)
-{
-    Bytes out = styletest::Tga(width, height, NColor(0, 0, 0, 0));
-    size_t at = 18;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            NColor const c = colour(x, y);
-            out[at++] = c.b;
-            out[at++] = c.g;
-            out[at++] = c.r;
-            out[at++] = c.a;
-        }
-    return out;
-}
+using styletest::TgaOf;
 
 NColor const kRed(220, 30, 30, 255);
 NColor const kBlue(30, 40, 210, 255);

@@ -19,15 +19,7 @@ namespace images_test
 using Bytes = styletest::Bytes;
 using CP = NTexturedControlPainter;
 
-NXmlItem Xml(std::string const& text)
-{
-    NMemoryStream memory;
-    memory.Write(text.data(), (long long)text.size());
-    memory.Seek(0, NStream::FromBeginning);
-    NXmlItem item;
-    item.LoadXML(memory);
-    return item;
-}
+using styletest::Xml;
 
 // RGBA bytes in memory order for a w x h picture.
 std::vector<NColor> Picture(int w, int h, std::function<NColor(int, int)> const& colour)

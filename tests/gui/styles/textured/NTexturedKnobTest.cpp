@@ -25,15 +25,7 @@ namespace knobtest
 using P = NTexturedControlPainter;
 using Bytes = styletest::Bytes;
 
-NXmlItem Xml(std::string const& text)
-{
-    NMemoryStream memory;
-    memory.Write(text.data(), (long long)text.size());
-    memory.Seek(0, NStream::FromBeginning);
-    NXmlItem item;
-    item.LoadXML(memory);
-    return item;
-}
+using styletest::Xml;
 
 // A value whose drawn position and arc start the test sets.
 class Dial : public NValueNumber<double, double, 0, 0>
@@ -96,24 +88,7 @@ public:
     std::vector<Text> texts;
 };
 
-// A picture of the colour function, as a 32-bit top-left TGA.
-Bytes Tga(int width, int height, std::function<NColor(int, int)> const& pixel)
-{
-    Bytes out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    out.push_back(uint8_t(width));
-    out.push_back(uint8_t(width >> 8));
-    out.push_back(uint8_t(height));
-    out.push_back(uint8_t(height >> 8));
-    out.push_back(32);
-    out.push_back(0x28);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            NColor const c = pixel(x, y);
-            out.insert(out.end(), {c.b, c.g, c.r, c.a});
-        }
-    return out;
-}
+using styletest::TgaOf;
 
 NColor const White(255, 255, 255, 255);
 NColor const Grey(90, 90, 90, 255);
@@ -584,8 +559,8 @@ TEST_F(Knob, TheBackgroundLiesUnderTheImageAndTheArcOverIt)
 {
     styletest::Package package;
     package.Add("bg", styletest::Tga(20, 20, Blue));
-    package.Add("k", Tga(20, 20, [](int x, int) { return x < 10 ? NColor(0, 0, 0, 0) : Grey; }));
-    package.Add("a", Tga(20, 20, [](int x, int y) { return x < 10 && y < 10 ? Red : NColor(0, 0, 0, 0); }));
+    package.Add("k", TgaOf(20, 20, [](int x, int) { return x < 10 ? NColor(0, 0, 0, 0) : Grey; }));
+    package.Add("a", TgaOf(20, 20, [](int x, int y) { return x < 10 && y < 10 ? Red : NColor(0, 0, 0, 0); }));
     Begin(package);
     Load("<knob hasarc=\"1\" hasbackground=\"1\"><image><normal><image id=\"k\"/></normal></image>"
          "<imagearc><normal><image id=\"a\"/></normal></imagearc>"

@@ -29,32 +29,9 @@ namespace painter_test
 using Bytes = styletest::Bytes;
 using CP = NTexturedControlPainter;
 
-NXmlItem Xml(char const* text)
-{
-    NMemoryStream memory;
-    memory.Write(text, (long long)std::strlen(text));
-    memory.Seek(0, NStream::FromBeginning);
-    NXmlItem item;
-    item.LoadXML(memory);
-    return item;
-}
+using styletest::Xml;
 
-// A 32-bit top-left TGA whose pixel (x, y) is colour(x, y).
-Bytes TgaOf(int width, int height, std::function<NColor(int, int)> const& colour)
-{
-    Bytes out = styletest::Tga(width, height, NColor(0, 0, 0, 0));
-    size_t at = 18;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            NColor const c = colour(x, y);
-            out[at++] = c.b;
-            out[at++] = c.g;
-            out[at++] = c.r;
-            out[at++] = c.a;
-        }
-    return out;
-}
+using styletest::TgaOf;
 
 Bytes ReadFile(std::string const& relative)
 {

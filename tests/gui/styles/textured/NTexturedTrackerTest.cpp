@@ -267,34 +267,9 @@ TEST_F(TrackerRatio, TheVerticalButtonAreaComesFromTheVerticalDescriptor)
 
 namespace trackertest
 {
-NXmlItem Xml(std::string const& text)
-{
-    NMemoryStream memory;
-    memory.Write(text.data(), (long long)text.size());
-    memory.Seek(0, NStream::FromBeginning);
-    NXmlItem item;
-    item.LoadXML(memory);
-    return item;
-}
+using styletest::Xml;
 
-// A picture of the colour function, as a 32-bit top-left TGA.
-styletest::Bytes Tga(int width, int height, std::function<NColor(int, int)> const& pixel)
-{
-    styletest::Bytes out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    out.push_back(uint8_t(width));
-    out.push_back(uint8_t(width >> 8));
-    out.push_back(uint8_t(height));
-    out.push_back(uint8_t(height >> 8));
-    out.push_back(32);
-    out.push_back(0x28);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            NColor const c = pixel(x, y);
-            out.insert(out.end(), {c.b, c.g, c.r, c.a});
-        }
-    return out;
-}
+using styletest::TgaOf;
 
 NColor const White(255, 255, 255, 255);
 NColor const Grey(90, 90, 90, 255);
@@ -391,10 +366,10 @@ struct TrackerPicture : ::testing::Test
 TEST_F(TrackerPicture, TheSelectionRunsFromTheStartToTheValueOverOrBesideTheTrack)
 {
     styletest::Package package;
-    package.Add("t", trackertest::Tga(113, 10, [](int, int) { return Grey; }));
-    package.Add("s", trackertest::Tga(113, 10, [](int x, int) { return x % 2 == 0 ? Red : Clear; }));
-    package.Add("tv", trackertest::Tga(10, 113, [](int, int) { return Grey; }));
-    package.Add("sv", trackertest::Tga(10, 113, [](int, int y) { return y % 2 == 0 ? Red : Clear; }));
+    package.Add("t", TgaOf(113, 10, [](int, int) { return Grey; }));
+    package.Add("s", TgaOf(113, 10, [](int x, int) { return x % 2 == 0 ? Red : Clear; }));
+    package.Add("tv", TgaOf(10, 113, [](int, int) { return Grey; }));
+    package.Add("sv", TgaOf(10, 113, [](int, int y) { return y % 2 == 0 ? Red : Clear; }));
     Begin(package);
     CoveringTracker tracker(window, Value(0.5), nullptr);
     struct Case
@@ -453,8 +428,8 @@ TEST_F(TrackerPicture, TheSelectionRunsFromTheStartToTheValueOverOrBesideTheTrac
 TEST_F(TrackerPicture, WithoutStretchedPointersTheTrackKeepsItsImagesThickness)
 {
     styletest::Package package;
-    package.Add("t", trackertest::Tga(200, 10, [](int, int) { return Grey; }));
-    package.Add("p", trackertest::Tga(20, 10, [](int, int) { return Blue; }));
+    package.Add("t", TgaOf(200, 10, [](int, int) { return Grey; }));
+    package.Add("p", TgaOf(20, 10, [](int, int) { return Blue; }));
     Begin(package);
     CoveringTracker tracker(window, Value(0.5), nullptr);
     Load("<tracker enablepointer=\"1\" resizepointery=\"0\" selectoroverlay=\"1\"><image><normal><image "
@@ -479,8 +454,8 @@ TEST_F(TrackerPicture, WithoutStretchedPointersTheTrackKeepsItsImagesThickness)
 TEST_F(TrackerPicture, PointersArePaintedOverTheControlsOwnPainting)
 {
     styletest::Package package;
-    package.Add("t", trackertest::Tga(200, 10, [](int, int) { return Grey; }));
-    package.Add("p", trackertest::Tga(20, 10, [](int, int) { return Blue; }));
+    package.Add("t", TgaOf(200, 10, [](int, int) { return Grey; }));
+    package.Add("p", TgaOf(20, 10, [](int, int) { return Blue; }));
     Begin(package);
     CoveringTracker tracker(window, Value(0.2), Value(0.7));
     tracker.cover = true;
@@ -501,8 +476,8 @@ TEST_F(TrackerPicture, PointersArePaintedOverTheControlsOwnPainting)
 TEST_F(TrackerPicture, AProgressBarNeverShowsPointersAndLeavesItsOwnPaintingToCome)
 {
     styletest::Package package;
-    package.Add("t", trackertest::Tga(200, 10, [](int, int) { return Grey; }));
-    package.Add("p", trackertest::Tga(20, 10, [](int, int) { return Blue; }));
+    package.Add("t", TgaOf(200, 10, [](int, int) { return Grey; }));
+    package.Add("p", TgaOf(20, 10, [](int, int) { return Blue; }));
     Begin(package);
     CountingBar bar(window);
     Load("<progressbar enablepointer=\"1\" resizepointery=\"0\" selectoroverlay=\"1\"><image><normal><image "
@@ -516,7 +491,7 @@ TEST_F(TrackerPicture, AProgressBarNeverShowsPointersAndLeavesItsOwnPaintingToCo
 TEST_F(TrackerPicture, TheValueButtonIsAtLeastSixtyStandardPixelsAndPointerKeysNeedThePointer)
 {
     styletest::Package package;
-    package.Add("b", trackertest::Tga(40, 12, [](int, int) { return Blue; }));
+    package.Add("b", TgaOf(40, 12, [](int, int) { return Blue; }));
     Begin(package, 1.5);
     Load("<tracker enablevaluebutton=\"1\"><valuebutton width=\"40\"><normal><image id=\"b\" minw=\"40\"/>"
          "</normal></valuebutton></tracker>");
@@ -536,10 +511,10 @@ TEST_F(TrackerPicture, TheValueButtonIsAtLeastSixtyStandardPixelsAndPointerKeysN
 TEST_F(TrackerPicture, PaintingAgainAllocatesNothing)
 {
     styletest::Package package;
-    package.Add("t", trackertest::Tga(200, 10, [](int, int) { return Grey; }));
-    package.Add("s", trackertest::Tga(200, 10, [](int, int) { return Red; }));
-    package.Add("p", trackertest::Tga(20, 10, [](int, int) { return Blue; }));
-    package.Add("b", trackertest::Tga(60, 10, [](int, int) { return Blue; }));
+    package.Add("t", TgaOf(200, 10, [](int, int) { return Grey; }));
+    package.Add("s", TgaOf(200, 10, [](int, int) { return Red; }));
+    package.Add("p", TgaOf(20, 10, [](int, int) { return Blue; }));
+    package.Add("b", TgaOf(60, 10, [](int, int) { return Blue; }));
     Begin(package, 1.5);
     CoveringTracker tracker(window, Value(0.2), Value(0.7));
     Load("<tracker enablepointer=\"1\" enablevaluebutton=\"1\"><image><normal><image id=\"t\"/></normal></image>"
@@ -561,8 +536,8 @@ TEST_F(TrackerPicture, PaintingAgainAllocatesNothing)
 TEST_F(TrackerPicture, AnUprightPointerSitsOnTheTrackAtTheValuesRow)
 {
     styletest::Package package;
-    package.Add("t", trackertest::Tga(10, 200, [](int, int) { return Grey; }));
-    package.Add("p", trackertest::Tga(10, 20, [](int, int) { return Blue; }));
+    package.Add("t", TgaOf(10, 200, [](int, int) { return Grey; }));
+    package.Add("p", TgaOf(10, 20, [](int, int) { return Blue; }));
     Begin(package);
     CoveringTracker tracker(window, Value(0.5), nullptr);
     Load("<vtracker enablepointer=\"1\" resizepointerx=\"0\" resizepointery=\"0\" selectoroverlay=\"1\">"
