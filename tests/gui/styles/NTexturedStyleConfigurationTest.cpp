@@ -62,6 +62,7 @@ styletest::Bytes PackageBlob(NColor const (&colors)[5])
 {
     styletest::Package package;
     styletest::AddFonts(package.Root(), "Roboto");
+    styletest::AddCheckMarks(package.Root());
     static char const* const keys[5] = {"MainColor0", "MainColor1", "MainColor2", "MainColor3", "MainColor4"};
     for (int i = 0; i < 5; ++i)
         package.Root().SetAttribute(NStringT<60>(keys[i]), NVariant(colors[i].GetString()));
@@ -436,6 +437,7 @@ TEST(TexturedStyleConfiguration, WithoutPackagesTheSelectorIsEmptyAndThePresetsH
     tooltest::TempFolder empty("zn_style_configuration_empty");
     styletest::Package package;
     styletest::AddFonts(package.Root(), "Roboto");
+    styletest::AddCheckMarks(package.Root());
     auto* const style = new configtest::FolderStyle(NStringT<60>(empty.path.c_str()));
     style->windowsModule = &scene.first;
     style->SetResourceLibrary(*package.Finish());

@@ -184,20 +184,24 @@ private:
     std::vector<double> saved;
 };
 
+// Check marks for a document without its own: the textured style requires them, and tests
+// of other things are not about them.
+inline void AddCheckMarks(NXmlItem& root)
+{
+    if (root.GetExistingSubItem(NStringT<60>("controlcheckbox")) != nullptr)
+        return;
+    NXmlItem& checks = *root.GetSubItem(NStringT<60>("controlcheckbox"));
+    for (char const* name : {"iconon", "iconoff", "icongrayed"})
+        checks.SetAttribute(NStringT<60>(name), NVariant(name));
+}
+
 // A textured style holding a package made here; its geometry is settable.
 class Style : public NTexturedStyle
 {
 public:
-    // A document without check marks gets some: the textured style requires them, and the
-    // base style's tests are not about them.
     void Take(Package& package)
     {
-        if (package.Root().GetExistingSubItem(NStringT<60>("controlcheckbox")) == nullptr)
-        {
-            NXmlItem& checks = *package.Root().GetSubItem(NStringT<60>("controlcheckbox"));
-            for (char const* name : {"iconon", "iconoff", "icongrayed"})
-                checks.SetAttribute(NStringT<60>(name), NVariant(name));
-        }
+        AddCheckMarks(package.Root());
         SetResourceLibrary(*package.Finish());
     }
     // The base style's configuration: the package in hand stays (the textured style would
