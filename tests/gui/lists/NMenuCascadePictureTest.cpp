@@ -154,6 +154,7 @@ TEST(NMenuCascadePicture, TheCurrentRowsOfAnOpenCascadeShowTheirFillInTheTexture
         EXPECT_NE(Ground(s, k.menu->GetItemRect(k.current)), Ground(s, k.menu->GetItemRect(0))) << k.name;
         shown.push_back(Rows(s, *k.menu));
     }
+
     tooltest::TempFolder folder("zn_menu_cascade_picture");
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     std::vector<std::string> args{zntest::SourceDir() + "/tests/gui/lists/pictures/menu_cascade.png",
@@ -180,7 +181,10 @@ TEST(NMenuCascadePicture, TheCurrentRowsOfAnOpenCascadeShowTheirFillInTheTexture
         k.menu->SetSelectedIndex(0);
         k.menu->Invalidate();
         k.menu->Update();
-        std::vector<std::string> const moved = Rows(c.Surface(*k.menu), *k.menu);
+        NBitmap const& s = c.Surface(*k.menu);
+        EXPECT_NE(Ground(s, k.menu->GetItemRect(0)), Ground(s, k.menu->GetItemRect(k.current))) << k.name;
+        EXPECT_NE(Ground(s, k.menu->GetItemRect(0)), Ground(s, k.menu->GetItemRect(k.other))) << k.name;
+        std::vector<std::string> const moved = Rows(s, *k.menu);
         ASSERT_EQ(moved.size(), shown[i].size()) << k.name;
         for (size_t r = 0; r < moved.size(); ++r)
         {
