@@ -1,11 +1,11 @@
-// An open cascade in the base style on the headless backend: the menu's row 3 opens its
-// sub-menu, whose row 1 is current. The style fills the current row of each menu, so both
-// current rows stand out from their neighbours; the two windows at their places on black
-// make the golden picture.
+// An open cascade in the textured style on the headless backend: the menu's row 3 opens its
+// sub-menu, whose row 1 is current. The style fills the current row of each menu with the
+// menu's selected-item image, so both current rows stand out from their neighbours; the two
+// windows at their places on black make the golden picture.
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R NMenuCascadePicture
-// which rewrites tests/gui/lists/pictures/menu_cascade_base.png; look at it before committing.
+// which rewrites tests/gui/lists/pictures/menu_cascade.png; look at it before committing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,6 +93,25 @@ uint32_t Ground(NBitmap const& surface, NRectT<int> const& row)
     return best;
 }
 
+// Every row's pixels, as RGB rows.
+std::vector<std::string> Rows(NBitmap const& surface, NMenu& menu)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < menu.GetCount(); ++i)
+    {
+        NRectT<int> const r = menu.GetItemRect(i);
+        std::string rgb;
+        for (int y = r.top; y <= r.bottom; ++y)
+            for (int x = r.left; x <= r.right; ++x)
+            {
+                auto const p = surface.Pixel(x, y);
+                rgb += {char(p.r), char(p.g), char(p.b)};
+            }
+        rows.push_back(std::move(rgb));
+    }
+    return rows;
+}
+
 // PIL puts both windows at their places on black, cut to the box they cover, and compares
 // the picture with the golden one (or writes it).
 char const* const kCompose = R"(import sys
@@ -112,12 +131,14 @@ for p, x, y in parts:
 )";
 } // namespace
 
-TEST(NMenuCascadePicture, TheCurrentRowsOfAnOpenCascadeShowTheirFillInTheBaseStyle)
+TEST(NMenuCascadePicture, TheCurrentRowsOfAnOpenCascadeShowTheirFillInTheTexturedStyle)
 {
     Cascade c;
     ASSERT_EQ(c.root->openSubmenu, c.sub);
     ASSERT_TRUE(c.wm.system.Get(*c.sub).visible);
-    // Each menu's current row has a ground of its own; the other rows share one.
+    // Each menu's current row has a ground of its own. The menu's body image shades from top
+    // to bottom, so the other rows are not one colour: they are what the menu shows there
+    // whichever row is current, checked by moving the current row to row 0 below.
     struct Case
     {
         char const* name;
@@ -125,16 +146,18 @@ TEST(NMenuCascadePicture, TheCurrentRowsOfAnOpenCascadeShowTheirFillInTheBaseSty
         int current, other;
     };
     Case const cases[] = {{"menu", c.root, kSubmenuRow, 2}, {"sub-menu", c.sub, kCurrentSubRow, 2}};
+    std::vector<std::vector<std::string>> shown;
     for (Case const& k : cases)
     {
         NBitmap const& s = c.Surface(*k.menu);
         EXPECT_NE(Ground(s, k.menu->GetItemRect(k.current)), Ground(s, k.menu->GetItemRect(k.other))) << k.name;
-        EXPECT_EQ(Ground(s, k.menu->GetItemRect(0)), Ground(s, k.menu->GetItemRect(k.other))) << k.name;
+        EXPECT_NE(Ground(s, k.menu->GetItemRect(k.current)), Ground(s, k.menu->GetItemRect(0))) << k.name;
+        shown.push_back(Rows(s, *k.menu));
     }
 
     tooltest::TempFolder folder("zn_menu_cascade_picture");
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    std::vector<std::string> args{zntest::SourceDir() + "/tests/gui/lists/pictures/menu_cascade_base.png",
+    std::vector<std::string> args{zntest::SourceDir() + "/tests/gui/lists/pictures/menu_cascade.png",
                                   update != nullptr && std::string(update) == "1" ? "1" : "0"};
     NControl* const windows[2] = {c.root, c.sub};
     for (int i = 0; i < 2; ++i)
@@ -148,4 +171,25 @@ TEST(NMenuCascadePicture, TheCurrentRowsOfAnOpenCascadeShowTheirFillInTheBaseSty
     }
     tooltest::ToolResult const check = tooltest::RunPython(std::string(kCompose) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;
+
+    // Row 0 becomes current in the sub-menu, then in the menu (which closes the sub-menu):
+    // the row that was current loses its fill, row 0 gains one, and the rows that were never
+    // current keep every pixel.
+    for (size_t i : {size_t(1), size_t(0)})
+    {
+        Case const& k = cases[i];
+        k.menu->SetSelectedIndex(0);
+        k.menu->Invalidate();
+        k.menu->Update();
+        NBitmap const& s = c.Surface(*k.menu);
+        EXPECT_NE(Ground(s, k.menu->GetItemRect(0)), Ground(s, k.menu->GetItemRect(k.current))) << k.name;
+        EXPECT_NE(Ground(s, k.menu->GetItemRect(0)), Ground(s, k.menu->GetItemRect(k.other))) << k.name;
+        std::vector<std::string> const moved = Rows(s, *k.menu);
+        ASSERT_EQ(moved.size(), shown[i].size()) << k.name;
+        for (size_t r = 0; r < moved.size(); ++r)
+        {
+            bool const changes = int(r) == k.current || r == 0;
+            EXPECT_EQ(moved[r] != shown[i][r], changes) << k.name << ", row " << r;
+        }
+    }
 }

@@ -296,7 +296,7 @@ bool Shapeless(std::string const& rgb, int width)
 
 TEST(NMenuItemsTest, ADefinitionItemWithoutAnIconShowsNoneAndAnUnknownOrEmptyNameShowsLeft)
 {
-    // The base style with the built-in package's icons, so that an icon puts pixels on the row.
+    // The textured style with the built-in package's icons, so that an icon puts pixels on the row.
     NInstallBuiltInStylePackage();
     Desk desk(true);
     NTexturedStyle style;
@@ -312,33 +312,49 @@ TEST(NMenuItemsTest, ADefinitionItemWithoutAnIconShowsNoneAndAnUnknownOrEmptyNam
     menu.LoadDefinition(definition);
     Shown const loaded = Picture(menu, style);
     ASSERT_EQ(loaded.rows.size(), 4u);
-    // The same text with no icon, "left", "right" and "help": where "left" differs from no
-    // icon is the icon's box, in the row's first cell.
+    // The menu's body image shades from top to bottom over the whole menu, so two rows only
+    // compare pixel for pixel at the same place: every picture below is a menu of four rows
+    // and rows are compared at the same index.
+    // The same text with no icon, "left", "left" and "help": the icons the definition asks
+    // for, row by row.
     Shown const built = PictureOf(*desk.window, style,
                                   {{"same", NStdIcon::Enum(-1)},
                                    {"same", NStdIcon::kLeft},
-                                   {"same", NStdIcon::kRight},
+                                   {"same", NStdIcon::kLeft},
                                    {"same", NStdIcon::kHelp}});
-    NRectT<int> const icon = Difference(built.rows[0], built.rows[1]);
+    // The same rows without any icon, and with "right" in the second row.
+    Shown const plain = PictureOf(*desk.window, style,
+                                  {{"same", NStdIcon::Enum(-1)},
+                                   {"same", NStdIcon::Enum(-1)},
+                                   {"same", NStdIcon::Enum(-1)},
+                                   {"same", NStdIcon::Enum(-1)}});
+    Shown const right = PictureOf(*desk.window, style,
+                                  {{"same", NStdIcon::Enum(-1)},
+                                   {"same", NStdIcon::kRight},
+                                   {"same", NStdIcon::Enum(-1)},
+                                   {"same", NStdIcon::Enum(-1)}});
+    // Where "left" differs from no icon in the second row is the icon's box, in the row's
+    // first cell.
+    NRectT<int> const icon = Difference(plain.rows[1], built.rows[1]);
     ASSERT_LE(icon.left, icon.right) << "the icon \"left\" paints nothing";
-    EXPECT_LT(icon.right, built.rows[0].w / 2) << "the icon stands in the first cell";
+    EXPECT_LT(icon.right, built.rows[1].w / 2) << "the icon stands in the first cell";
     EXPECT_GE(icon.right - icon.left, 3);
     int const width = icon.right - icon.left + 1;
     // No icon: the box holds no shape. "left" is a shape there, unlike "right" in it.
-    EXPECT_TRUE(Shapeless(built.rows[0].Box(icon), width));
+    EXPECT_TRUE(Shapeless(plain.rows[1].Box(icon), width));
     EXPECT_FALSE(Shapeless(built.rows[1].Box(icon), width));
-    EXPECT_NE(built.rows[1].Box(icon), built.rows[2].Box(icon));
+    EXPECT_NE(built.rows[1].Box(icon), right.rows[1].Box(icon));
 
     struct Case
     {
         char const* name;
         int row;
-        int builtRow;
     };
-    Case const cases[] = {{"without icon", 0, 0}, {"unknown name", 1, 1}, {"empty name", 2, 1}, {"help", 3, 3}};
+    // The definition's rows: no icon, an unknown name and an empty one (both "left"), "help".
+    Case const cases[] = {{"without icon", 0}, {"unknown name", 1}, {"empty name", 2}, {"help", 3}};
     for (Case const& c : cases)
     {
-        EXPECT_EQ(loaded.rows[size_t(c.row)].rgb, built.rows[size_t(c.builtRow)].rgb) << c.name;
+        EXPECT_EQ(loaded.rows[size_t(c.row)].rgb, built.rows[size_t(c.row)].rgb) << c.name;
         EXPECT_EQ(Shapeless(loaded.rows[size_t(c.row)].Box(icon), width), c.row == 0) << c.name;
     }
 }

@@ -1,7 +1,7 @@
-// Three fitted tabs in the base style on the headless backend, the middle one selected
+// Three fitted tabs in the textured style on the headless backend, the middle one selected
 // and the last switched off: every tab shows its text where its rectangle lies, the
-// switched-off tab's text is fainter, and the rendering equals the golden picture. The
-// base style's tab ground is empty until the textured look paints one.
+// switched-off tab's text is fainter, and the rendering equals the golden picture. The tabs
+// are painted from the package's tab images, the selected one from its selected-tab image.
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R TabSetPicture

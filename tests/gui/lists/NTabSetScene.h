@@ -1,7 +1,7 @@
 #pragma once
 
 // The window the tab set picture tests render: three fitted tabs "Alpha", "Beta" and
-// "Gamma" in the base style, the middle one selected and the last one switched off (its
+// "Gamma" in the textured style, the middle one selected and the last one switched off (its
 // switch not shown).
 
 #include <memory>

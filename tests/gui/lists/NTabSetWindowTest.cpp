@@ -1,4 +1,4 @@
-// The tab set inside a real window of the base style on the headless backend: the arrows
+// The tab set inside a real window of the textured style on the headless backend: the arrows
 // at both ends of the side layouts through showing, switching modes and re-initialising;
 // tab containers; pages popped out into windows of their own and put back; the window
 // following the shown page; widths measured at a given height.
@@ -31,7 +31,7 @@ namespace
 using E = NSystemEventParams;
 constexpr int kCtrl = 16;
 
-// A window in the base style whose vertical layout holds the tab set and then its pages.
+// A window in the textured style whose vertical layout holds the tab set and then its pages.
 class TabSetWindow : public ::testing::Test
 {
 protected:
@@ -84,6 +84,12 @@ protected:
         return *page;
     }
     int Metric(NStyleMetrics::Enum m) { return style.GetMetrics(m); }
+    // The tab set's frame is 2 pixels each way: the package's "tabset" image borderx and
+    // bordery; its client area, where the side layouts place the arrows, starts inside it.
+    static constexpr int kFrame = 2;
+    // An arrow is a button and keeps the buttons' default layout border of 2 each way (the
+    // package's "button" image deflayoutborderx and deflayoutbordery) inside that area.
+    static constexpr int kArrowMargin = 2;
     // A mouse event at a point of tab p, through the window.
     int Mouse(int type, int p, int flags = 0)
     {
@@ -150,11 +156,18 @@ TEST_F(TabSetWindow, TheArrowsTakeBothEndsInEveryPath)
         ASSERT_TRUE(left.IsVisible());
         ASSERT_TRUE(right.IsVisible());
         EXPECT_GT(left.minimalSize.x, 0);
-        EXPECT_EQ(left.position.x, 0);
+        EXPECT_EQ(style.GetBorderSize(NControlType::kTabset, 0), NVector2DT<int>(kFrame, kFrame));
+        EXPECT_EQ(style.GetDefaultLayoutBorder(left), NVector2DT<int>(kArrowMargin, kArrowMargin));
+        // The arrows take both ends of the client area: the left one starts at the frame plus
+        // its margin (2 + 2), the right one ends as far inside the right edge, and both span
+        // the height less frame and margin above and below (a set 27 high: 27 - 2 * (2 + 2) = 19).
+        EXPECT_EQ(left.position.x, kFrame + kArrowMargin);
         EXPECT_EQ(left.size.x, left.minimalSize.x);
         EXPECT_EQ(right.size.x, right.minimalSize.x);
-        EXPECT_EQ(right.position.x + right.size.x, t.size.x) << "the right arrow ends at the right edge";
-        EXPECT_EQ(right.size.y, t.size.y);
+        EXPECT_EQ(right.position.x + right.size.x, t.size.x - kFrame - kArrowMargin)
+            << "the right arrow ends at the right end of the client area";
+        EXPECT_EQ(right.size.y, t.size.y - 2 * (kFrame + kArrowMargin));
+        EXPECT_EQ(left.size.y, right.size.y);
         EXPECT_GT(t.clientRect.left, left.size.x - 1);
         EXPECT_LT(t.clientRect.right, right.position.x);
         EXPECT_LE(t.clientRect.left, t.clientRect.right);
@@ -171,14 +184,17 @@ TEST_F(TabSetWindow, FittedAndEmptySetsMeasureNoArrows)
     NTabSet& t = Make(1, {"Alpha", "Beta"});
     window->Show();
     EXPECT_FALSE(t.leftButton->IsVisibleButMayBeEmpty());
-    EXPECT_EQ(t.clientRect.left, 0);
+    // The tabs start right inside the frame: no arrow stands before them.
+    EXPECT_EQ(t.clientRect.left, kFrame);
     int w = 0, h = 0;
     t.GetMinimalClientAreaSize(w, h);
-    EXPECT_EQ(t.minimalSize.x, w) << "the arrows add nothing to a fitted set";
+    // The size is the tabs' width and the frame at both sides (w + 2 * 2), nothing more.
+    EXPECT_EQ(t.minimalSize.x, w + 2 * kFrame) << "the arrows add nothing to a fitted set";
     NewWindow();
     NTabSet& empty = Make(0, {});
     window->Show();
-    EXPECT_EQ(empty.minimalSize, NVector2DT<int>(0, 0));
+    // No tabs measure 0 x 0: only the frame remains, 2 * 2 each way.
+    EXPECT_EQ(empty.minimalSize, NVector2DT<int>(2 * kFrame, 2 * kFrame));
     EXPECT_FALSE(empty.leftButton->IsVisibleButMayBeEmpty());
     EXPECT_FALSE(empty.rightButton->IsVisibleButMayBeEmpty());
 }

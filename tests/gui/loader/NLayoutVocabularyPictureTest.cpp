@@ -81,6 +81,9 @@ protected:
         std::filesystem::create_directories(files.path + "/home");
         std::filesystem::create_directories(files.path + "/disk/Drums");
         std::filesystem::create_directories(files.path + "/disk/Vocals");
+        // The window of all 77 elements in the textured style is taller than the usual
+        // 1920 x 1080 screen, which would cut its lower rows off: a screen of 1920 x 1440.
+        NHeadlessBackend::Get().screens = {NHeadlessScreen::Make(NPointFrame{0, 0, 1920, 1440}, 1.0, 0.0)};
         NInstallBuiltInStylePackage();
         NRegisterContentPainter();
         module = std::make_unique<NWindowsModule>();
@@ -198,6 +201,8 @@ TEST_F(LayoutVocabularyPicture, OneElementOfEachNameBuildsAndRendersAsTheGoldenP
     window->Invalidate();
     window->Update();
 
+    // The screen holds the window's whole height: no row of the picture is cut off.
+    EXPECT_EQ(window->size.y, window->minimalSize.y);
     tooltest::TempFolder folder("zn_vocabulary_picture");
     std::string const picture = folder.path + "/vocabulary.png";
     ASSERT_NE(NWindowSystemCocoa::Find(*window), nullptr);
