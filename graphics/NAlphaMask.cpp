@@ -93,7 +93,15 @@ NBitmap* NAlphaMask::GetBitmap(NColor color)
 {
     if (colorCache != nullptr && colorCacheColor == color)
         return colorCache;
-    auto* bitmap = new NBitmap(GetSize());
+    // A cache of the mask's size is coloured anew where it stands, so that painting in
+    // another colour allocates nothing; only a missing or stale one is replaced.
+    NBitmap* bitmap = colorCache;
+    if (bitmap == nullptr || bitmap->GetWidth() != width || bitmap->GetHeight() != height)
+    {
+        bitmap = new NBitmap(GetSize());
+        DeleteColorCache();
+        colorCache = bitmap;
+    }
     if (coverage != nullptr && bitmap->GetPixels() != nullptr)
     {
         NColor* out = bitmap->GetPixels();
@@ -105,8 +113,7 @@ NBitmap* NAlphaMask::GetBitmap(NColor color)
             out[i] = NColor(color.r, color.g, color.b, uint8_t((a * m + m) >> 8));
         }
     }
-    DeleteColorCache();
-    colorCache = bitmap;
+    bitmap->SetChanged();
     colorCacheColor = color;
     return bitmap;
 }

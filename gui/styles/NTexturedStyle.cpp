@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 #include "base/core/NException.h"
@@ -14,6 +15,7 @@
 #include "base/xml/NXmlItem.h"
 #include "system/files/NFile.h"
 #include "system/resource_libraries/NResourceLibrary.h"
+#include "graphics/NAlphaMask.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
@@ -374,6 +376,11 @@ void NTexturedStyle::Initialize(NWindowsModule& module)
     LoadStyleAlphaMask(controlCheckBox.off, checks.GetExistingAttribute(NStringT<60>("iconoff")).GetString(), 1);
     LoadStyleAlphaMask(controlCheckBox.grayed, checks.GetExistingAttribute(NStringT<60>("icongrayed")).GetString(), 1);
     controlCheckBox.alpha = uint8_t(std::clamp(IntegerAttribute(checks, "alpha", 255), 0, 255));
+    // Items draw the marks at their check-box size through the masks' colour caches; made
+    // here, a repaint only colours them again and allocates nothing.
+    for (NAlphaMask* mark : {&controlCheckBox.on, &controlCheckBox.off, &controlCheckBox.grayed})
+        if (!mark->IsEmpty())
+            mark->GetBitmap(NColor(0, 0, 0, 0));
 
     NXmlItem& list = element("listcontrol");
     listSelector.Clear();

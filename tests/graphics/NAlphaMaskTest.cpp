@@ -8,6 +8,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "graphics/NAlphaMask.h"
 #include "graphics/NBitmap.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -149,6 +150,35 @@ TEST(NAlphaMask, ColourCacheRotationsAndAdding)
     sum.AlphaMask(NRectT<int>(0, 0, 2, 1), mask, NVector2DT<int>(0, 0), NAlphaOp::Add{127}, 1);
     EXPECT_EQ(sum.At(0, 0), 0);
     EXPECT_EQ(sum.At(2, 0), (128 * 255) >> 8);
+}
+
+// Painting a mask scaled goes through its colour cache; a change of colour colours the cache
+// again where it stands (marking it changed for its texture) instead of making a new one.
+TEST(NAlphaMask, AnotherColourRecoloursTheCacheWithoutAllocating)
+{
+    NAlphaMask mask;
+    mask.Create(NVector2DT<int>(3, 2));
+    uint8_t const values[6] = {255, 128, 0, 1, 2, 3};
+    std::memcpy(mask.GetCoverage(), values, 6);
+    NBitmap* const first = mask.GetBitmap(NColor(10, 20, 30, 255));
+    ASSERT_NE(first, nullptr);
+    first->ClearChanged();
+
+    NBitmap* second = nullptr;
+    {
+        zntest::AllocationScope scope;
+        second = mask.GetBitmap(NColor(200, 100, 50, 128));
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(second->IsChanged());
+    for (int i = 0; i < 6; ++i)
+    {
+        NColor const p = second->Pixel(i % 3, i / 3);
+        EXPECT_TRUE(p.r == 200 && p.g == 100 && p.b == 50) << i;
+        EXPECT_EQ(p.a, (128 * values[i] + values[i]) >> 8) << i;
+    }
+
 }
 
 TEST(NAlphaMask, CreationChecksTheCountFirst)

@@ -1,8 +1,8 @@
-// The file selector with every button set in the base style on the headless backend: the
-// folder tree with its buttons beside the file list under the Previous, Random and Next
-// strip. Each stepping button shows its icon inside its own rectangle, every listed file
-// and the tree's rows show text where their rectangles lie, and the rendering equals the
-// golden picture.
+// The file selector with every button set in the built-in package's textured style on the
+// headless backend: the folder tree with its buttons beside the file list under the
+// Previous, Random and Next strip. Each stepping button shows its icon inside its own
+// rectangle, every listed file and the tree's rows show text where their rectangles lie,
+// and the rendering equals the golden picture.
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='FileSelectorPicture*'

@@ -1,7 +1,8 @@
-// The document's tree in the base style on the headless backend: every cross sits where the
-// default geometry puts it (margin 2, columns of 14, the line 5 into its column, a 9-pixel
-// cross centred on the line at the row's middle), and the rendering equals the golden
-// picture; repainting, scrolling and keys again allocate nothing.
+// The document's tree in the built-in package's textured style on the headless backend:
+// every expand mark sits where the default geometry puts it (margin 2, columns of 14, the
+// line 5 into its column, the mark centred on the line at the row's middle) and shows as
+// the textured style paints it, and the rendering equals the golden picture; repainting,
+// scrolling, keys and presses again allocate nothing.
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R TreeControlPicture
@@ -24,37 +25,58 @@
 
 namespace
 {
-// Arguments: picture, golden, update, then "x,y" of each cross's centre. The style draws a
-// cross as a 5 x 5 outline around its centre in one opaque colour; the pixels one step
-// further out (off the lines through the centre) never carry that colour.
+// Arguments: picture, golden, update, then "x,y,open" of each mark's centre. The tree hands
+// the style the rectangle (x - 4, y - 4, x + 5, y + 5) of its 9-pixel cross (right = left
+// + 9); the textured style centres a disc of radius 10 / 2 - 2 = 3 on ((x0 + x1) / 2,
+// (y0 + y1) / 2) = (x, y), its rim in the shape colour. An open node's disc is filled with
+// the contrast colour (white on a dark shape colour, black on a bright one, by the
+// brightness (R * 19595 + G * 38469 + B * 7471) >> 16 against 128); a closed node's is
+// filled with the shape colour and carries a plus in the contrast colour whose bars run
+// from x0 + 3 = x - 1 to x1 - 3 = x + 2 (and y - 1 to y + 2), the package's
+// parentcrossoffset being 3. Nothing of the mark reaches 4 pixels from the centre off the
+// connector lines through it.
 char const* const kCheck = R"(import sys
 from PIL import Image
 ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
-centres = [tuple(int(v) for v in a.split(',')) for a in sys.argv[4:]]
+marks = [tuple(int(v) for v in a.split(',')) for a in sys.argv[4:]]
 im = Image.open(ours).convert('RGB')
+at = lambda x, y: im.getpixel((x, y))
+def contrast(c):
+    v = 255 if (c[0] * 19595 + c[1] * 38469 + c[2] * 7471) >> 16 < 128 else 0
+    return (v, v, v)
 bad = []
-for (x, y) in centres:
-    ring = [im.getpixel((x + dx, y + dy)) for dx in range(-2, 3) for dy in range(-2, 3) if max(abs(dx), abs(dy)) == 2]
-    ink = ring[0]
-    if any(p != ink for p in ring):
-        bad.append('cross at %d,%d is not one outline' % (x, y))
+for (x, y, is_open) in marks:
+    ink = at(x - 3, y)
+    fill = contrast(ink)
+    if at(x + 3, y) != ink or at(x, y - 3) != ink or at(x, y + 3) != ink:
+        bad.append('mark at %d,%d has no rim of radius 3' % (x, y))
         continue
-    if im.getpixel((x - 1, y - 1)) == ink:
-        bad.append('cross at %d,%d is filled' % (x, y))
-    outside = [im.getpixel((x + dx, y + dy)) for dx in range(-3, 4) for dy in range(-3, 4)
-               if max(abs(dx), abs(dy)) == 3 and dx != 0 and dy != 0]
-    if any(p == ink for p in outside):
-        bad.append('cross at %d,%d is larger or elsewhere' % (x, y))
+    if is_open:
+        inside = [(dx, dy) for dx in range(-2, 3) for dy in range(-2, 3) if abs(dx) + abs(dy) <= 2]
+        if any(at(x + dx, y + dy) != fill for (dx, dy) in inside):
+            bad.append('open mark at %d,%d is not filled with the contrast colour' % (x, y))
+    else:
+        bars = [(d, 0) for d in range(-1, 3)] + [(0, d) for d in range(-1, 3)]
+        if any(at(x + dx, y + dy) != fill for (dx, dy) in bars):
+            bad.append('closed mark at %d,%d has no plus from -1 to +2' % (x, y))
+        if any(at(x + dx, y + dy) != ink for (dx, dy) in ((-2, 0), (0, -2), (-1, -1), (1, 1), (-1, 1), (1, -1))):
+            bad.append('closed mark at %d,%d is not a solid disc around the plus' % (x, y))
+    outside = [(dx, dy) for dx in range(-4, 5) for dy in range(-4, 5)
+               if max(abs(dx), abs(dy)) == 4 and dx != 0 and dy != 0] + [(-4, 0)]
+    if any(at(x + dx, y + dy) in (ink, fill) for (dx, dy) in outside):
+        bad.append('mark at %d,%d is larger or elsewhere' % (x, y))
 if bad:
     print('; '.join(bad))
     sys.exit(1)
 )";
 
-// Rows of the document's tree that have children, and their indentation columns.
+// Rows of the document's tree that have children, their indentation columns and whether
+// they are open (B is closed).
 struct Cross
 {
     char const* text;
     int depth;
+    bool open;
 };
 } // namespace
 
@@ -75,7 +97,7 @@ TEST(TreeControlPicture, TheCrossesSitAtTheDefaultOffsetsAndTheTreeShowsAsTheGol
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     std::vector<std::string> args{picture, zntest::SourceDir() + "/tests/gui/lists/pictures/treecontrol.png",
                                   update != nullptr && std::string(update) == "1" ? "1" : "0"};
-    for (Cross const c : {Cross{"Root", 1}, Cross{"A", 2}, Cross{"A1", 3}, Cross{"B", 2}})
+    for (Cross const c : {Cross{"Root", 1, true}, Cross{"A", 2, true}, Cross{"A1", 3, true}, Cross{"B", 2, false}})
     {
         int const row = scene.RowOf(c.text);
         ASSERT_GE(row, 0) << c.text;
@@ -83,7 +105,7 @@ TEST(TreeControlPicture, TheCrossesSitAtTheDefaultOffsetsAndTheTreeShowsAsTheGol
         int const x = t.originInWindow.x + t.clientRect.left + 2 + (c.depth - 1) * 14 + 5;
         int const top = t.originInWindow.y + t.clientRect.top + row * t.rowHeight;
         int const y = (top + top + t.rowHeight - 1) / 2;
-        args.push_back(std::to_string(x) + "," + std::to_string(y));
+        args.push_back(std::to_string(x) + "," + std::to_string(y) + "," + (c.open ? "1" : "0"));
     }
     tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;
