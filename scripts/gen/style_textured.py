@@ -296,7 +296,7 @@ def pictures(look):
     P = {}
     add = lambda name, pic: P.__setitem__(name, ("tga", pic))  # noqa: E731
     add("windowbody", _box(24, 24, look["window"], 0.0))
-    for size, h in (("small", 16), ("normal", 22), ("large", 28)):
+    for size, h in (("small", 20), ("normal", 22), ("large", 28)):
         add("caption" + size, _caption(look, h))
     add("panelbody", _box(24, 24, look["panel"], 5.0))
     add("controlbody", _box(24, 24, look["control"], 4.0))
@@ -434,10 +434,11 @@ def face(colour):
     return ("color", hexa(_c(colour), 0))
 
 
-def caption(look, size, height, font):
+def caption(look, size, height, font, inset=2):
+    # The inset above and below the caption's content: caption buttons get what is left.
     return E(size + "caption", [("captionheight", height), ("captionfont", font), ("captiontextcolorbw", 1),
                                 ("centertext", 1), ("painthighcaption", 1), ("contentleftborder", 6),
-                                ("contentrightborder", 4), ("contenttopborder", 2), ("contentbottomborder", 2),
+                                ("contentrightborder", 4), ("contenttopborder", inset), ("contentbottomborder", inset),
                                 ("captiontextoffset", 0), face(look["caption"][0])],
              [E("normal", [], [img("caption" + size, hcorner=6, vcorner=6)])])
 
@@ -448,7 +449,7 @@ def framed(look, name, body, colour, border, captions=True, body_states=None):
               body_states or [E("normal", [], [img(body, hcorner=6, vcorner=6)])])
     children = [image]
     if captions:
-        children += [caption(look, "small", 16, "small"), caption(look, "normal", 22, "bold"),
+        children += [caption(look, "small", 20, "small", inset=1), caption(look, "normal", 22, "bold"),
                      caption(look, "large", 28, "large1")]
     return E(name, [], children)
 
@@ -549,7 +550,7 @@ def document(look):
         framed(L, "control", "controlbody", L["control"][0], 3),
         framed(L, "display", "displaybody", L["display"][0], 3),
         framed(L, "editor", "editorbody", L["editor"][0], 3),
-        framed(L, "edit", "edit", L["edit"][0], 4, captions=False,
+        framed(L, "edit", "edit", L["edit"][0], 4,
                body_states=states("edit", (4, 4), ("normal", "hl", "focused", "disabled"))),
         E("value", [("borderx", 6), ("bordery", 2), ("deflayoutborderx", 2), ("deflayoutbordery", 1),
                     face(L["value"][0])], states("value", (4, 4), ("normal", "hl", "clicked", "disabled"))),
