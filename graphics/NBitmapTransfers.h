@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "graphics/NAlphaMask.h"
@@ -114,6 +115,75 @@ void WalkRows(Axis const& cols, Axis const& rows, Span span, Sample sample) noex
             int const n = int(Min(kRun, (long long)cols.last - x + 1));
             for (int i = 0; i < n; ++i, sx.Next())
                 run[i] = sample(sx.At(), v);
+            span(int(x), y, run, n);
+            x += n;
+        }
+    }
+}
+
+// The bilinear cell of a point held inside the source: the lower index of the two pixels it
+// mixes, as the sampler takes it.
+inline int Cell(float held, int n) noexcept
+{
+    int const i = int(held);
+    return i < 0 ? 0 : i > n - 2 ? n - 2 : i;
+}
+
+// True when pixels first..last of a source row are one colour.
+inline bool SameColour(NColor const* row, int first, int last) noexcept
+{
+    uint32_t word;
+    std::memcpy(&word, row + first, sizeof word);
+    for (int i = first + 1; i <= last; ++i)
+    {
+        uint32_t other;
+        std::memcpy(&other, row + i, sizeof other);
+        if (other != word)
+            return false;
+    }
+    return true;
+}
+
+// WalkRows for the bilinear sampler, with one shortcut: when both source rows a target row
+// mixes are each one colour over every column it reads, every pixel of that row samples to
+// the same colour, so the row is handed on filled with it. Skins stretch flat and vertically
+// shaded centres over whole windows; the result is the sampler's own, pixel for pixel.
+template <class Span, class Src>
+void WalkBilinearRows(Axis const& cols, Axis const& rows, Src const& source, Span span) noexcept
+{
+    constexpr int kRun = 256;
+    NColor run[kRun];
+    int const w = source.width, h = source.height;
+    float const xMax = float(w - 1), yMax = float(h - 1);
+    float const a = Clamp(std::fma(cols.step, 0.0f, cols.start), xMax);
+    float const b = Clamp(std::fma(cols.step, float((long long)cols.last - cols.first), cols.start), xMax);
+    bool const finite = std::isfinite(a) && std::isfinite(b);
+    int const left = finite ? Cell(a < b ? a : b, w) : 0;
+    int const right = finite ? Cell(a < b ? b : a, w) + 1 : 0;
+    auto sy = Steps(rows);
+    for (int y = rows.first; y <= rows.last; ++y, sy.Next())
+    {
+        float const v = Clamp(sy.At(), yMax);
+        if (finite && std::isfinite(v))
+        {
+            NColor const* top = source.GetPixels() + (long long)Cell(v, h) * w;
+            if (SameColour(top, left, right) && SameColour(top + w, left, right))
+            {
+                NColor const colour = source.GetItemf(a, v);
+                int const n = int(Min(kRun, (long long)cols.last - cols.first + 1));
+                for (int i = 0; i < n; ++i)
+                    run[i] = colour;
+                for (long long x = cols.first; x <= cols.last; x += kRun)
+                    span(int(x), y, run, int(Min(kRun, (long long)cols.last - x + 1)));
+                continue;
+            }
+        }
+        auto sx = Steps(cols);
+        for (long long x = cols.first; x <= cols.last;)
+        {
+            int const n = int(Min(kRun, (long long)cols.last - x + 1));
+            for (int i = 0; i < n; ++i, sx.Next())
+                run[i] = source.GetItemf(Clamp(sx.At(), xMax), v);
             span(int(x), y, run, n);
             x += n;
         }
@@ -271,7 +341,16 @@ void NBitmap::StretchBlt(NRectT<int> dest, Src const& source, float sx0, float s
     switch (quality)
     {
     case 0: draw([&](float sx, float sy) { return source.Pixel(Nearest(sx, w), Nearest(sy, h)); }); break;
-    case 1: draw([&](float sx, float sy) { return source.GetItemf(Clamp(sx, xMax), Clamp(sy, yMax)); }); break;
+    case 1:
+        if constexpr (requires(NColor const* row) { op.ProcessSpan(*this, 0, 0, row, 1); })
+            if (static_cast<void const*>(&source) != static_cast<void const*>(this))
+            {
+                WalkBilinearRows(cols, rows, source,
+                                 [&](int x, int y, NColor const* row, int n) { op.ProcessSpan(*this, x, y, row, n); });
+                break;
+            }
+        draw([&](float sx, float sy) { return source.GetItemf(Clamp(sx, xMax), Clamp(sy, yMax)); });
+        break;
     case 2: draw([&](float sx, float sy) { return source.GetItemfCubic(Clamp(sx, xMax), Clamp(sy, yMax)); }); break;
     default: break;
     }

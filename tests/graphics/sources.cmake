@@ -13,6 +13,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapSpansTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStretchAxisTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStretchSolidTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStretchRowsTest.cpp
 )
 # lines, polylines and graphs
 list(APPEND ZN_TEST_SOURCES
