@@ -1,8 +1,9 @@
-// The colour editor in the base style, rendered on the headless backend: the field shows
-// value upwards and saturation to the right at the colour's hue, the strip every hue at
-// full saturation and value, both as a textbook HSV computation gives them (within the
-// rounding of the 8-bit arithmetic), the marker stands on the colour's point, and the
-// rendering equals the golden picture.
+// The colour editor in the textured style of the built-in package, rendered on the
+// headless backend: the field shows value upwards and saturation to the right at the
+// colour's hue, the strip every hue at full saturation and value, both as a textbook HSV
+// computation gives them (within the rounding of the 8-bit arithmetic), the marker stands
+// on the colour's point, and the rendering equals the golden picture. Besides, the
+// palette's swatches are laid out without the button face's frame.
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R ColorEditorPicture
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/widgets/NColorButton.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/widgets/NColorEditorScene.h"
@@ -90,4 +92,39 @@ TEST(ColorEditorPicture, TheFieldAndStripShowTheHsvPlaneAndTheWindowEqualsTheGol
         args.push_back(a);
     tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST(ColorEditorLayout, ThePaletteSwatchesCarryNoButtonFrameSoTheEditorIsAsWideAsItsColumnsAndGaps)
+{
+    guitest::ScriptedWindowManager wm(true);
+    widgettest::ColorEditorScene scene;
+    std::vector<NColorButton*> swatches;
+    for (int i = 0; i < scene.editor->GetSubControlCount(); ++i)
+        if (auto* const b = dynamic_cast<NColorButton*>(scene.editor->GetSubControl(i)))
+            swatches.push_back(b);
+    ASSERT_EQ(swatches.size(), 9u + 80u);
+    // A button with its face is framed 8 x 3, the package's button borderx and bordery; a
+    // button without background has no painter, so no frame either.
+    EXPECT_EQ(scene.style.GetBorderSize(NControlType::kButton, 0), NVector2DT<int>(8, 3));
+    EXPECT_EQ(scene.style.GetBorderSize(NControlType::kNobackground, 0), NVector2DT<int>(0, 0));
+    for (size_t i = 0; i < swatches.size(); ++i)
+    {
+        NColorButton const& b = *swatches[i];
+        EXPECT_EQ(b.controlType, NControlType::kNobackground) << i;
+        EXPECT_EQ(b.effectiveLayoutBorder, NVector2DT<int>(0, 0)) << i;
+        // 32 high as the editor asks; the hue swatches 32 wide, the swatch's own minimal
+        // client width: the client area is the whole button. The greys share their row.
+        EXPECT_EQ(b.size.y, 32) << i;
+        if (i >= 9)
+        {
+            EXPECT_EQ(b.size.x, 32) << i;
+        }
+    }
+    // Neighbouring swatches of a grid row lie 32 + 8 apart: the swatch and the package's
+    // DefGridLayoutSpace.
+    EXPECT_EQ(swatches[10]->originInWindow.x - swatches[9]->originInWindow.x, 40);
+    // The grid sets the editor's minimal width: 20 swatches of 32, the spacer of 20 and the
+    // 20 gaps of 8 between the 21 columns, inside the editor panel's borderx of 4 each side:
+    // 8 + 640 + 20 + 160 = 828.
+    EXPECT_EQ(scene.editor->minimalSize.x, 828);
 }

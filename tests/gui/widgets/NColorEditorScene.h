@@ -1,7 +1,7 @@
 #pragma once
 
 // The window the colour editor pictures render: the editor at a rose colour of alpha 200,
-// laid out by the window in the base style over the built-in style package.
+// laid out by the window in the textured style of the built-in style package.
 
 #include <memory>
 #include <string>

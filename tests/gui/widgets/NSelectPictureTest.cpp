@@ -1,4 +1,4 @@
-// A selector and three check boxes in the base style, rendered on the headless backend:
+// A selector and three check boxes in the textured style, rendered on the headless backend:
 // every selector cell shows its text, the selected cell is filled unlike the plain ones,
 // the hovered cell is filled fainter than the selected one, every box shows its label,
 // and the rendering equals the golden picture.

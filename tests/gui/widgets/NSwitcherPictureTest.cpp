@@ -1,7 +1,7 @@
-// A switcher with its arrows and one without, laid out by the window in the base style
-// over the built-in package and rendered on the headless backend: each shows its value's
-// text, the arrow buttons sit at the right end (the up arrow outermost) and show their
-// triangles, and the rendering equals the golden picture.
+// A switcher with its arrows and one without, laid out by the window in the textured style
+// of the built-in package and rendered on the headless backend: each shows its value's
+// text, the arrow buttons sit at the right end of the client area (the up arrow outermost)
+// and show their triangles, and the rendering equals the golden picture.
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R SwitcherPicture
@@ -20,12 +20,19 @@
 
 namespace
 {
-// Arguments: picture, golden, update, then rectangles "name:l,t,r,b" in window pixels.
+// The switcher's client area lies inside its frame: 6 from the right edge and 2 from the
+// top and bottom, the package's value borderx and bordery.
+constexpr int kFrameX = 6;
+constexpr int kFrameY = 2;
+
+// Arguments: picture, golden, update, frame x, frame y, then rectangles "name:l,t,r,b" in
+// window pixels.
 char const* const kCheck = R"(import sys
 from PIL import Image
 ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
+frame_x, frame_y = int(sys.argv[4]), int(sys.argv[5])
 rects = {}
-for a in sys.argv[4:]:
+for a in sys.argv[6:]:
     name, r = a.split(':')
     rects[name] = tuple(int(v) for v in r.split(','))
 im = Image.open(ours).convert('RGB')
@@ -39,8 +46,11 @@ for name in ('up', 'down'):
         bad.append('%s arrow shows nothing' % name)
 if rects['up'][0] <= rects['down'][2]:
     bad.append('the up arrow is not right of the down arrow')
-if rects['up'][2] < rects['arrows'][2] - 4 or rects['up'][2] > rects['arrows'][2]:
-    bad.append('the up arrow is not at the right end')
+if rects['up'][2] != rects['arrows'][2] - frame_x:
+    bad.append('the up arrow does not end at the right end of the client area')
+for name in ('up', 'down'):
+    if rects[name][1] != rects['arrows'][1] + frame_y or rects[name][3] != rects['arrows'][3] - frame_y:
+        bad.append('the %s arrow does not fill the client area\'s height' % name)
 l, t, r, b = rects['arrows']
 if colours(l, t, rects['down'][0] - 1, b) < 3:
     bad.append('the switcher with arrows shows no text')
@@ -67,10 +77,12 @@ TEST(SwitcherPicture, SwitchersWithAndWithoutArrowsShowAsTheGoldenPicture)
     std::vector<std::string> const args{picture,
                                         zntest::SourceDir() + "/tests/gui/widgets/pictures/switchers.png",
                                         update != nullptr && std::string(update) == "1" ? "1" : "0",
+                                        std::to_string(kFrameX),
+                                        std::to_string(kFrameY),
                                         S::RectOf("arrows", *scene.arrows),
                                         S::RectOf("plain", *scene.plain),
                                         S::RectOf("up", *scene.arrows->upButton),
                                         S::RectOf("down", *scene.arrows->downButton)};
     tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
-    EXPECT_EQ(check.status, 0) << check.output << " " << args[3] << " " << args[4] << " " << args[5] << " " << args[6];
+    EXPECT_EQ(check.status, 0) << check.output << " " << args[5] << " " << args[6] << " " << args[7] << " " << args[8];
 }

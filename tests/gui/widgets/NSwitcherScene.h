@@ -2,7 +2,7 @@
 
 // The window the switcher picture tests render: a switcher over ten states with its
 // arrows (showing 7) above one without (showing 3), each 120 wide, in a one-column grid,
-// in the base style over the built-in style package.
+// in the textured style of the built-in style package.
 
 #include <memory>
 #include <string>
