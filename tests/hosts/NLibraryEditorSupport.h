@@ -22,11 +22,19 @@
 
 namespace libtest
 {
-constexpr int kWidth = 200;
-constexpr int kHeight = 120;
-// The knob's rectangle in window pixels.
-constexpr int kKnobX = 40, kKnobY = 30, kKnobW = 50, kKnobH = 40;
-constexpr int kMarkX = 150, kMarkY = 80, kMarkW = 20, kMarkH = 10;
+// What the editor's picture needs: its client area.
+constexpr int kClientWidth = 200;
+constexpr int kClientHeight = 120;
+// The editor is a window, and the package's "window" painter frames windows with borderx =
+// bordery = 4: the client area starts 4 pixels in and the window is 2 x 4 wider and higher.
+constexpr int kFrame = 4;
+// The editor's measured size, which is its window's: 208 x 128.
+constexpr int kWidth = kClientWidth + 2 * kFrame;
+constexpr int kHeight = kClientHeight + 2 * kFrame;
+// The knob's and the mark's rectangles in window pixels; the editor places them kFrame less
+// far in its client area.
+constexpr int kKnobX = kFrame + 40, kKnobY = kFrame + 30, kKnobW = 50, kKnobH = 40;
+constexpr int kMarkX = kFrame + 150, kMarkY = kFrame + 80, kMarkW = 20, kMarkH = 10;
 inline NColor const kBackground(30, 60, 90, 255);
 inline NColor const kKnob(220, 120, 20, 255);
 inline NColor const kMark(10, 240, 60, 255);
@@ -67,25 +75,24 @@ public:
 class Editor : public NControl
 {
 public:
-    // Its picture fills kWidth x kHeight, so that is what it needs when measured.
+    // Its picture needs kClientWidth x kClientHeight inside the window's frame.
     void GetMinimalClientAreaSize(int& width, int& height) override
     {
-        width = kWidth;
-        height = kHeight;
+        width = kClientWidth;
+        height = kClientHeight;
     }
     Editor(NControl& root, NParameter& level, Presses& seen_) : NControl(root, NStringT<60>("editor")), seen(seen_)
     {
         size = NVector2DT<int>(kWidth, kHeight);
         auto add = [&](char const* name, int x, int y, int w, int h, NColor c) {
             Filled* f = new Filled(*this, name, c, seen);
-            f->position = NVector2DT<int>(x, y);
+            f->position = NVector2DT<int>(x - kFrame, y - kFrame);
             f->size = NVector2DT<int>(w, h);
             return f;
         };
         knob = add("knob", kKnobX, kKnobY, kKnobW, kKnobH, kKnob);
         add("mark", kMarkX, kMarkY, kMarkW, kMarkH, kMark);
         NBindControl(*knob, level);
-        LayOut(*this);
     }
     int Event(NSystemEventParams const& e) override
     {
@@ -96,22 +103,14 @@ public:
         }
         return NControl::Event(e);
     }
-    // The window paints the background itself: hit tests take the first child that holds
-    // a point, so no child may cover the others.
+    // The window paints the background itself, over its frame too, so that every pixel of
+    // the picture is known: hit tests take the first child that holds a point, so no child
+    // may cover the others.
     void Paint(NDrawer& d) override
     {
         ++paints;
-        d.FillRectangle(NRectT<int>(0, 0, kWidth - 1, kHeight - 1), kBackground, NColorOp::Copy);
-    }
-    // Positions in the window and hit rectangles, as the layout will once sizing is real.
-    static void LayOut(NControl& c)
-    {
-        NVector2DT<int> const s = c.GetEffectiveSize();
-        if (!c.IsTopLevel() && c.GetParent() != nullptr)
-            c.originInWindow = c.GetParent()->originInWindow + c.position;
-        c.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
-        for (int i = 0; i < c.GetSubControlCount(); ++i)
-            LayOut(*c.GetSubControl(i));
+        NVector2DT<int> const s = GetEffectiveSize();
+        d.FillRectangle(NRectT<int>(0, 0, s.x - 1, s.y - 1), kBackground, NColorOp::Copy);
     }
     Presses& seen;
     Filled* knob = nullptr;
@@ -203,10 +202,29 @@ inline std::string Expected(std::vector<std::pair<int, int>> const& points)
     return out;
 }
 
-// Points on every edge of every rectangle and inside them.
+// Points on every edge of every rectangle, just outside them and inside them, in the frame
+// and in the client area.
 inline std::vector<std::pair<int, int>> ProbePoints()
 {
-    return {{0, 0},   {199, 0},  {0, 119},  {199, 119}, {40, 30},  {89, 69},  {39, 30},   {90, 69},
-            {65, 50}, {150, 80}, {169, 89}, {149, 80},  {170, 89}, {160, 85}, {100, 100}, {20, 110}};
+    int const knobR = kKnobX + kKnobW - 1, knobB = kKnobY + kKnobH - 1;
+    int const markR = kMarkX + kMarkW - 1, markB = kMarkY + kMarkH - 1;
+    return {{0, 0},
+            {kWidth - 1, 0},
+            {0, kHeight - 1},
+            {kWidth - 1, kHeight - 1},
+            {kFrame - 1, kFrame - 1},
+            {kFrame, kFrame},
+            {kKnobX, kKnobY},
+            {knobR, knobB},
+            {kKnobX - 1, kKnobY},
+            {knobR + 1, knobB},
+            {kKnobX + kKnobW / 2, kKnobY + kKnobH / 2},
+            {kMarkX, kMarkY},
+            {markR, markB},
+            {kMarkX - 1, kMarkY},
+            {markR + 1, markB},
+            {kMarkX + kMarkW / 2, kMarkY + kMarkH / 2},
+            {kFrame + 96, kFrame + 96},
+            {kFrame + 16, kFrame + 106}};
 }
 } // namespace libtest

@@ -31,7 +31,8 @@ protected:
     }
 };
 
-using libtest::ClickBottomOf;
+using libtest::BoxWatcher;
+using libtest::ClickButtonOf;
 } // namespace
 
 TEST_F(EditorMessageBox, HeadlessNothingWaitsAndNoWindowIsMade)
@@ -52,17 +53,23 @@ TEST_F(EditorMessageBox, OnTheDisplayTheMessageWindowWaitsForItsOk)
 {
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool", "timeout"}));
     Start(NLibraryWindowLayer::DisplayUse::kAuto);
-    NLibraryWindowLayer::Get().StartModule();
+    // The window system, which makes the message window, starts with the first editor; the
+    // module alone has none, and the message would only be recorded.
+    ASSERT_TRUE(plugin.CreatePluginWindow());
     ASSERT_TRUE(NLibraryWindowLayer::Get().UsesDisplay());
+    NWindows* const windows = NLibraryWindowLayer::Get().GetWindows();
+    ASSERT_NE(windows, nullptr);
+    // The message window has no caption; its one button, Ok, is "Button0".
+    BoxWatcher watcher(*windows, "", "Button0");
     std::string clicked;
-    // The message window has no caption: the only window on the server with an empty name.
-    std::thread user([&] { clicked = ClickBottomOf("^$"); });
+    std::thread user([&] { clicked = ClickButtonOf(watcher); });
     ::testing::internal::CaptureStderr();
     NMessageBoxResponse const response = NShowMessageBox(NStringT<60>("Could not acquire lock."));
     ::testing::internal::GetCapturedStderr();
     user.join();
     EXPECT_EQ(response, kMessageBoxFirstButtonReturn);
     EXPECT_EQ(clicked.rfind("clicked", 0), 0u) << clicked;
+    EXPECT_FALSE(watcher.TimedOut()) << "the window was ended at the bound, not by the click on Ok: " << clicked;
     EXPECT_EQ(NRecordedMessageBoxes(), std::vector<std::string>{"Could not acquire lock."});
 }
 
@@ -72,10 +79,14 @@ TEST_F(EditorMessageBox, OnTheDisplayTheReplacementLogOpensTheReadOnlyTextWindow
     Start(NLibraryWindowLayer::DisplayUse::kAuto);
     ASSERT_TRUE(plugin.CreatePluginWindow());
     ASSERT_TRUE(NLibraryWindowLayer::Get().UsesDisplay());
+    NWindows* const windows = NLibraryWindowLayer::Get().GetWindows();
+    ASSERT_NE(windows, nullptr);
+    BoxWatcher watcher(*windows, "Parameter replacement log", "Ok");
     std::string clicked;
-    std::thread user([&] { clicked = ClickBottomOf("^Parameter replacement log$"); });
+    std::thread user([&] { clicked = ClickButtonOf(watcher); });
     NStringT<60> const log("Cutoff replaced by Frequency\n");
     plugin.DisplayMappingChanges(true, &log);
     user.join();
     EXPECT_EQ(clicked.rfind("clicked", 0), 0u) << clicked;
+    EXPECT_FALSE(watcher.TimedOut()) << "the window was ended at the bound, not by the click on Ok: " << clicked;
 }

@@ -33,7 +33,8 @@ protected:
     }
 };
 
-using libtest::ClickBottomOf;
+using libtest::BoxWatcher;
+using libtest::ClickButtonOf;
 } // namespace
 
 TEST_F(LibraryShowError, HeadlessOrBeforeTheWindowSystemTheTextIsRecordedAndNothingWaits)
@@ -66,12 +67,17 @@ TEST_F(LibraryShowError, OnTheDisplayTheErrorBoxOpensOverTheEditorAndWaitsForClo
     Start(NLibraryWindowLayer::DisplayUse::kAuto);
     ASSERT_TRUE(plugin.CreatePluginWindow());
     ASSERT_TRUE(NLibraryWindowLayer::Get().UsesDisplay());
+    NWindows* const windows = NLibraryWindowLayer::Get().GetWindows();
+    ASSERT_NE(windows, nullptr);
+    // The error box carries its default caption as its window's name; its Close button is
+    // "Button0".
+    BoxWatcher watcher(*windows, "Error", "Button0");
     std::string clicked;
-    // The error box carries its default caption as its window's name.
-    std::thread user([&] { clicked = ClickBottomOf("^Error$"); });
+    std::thread user([&] { clicked = ClickButtonOf(watcher); });
     Report("Error loading plugin settings for Zentrave.");
     user.join();
     EXPECT_EQ(clicked.rfind("clicked", 0), 0u) << clicked;
+    EXPECT_FALSE(watcher.TimedOut()) << "the box was ended at the bound, not by the click on Close: " << clicked;
     EXPECT_TRUE(NRecordedMessageBoxes().empty()) << "shown in the error box, not the system alert";
 }
 

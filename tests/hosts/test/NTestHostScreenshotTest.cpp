@@ -287,10 +287,11 @@ TEST(ScreenshotEngineOnTheLibraryLayer, PressesLandOnThePixelsTheScriptNames)
         h = s.y;
         return true;
     };
-    // The knob's corner pixels and the mark's last row.
-    options.events = Script("10 press L 40 30\n20 release L 40 30\n"
-                            "30 press L 89 69\n40 release L 89 69\n"
-                            "50 press L 150 89\n60 release L 150 89\n"
+    // The knob's corner pixels and the mark's last row (window pixels: the knob is at 44, 34
+    // and the mark at 154, 84, inside the window's 4-pixel frame).
+    options.events = Script("10 press L 44 34\n20 release L 44 34\n"
+                            "30 press L 93 73\n40 release L 93 73\n"
+                            "50 press L 154 93\n60 release L 154 93\n"
                             "70 shot " +
                             testing::TempDir() + "/library-editor-mid.png\n1000 move 1 1\n");
     // The window manager's heartbeat between events: a change marked at 500 ms is painted
@@ -320,13 +321,14 @@ TEST(ScreenshotEngineOnTheLibraryLayer, PressesLandOnThePixelsTheScriptNames)
     ASSERT_GE(probe.paintsAtMark, 0) << "the main loop's timers ran";
     EXPECT_GT(probe.paintsLater, probe.paintsAtMark) << "the heartbeat painted the change";
     ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.front(), "0 open 200x120");
+    // The editor's measured size: its 200 x 120 client area in the window's frame of 4.
+    EXPECT_EQ(trace.front(), "0 open 208x128");
     std::vector<std::string> dispatched;
     for (std::string const& line : trace)
         if (line.find(" dispatch type=0 ") != std::string::npos)
             dispatched.push_back(line.substr(0, line.find(" flags=")));
-    EXPECT_EQ(dispatched, (std::vector<std::string>{"10 dispatch type=0 x=40 y=30", "30 dispatch type=0 x=89 y=69",
-                                                    "50 dispatch type=0 x=150 y=89"}));
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"10 dispatch type=0 x=44 y=34", "30 dispatch type=0 x=93 y=73",
+                                                    "50 dispatch type=0 x=154 y=93"}));
     EXPECT_EQ(libtest::ReadPng(options.out, libtest::ProbePoints()), libtest::Expected(libtest::ProbePoints()));
     std::remove(options.out.c_str());
     std::remove((testing::TempDir() + "/library-editor-mid.png").c_str());

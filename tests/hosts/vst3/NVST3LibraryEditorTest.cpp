@@ -97,10 +97,14 @@ TEST_F(NVST3LibraryEditorTest, AttachedEmbedsTheViewAndItsPictureIsTheEditors)
 }
 
 // The face reports the editor's measured size; the editor sizes itself to its picture and
-// does not grow, so every proposal becomes that size.
+// does not grow, so every proposal becomes that size. The measured size is the client area
+// the picture needs in the window's frame, and the layout gives the picture that client area.
 TEST_F(NVST3LibraryEditorTest, SizesAreTheEditorsMeasuredSize)
 {
     ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    using libtest::kFrame;
+    EXPECT_EQ(plugin->editor->clientRect,
+              NRectT<int>(kFrame, kFrame, kFrame + libtest::kClientWidth - 1, kFrame + libtest::kClientHeight - 1));
     ViewRect size{1, 2, 3, 4};
     ASSERT_EQ(view->getSize(&size), kResultOk);
     EXPECT_EQ(size.left, 0);

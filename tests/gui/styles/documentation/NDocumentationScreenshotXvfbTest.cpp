@@ -75,7 +75,9 @@ struct Scene
         module->InitNWindows(nullptr, nullptr, nullptr);
         module->dataModule = &DataModule();
         window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Mixer"));
-        // A caption bar 24 pixels high, whatever the built-in package describes.
+        // A caption bar even when the built-in package describes none (24 pixels high then);
+        // the package's large caption is 28 high, so with its window frame of 4 the picture is
+        // (4 + 260 + 4) x (28 + 140 + 4) = 268 x 172, the client area starting at (4, 28).
         if (auto* const textured = dynamic_cast<NTexturedStyle*>(window->GetMainStyle()))
         {
             NTexturedCaptionDescriptor& large =
