@@ -112,6 +112,12 @@ TEST(Scroller, TheBarsAndTheContainerFollowTheContainersNeed)
         s.vScrollBar->SetPosition(c.scrollTo, 1);
         EXPECT_TRUE(s.vScrollBar->HasA(NControl::kVisible));
         EXPECT_EQ(s.hScrollBar->HasA(NControl::kVisible), c.hVisible);
+        // The bars are 12 across: the package's scrollbarsize, as wide as its track images.
+        EXPECT_EQ(s.vScrollBar->size.x, 12);
+        if (c.hVisible)
+        {
+            EXPECT_EQ(s.hScrollBar->size.y, 12);
+        }
         EXPECT_EQ(s.vScrollBar->minimum, 0);
         EXPECT_EQ(s.vScrollBar->maximum, c.vMaximum);
         EXPECT_EQ(s.vScrollBar->pageSize, c.vPage);
