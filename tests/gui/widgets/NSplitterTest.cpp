@@ -154,7 +154,9 @@ TEST(Splitter, ADraggedBarStopsAtTheMinimumAndKeepsTheTotal)
     std::vector<double> const before = rig.Columns();
     ASSERT_EQ(before, (std::vector<double>{100, 100}));
     int const minimum = rig.splitter->columns[0].minimalSize;
-    ASSERT_GT(minimum, 1);
+    // 1 + the filler's 30 of client, the package's control border 3 and default layout
+    // border 2 on each side.
+    ASSERT_EQ(minimum, 1 + 30 + 2 * 3 + 2 * 2);
 
     // Press 3 pixels into the bar, then drag to the far left and beyond.
     V const press = rig.At(103, 40);
