@@ -251,5 +251,6 @@ private:
 class NSpacer : public NControl
 {
 public:
-    NSpacer(NControl& parent_, NStringT<60> const& id_) : NControl(parent_, id_) {}
+    // Control type "empty": a gap paints nothing and has no border.
+    NSpacer(NControl& parent_, NStringT<60> const& id_) : NControl(parent_, id_) { controlType = NControlType::kEmpty; }
 };

@@ -63,10 +63,8 @@ NScroller::NScroller(NControl& parent_, NStringT<60> const& id_, NOrientation::S
 
     vScrollBar = new NScrollBar(*this, NStringT<60>("vscrollbar"), NOrientation::Vertical, 0, 100, 0, 10);
     hScrollBar = new NScrollBar(*this, NStringT<60>("hscrollbar"), NOrientation::Horizontal, 0, 100, 0, 10);
-    // The bars measure no thickness of their own: they take the default arrow size
-    // across, in standard units.
-    vScrollBar->minimalClientSize.x = NScrollBar::kDefaultArrowSize;
-    hScrollBar->minimalClientSize.y = NScrollBar::kDefaultArrowSize;
+    // The bars keep no thickness of their own: the style measures them across (its
+    // scroll bar size and track images).
     auto* const corner = new NLayoutCorner(*this);
     corner->rightStrip.RegisterControl(*vScrollBar);
     vScrollBar->layoutItemData = 0;

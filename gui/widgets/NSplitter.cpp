@@ -161,7 +161,10 @@ void NSplitter::DistributeSpace(int space, RowColList& entries)
             undivided -= share;
         }
     }
-    else if (weights != remaining)
+    // Sizes that already fill the space, up to the rounding of an earlier share, stay:
+    // rescaling them by a factor an ulp off 1 would move them at every layout and could
+    // push their sum past the space.
+    else if (std::abs(weights - remaining) > 1e-9 * std::max(remaining, 1.0))
     {
         double const factor = remaining / weights;
         for (RowCol& e : entries)

@@ -48,19 +48,20 @@ def bottom_expected(fill):
 
 
 def mix(a, b, f):
-    """The drawer's 8-bit bilinear mix of two rows at weight f of 255."""
+    """The drawer's bilinear mix of two rows at weights 256 - f and f (f of 256): the
+    weights sum to the shift's 256, so two equal rows mix to themselves."""
     if f == 0:
         return a
-    if f == 255:
+    if f >= 256:
         return b
-    return ((a.astype(np.uint32) * (255 - f) + b.astype(np.uint32) * f) >> 8).astype(np.uint8)
+    return ((a.astype(np.uint32) * (256 - f) + b.astype(np.uint32) * f) >> 8).astype(np.uint8)
 
 
 def stretch_expected(bg, editor_h, rows):
     """BottomStretch over a background drawn row for row at its own width: its rows above
     its last `rows` kept, those rows stretched end to end (first and last row on the
     strip's first and last) down to the editor's bottom, each target row the 8-bit mix of
-    its two nearest rows."""
+    its two nearest rows, the lower one's weight the fraction in 256ths held at 0..256."""
     h, w = bg.shape[:2]
     out = solid(w, editor_h, UNDER)
     keep = h - rows
@@ -70,7 +71,7 @@ def stretch_expected(bg, editor_h, rows):
     for y in range(strip):
         source = np.float32(keep) + np.float32(y) * step
         y0 = min(int(source), h - 2)
-        f = int(np.rint((source - np.float32(y0)) * np.float32(255))) & 255
+        f = min(max(int(np.rint((source - np.float32(y0)) * np.float32(256))), 0), 256)
         out[keep + y] = mix(bg[y0], bg[y0 + 1], f)
     return out
 

@@ -275,6 +275,7 @@ TEST_F(TabSetWindow, ContainersSitAtTheTabsRightEnd)
     ASSERT_EQ(box.GetSubControlCount(), 3) << "switch, spacer, button";
     NControl& spacer = *box.GetSubControl(1);
     EXPECT_EQ(spacer.minimalClientSize, NVector2DT<int>(6, 6));
+    EXPECT_EQ(spacer.controlType, NControlType::kEmpty) << "a gap paints nothing";
     window->ReInitialize();
     EXPECT_GE(box.minimalSize.x, oneButton + style.ConvertStandardX(6) + extra->minimalSize.x);
     EXPECT_GE(extra->position.x, b.enableButton->position.x + b.enableButton->size.x + style.ConvertStandardX(6));

@@ -285,14 +285,24 @@ def ground(a):
 def inked(a):
     l, t, r, b = rect(a)
     return len(set(window.crop((l, t, r + 1, b + 1)).getdata())) >= 3
+def distance(a, b):
+    return sum(abs(x - y) for x, y in zip(a, b))
 bad = []
-cells = sys.argv[6:]
+columns = int(sys.argv[6])
+cells = sys.argv[7:]
 if not all(inked(c) for c in cells):
     bad.append('a sync cell shows no text')
-plain = ground(cells[0])
-if any(ground(c) != plain for i, c in enumerate(cells) if i != 16):
-    bad.append('a cell other than "1/4" is filled unlike the first')
-if sum(abs(x - y) for x, y in zip(ground(cells[16]), plain)) < 30:
+grounds = [ground(c) for c in cells]
+# The selector's image shades a few levels from its top to its bottom: an unfilled cell
+# shows the ground of the first cell of its row (never the selected one) within a level
+# a channel, and each row's first cell that of the row above within a level a channel.
+for i, g in enumerate(grounds):
+    row = grounds[i - i % columns]
+    above = grounds[max(i - i % columns - columns, 0)]
+    if i != 16 and (distance(g, row) > 3 or distance(row, above) > 3):
+        bad.append('cell %d is filled unlike its neighbours: %s' % (i, g))
+plain = grounds[15]
+if distance(grounds[16], plain) < 30:
     bad.append('the selected "1/4" is not filled over %s' % (plain,))
 if not inked(sys.argv[5]):
     bad.append('"Tap" shows nothing')
@@ -302,11 +312,13 @@ if bad:
 im = window.crop((l, t, r + 1, b + 1))
 )") + tooltest::kPythonGoldenTail,
         [&] {
-            std::vector<std::string> args{picture, zntest::SourceDir() + "/tests/gui/loader/pictures/time_panel.png",
+            std::vector<std::string> args{picture,
+                                          zntest::SourceDir() + "/tests/gui/loader/pictures/time_panel.png",
                                           update != nullptr && std::string(update) == "1" ? "1" : "0",
                                           rectOf(area, NRectT<int>(0, 0, area.size.x - 1, area.size.y - 1)),
                                           rectOf(*panel->tapButton, NRectT<int>(0, 0, panel->tapButton->size.x - 1,
-                                                                                panel->tapButton->size.y - 1))};
+                                                                                panel->tapButton->size.y - 1)),
+                                          std::to_string(s.columns)};
             for (int i = 0; i < s.GetItemCount(); ++i)
                 args.push_back(rectOf(s, s.GetItem(i).rect));
             return args;

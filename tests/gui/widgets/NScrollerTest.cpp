@@ -92,11 +92,14 @@ TEST(Scroller, TheBarsAndTheContainerFollowTheContainersNeed)
         bool hVisible;
         V containerSize, containerOffset;
     } const cases[] = {
-        {"tall container, vertical", 2, V(300, 800), 150, 800, 200, false, V(300, 800), V(0, -150)},
+        // The filler is a "control": its 800 rows of client gain the package's control
+        // border 3 on each side and its default layout border 2 on each side, so the
+        // container needs 800 + 2 x 3 + 2 x 2 = 810 rows.
+        {"tall container, vertical", 2, V(300, 800), 150, 810, 200, false, V(300, 810), V(0, -150)},
         // The full size: 0..100 with a page of 100.
         {"small container", 3, V(100, 100), 0, 100, 100, true, V(300, 200), V(0, 0)},
-        // The position is kept inside the range: at most maximum - page + 1.
-        {"scrolled past the end", 2, V(300, 800), 700, 800, 200, false, V(300, 800), V(0, -601)},
+        // The position is kept inside the range: at most maximum - page + 1 = 810 - 200 + 1.
+        {"scrolled past the end", 2, V(300, 800), 700, 810, 200, false, V(300, 810), V(0, -611)},
     };
     for (Case const& c : cases)
     {
@@ -109,6 +112,12 @@ TEST(Scroller, TheBarsAndTheContainerFollowTheContainersNeed)
         s.vScrollBar->SetPosition(c.scrollTo, 1);
         EXPECT_TRUE(s.vScrollBar->HasA(NControl::kVisible));
         EXPECT_EQ(s.hScrollBar->HasA(NControl::kVisible), c.hVisible);
+        // The bars are 12 across: the package's scrollbarsize, as wide as its track images.
+        EXPECT_EQ(s.vScrollBar->size.x, 12);
+        if (c.hVisible)
+        {
+            EXPECT_EQ(s.hScrollBar->size.y, 12);
+        }
         EXPECT_EQ(s.vScrollBar->minimum, 0);
         EXPECT_EQ(s.vScrollBar->maximum, c.vMaximum);
         EXPECT_EQ(s.vScrollBar->pageSize, c.vPage);

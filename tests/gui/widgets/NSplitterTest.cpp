@@ -131,14 +131,16 @@ TEST(Splitter, ColumnsTakeTheirFirstControlsRatiosAndLayOutBetweenBars)
     rig.splitter->SetCell(V(0, 0), &left);
     EXPECT_EQ(rig.Columns(), (std::vector<double>{100, 50}));
 
-    EXPECT_EQ(rig.splitter->GetVerticalBarThickness(), 10) << "the base style's 6 and the margins";
+    EXPECT_EQ(rig.splitter->GetVerticalBarThickness(), 10) << "the package's VSplitterSize 6 and the margins 2 + 2";
     rig.Layout(301, 120);
     ASSERT_EQ(rig.splitter->clientRect.right - rig.splitter->clientRect.left + 1, 301);
     EXPECT_EQ(rig.Columns(), (std::vector<double>{194, 97}));
-    EXPECT_EQ(left.position, V(0, 0));
-    EXPECT_EQ(left.size, V(194, 120));
-    EXPECT_EQ(right.position, V(204, 0));
-    EXPECT_EQ(right.size, V(97, 120));
+    // The cells are (0, 0, 193, 119) and (204, 0, 300, 119); each filler, a "control",
+    // keeps the package's default layout border 2 free on every side inside its cell.
+    EXPECT_EQ(left.position, V(2, 2));
+    EXPECT_EQ(left.size, V(194 - 4, 120 - 4));
+    EXPECT_EQ(right.position, V(204 + 2, 2));
+    EXPECT_EQ(right.size, V(97 - 4, 120 - 4));
     EXPECT_EQ(rig.splitter->DetectResizability(), 3);
 }
 
@@ -152,7 +154,9 @@ TEST(Splitter, ADraggedBarStopsAtTheMinimumAndKeepsTheTotal)
     std::vector<double> const before = rig.Columns();
     ASSERT_EQ(before, (std::vector<double>{100, 100}));
     int const minimum = rig.splitter->columns[0].minimalSize;
-    ASSERT_GT(minimum, 1);
+    // 1 + the filler's 30 of client, the package's control border 3 and default layout
+    // border 2 on each side.
+    ASSERT_EQ(minimum, 1 + 30 + 2 * 3 + 2 * 2);
 
     // Press 3 pixels into the bar, then drag to the far left and beyond.
     V const press = rig.At(103, 40);
@@ -169,8 +173,9 @@ TEST(Splitter, ADraggedBarStopsAtTheMinimumAndKeepsTheTotal)
     EXPECT_EQ(after[0] + after[1], before[0] + before[1]);
     rig.Send(E::kLeftUp, rig.At(-50, 40), 0);
     EXPECT_EQ(rig.splitter->draggedColumn, -1);
-    // The drag re-laid the cells out.
-    EXPECT_EQ(rig.splitter->GetCell(1, 0).control->position.x, minimum + 10);
+    // The drag re-laid the cells out: the second cell starts after the bar (10) and its
+    // filler 2 further in, the package's default layout border of a "control".
+    EXPECT_EQ(rig.splitter->GetCell(1, 0).control->position.x, minimum + 10 + 2);
 }
 
 TEST(Splitter, RepeatedDragMovesAllocateNothing)
@@ -284,6 +289,9 @@ TEST(Splitter, SizesFromTheStateFileThatAreNotFiniteOrNegativeAreIgnored)
         EXPECT_TRUE(std::isfinite(s[0]) && std::isfinite(s[1]));
         EXPECT_LE(s[0] + s[1], 200.0);
         EXPECT_GE(s[0], rig.splitter->columns[0].minimalSize);
+        // Sizes that fill the space are kept as they are by a layout at the same size.
+        rig.Layout(210, 50);
+        EXPECT_EQ(rig.Columns(), s);
     }
 }
 

@@ -42,6 +42,8 @@ NContent Text(char const* text)
 }
 
 // One widget kind: its row's name, its cell size in standard units and how to make it.
+// Each cell holds at least the widget's minimal size in the built-in package at factor 1
+// (borders, pointers and text lines included), so nothing is clipped by its cell.
 struct Kind
 {
     char const* name;
@@ -54,8 +56,8 @@ std::vector<Kind> Kinds()
 {
     using Id = NStringT<60>;
     return {
-        {"static", 90, 16, [](NControl& p, Id const& id) { return new NStatic(p, id, Text("Static"), 0); }},
-        {"label", 90, 16, [](NControl& p, Id const& id) { return new NLabel(p, id, Text("Label")); }},
+        {"static", 90, 17, [](NControl& p, Id const& id) { return new NStatic(p, id, Text("Static"), 0); }},
+        {"label", 90, 17, [](NControl& p, Id const& id) { return new NLabel(p, id, Text("Label")); }},
         {"colour box", 40, 16,
          [](NControl& p, Id const& id) {
              auto* b = new NColorBox(p, id);
@@ -63,35 +65,37 @@ std::vector<Kind> Kinds()
              return b;
          }},
         {"panel", 90, 20, [](NControl& p, Id const& id) { return new NPanel(p, id, 1); }},
-        {"button", 90, 22, [](NControl& p, Id const& id) { return new NButton(p, id, NButton::Preset::kOk); }},
-        {"repeater button", 90, 22,
+        {"button", 90, 30, [](NControl& p, Id const& id) { return new NButton(p, id, NButton::Preset::kOk); }},
+        {"repeater button", 90, 23,
          [](NControl& p, Id const& id) { return new NRepeaterButton(p, id, Text("Repeat"), NButton::ClickHandler()); }},
-        {"button with info", 90, 32,
+        {"button with info", 90, 40,
          [](NControl& p, Id const& id) {
              return new NButtonWithInfo(p, id, NStringT<60>("Title"), NStringT<60>("Info line"));
          }},
-        {"knob", 90, 28,
+        {"knob", 90, 32,
          [](NControl& p, Id const& id) {
              auto* k = new NKnob(p, id, OwnValue(0.25), 1);
              k->SetLabelContent(Text("Knob"));
              return k;
          }},
-        {"value button", 60, 18, [](NControl& p, Id const& id) { return new NValueButton(p, id, OwnValue(0.6), 1); }},
-        {"tracker", 90, 18,
+        {"value button", 60, 21, [](NControl& p, Id const& id) { return new NValueButton(p, id, OwnValue(0.6), 1); }},
+        {"tracker", 112, 31,
          [](NControl& p, Id const& id) { return new NTracker(p, id, OwnValue(0.4), 1, nullptr, 0); }},
-        {"interval tracker", 90, 18,
+        {"interval tracker", 112, 31,
          [](NControl& p, Id const& id) { return new NTracker(p, id, OwnValue(0.2), 1, OwnValue(0.7), 1); }},
-        {"vertical tracker", 44, 40,
+        // Wide enough for its value; shorter than its minimal travel (94), so that the
+        // gallery still fits the screen at factor 2.
+        {"vertical tracker", 56, 64,
          [](NControl& p, Id const& id) {
              auto* t = new NVTracker(p, id);
              t->SetValue(OwnValue(0.3), 1);
              return t;
          }},
-        {"switcher", 90, 18,
+        {"switcher", 90, 21,
          [](NControl& p, Id const& id) {
              return new NSwitcher(p, id, new States(NTypeStorage<int, int>(1), 0, 3), 1, 1);
          }},
-        {"selector", 90, 18,
+        {"selector", 90, 23,
          [](NControl& p, Id const& id) {
              auto* sel = new NSelector(p, id);
              for (char const* item : {"A", "B", "C"})
@@ -100,19 +104,19 @@ std::vector<Kind> Kinds()
              sel->SetSelected(NTypeStorage<int, int>(1), 0);
              return sel;
          }},
-        {"check box", 90, 16,
+        {"check box", 90, 19,
          [](NControl& p, Id const& id) {
              return new NCheckBox(p, id, Text("Check"), NTypeStorage<char, char>(char(1)));
          }},
         {"scroll bar", 90, 14,
          [](NControl& p, Id const& id) { return new NScrollBar(p, id, NOrientation::Horizontal, 0, 100, 30, 25); }},
-        {"zoomer", 90, 16,
+        {"zoomer", 112, 16,
          [](NControl& p, Id const& id) {
              auto* z = new NZoomer(p, id, NOrientation::Horizontal, 0.0, 1.0, NSet<char>(char(1 | 2 | 4 | 8)), 0.1);
              z->SetAll(0.0, 1.0, 0.2, 0.5, 0);
              return z;
          }},
-        {"progress bar", 90, 14,
+        {"progress bar", 90, 21,
          [](NControl& p, Id const& id) {
              auto* b = new NProgressBar(p, id);
              b->value = 42.0;
@@ -157,8 +161,8 @@ Gallery::Gallery(NWindowSystemCocoa& system_, NVector2DT<int> const& at) : syste
     NRegisterContentPainter();
     style.Initialize(module);
     // Compact, so that the window fits a 1280 x 1024 screen at factor 2.
-    margin = Standard(4);
-    cellWidth = Standard(90);
+    margin = Standard(2);
+    cellWidth = Standard(112);
 
     window = std::make_unique<NControl>();
     window->id = NStringT<60>("gallery");
