@@ -22,6 +22,7 @@
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "tests/gui/widgets/NWidgetGallery.h"
 #include "tests/support/NToolTestSupport.h"
+#include "tests/gui/windows/x11/NX11WiredManager.h"
 #include "tests/support/NXvfb.h"
 
 // Xlib last: its macros clash with names of ours.
@@ -51,61 +52,7 @@ struct Changes : NEventTarget
     int count = 0;
 };
 
-// The X11 backend started over a fresh headless backend, with the gallery's window
-// system on it; stopped and reset afterwards.
-class Wired
-{
-public:
-    Wired()
-    {
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-        started = NX11Backend::Get().Start(nullptr);
-        if (started)
-            manager = std::make_unique<widgetgallery::Manager>();
-    }
-    ~Wired()
-    {
-        manager.reset();
-        NX11Backend::Get().Stop();
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-    }
-    Wired(Wired const&) = delete;
-    Wired& operator=(Wired const&) = delete;
-
-    // Pumps and dispatches as the run loop does until done() holds; false after five seconds.
-    bool RunUntil(std::function<bool()> const& done)
-    {
-        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;)
-        {
-            XSync(Server(), False);
-            NX11Backend::Get().Pump();
-            manager->system.PumpEvents();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    static Display* Server() { return NX11Backend::Get().GetDisplay()->Get(); }
-    static Window XWindowOf(NControl& top)
-    {
-        NCocoaWindowDescriptor* const d = NWindowSystemCocoa::Find(top);
-        return d != nullptr && d->view != nullptr ? NX11Backend::Get().WindowOf(*d->view) : None;
-    }
-    static bool Mapped(NControl& top)
-    {
-        XWindowAttributes a{};
-        Window const w = XWindowOf(top);
-        return w != None && XGetWindowAttributes(Server(), w, &a) != 0 && a.map_state == IsViewable;
-    }
-
-    bool started = false;
-    std::unique_ptr<widgetgallery::Manager> manager;
-};
+using Wired = x11test::WiredGallery<widgetgallery::Manager>;
 
 // The headless backend alone at a backing scale, with the gallery's window system on it.
 struct Headless

@@ -5,7 +5,10 @@
 // both ends. High-DPI support as asked (restored after); a test's step runs on every
 // heartbeat, so a modal loop can be driven from inside.
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
@@ -81,4 +84,56 @@ inline NVector2DT<int> OnScreen(NControl& top, NVector2DT<int> p)
     XTranslateCoordinates(Server(), XWindowOf(top), DefaultRootWindow(Server()), p.x, p.y, &x, &y, &child);
     return NVector2DT<int>(x, y);
 }
+// The X11 backend started over a fresh headless backend, with a gallery's manager (anything
+// holding a window system `system`) on it; stopped and reset afterwards.
+template <class Manager>
+class WiredGallery
+{
+public:
+    WiredGallery()
+    {
+        Reset();
+        started = NX11Backend::Get().Start(nullptr);
+        if (started)
+            manager = std::make_unique<Manager>();
+    }
+    ~WiredGallery()
+    {
+        manager.reset();
+        NX11Backend::Get().Stop();
+        Reset();
+    }
+    WiredGallery(WiredGallery const&) = delete;
+    WiredGallery& operator=(WiredGallery const&) = delete;
+
+    // Pumps and dispatches as the run loop does until done() holds; false after five seconds.
+    bool RunUntil(std::function<bool()> const& done)
+    {
+        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;)
+        {
+            XSync(Server(), False);
+            NX11Backend::Get().Pump();
+            manager->system.PumpEvents();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    static Window XWindowOf(NControl& top) { return x11test::XWindowOf(top); }
+    static bool Mapped(NControl& top) { return x11test::Mapped(XWindowOf(top)); }
+
+    bool started = false;
+    std::unique_ptr<Manager> manager;
+
+private:
+    static void Reset()
+    {
+        NHeadlessBackend::Get().Reset();
+        zn::appkit::ZnMainEventQueue().Clear();
+    }
+};
+
 } // namespace x11test
