@@ -13,6 +13,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowSystem.h"
+#include "gui/styles/NBaseStylePresetManager.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
@@ -376,6 +377,29 @@ TEST_F(NWindowsModuleStart, TheBuiltInPackageTakesTheProductColoursAndNoSettings
         EXPECT_DOUBLE_EQ(textured->GetResizeFactor(), 2.0) << "the package's factor at DPI factor 2";
         EXPECT_TRUE(NWindows::Instance->IsRegisteredStyle(*textured));
     }
+}
+
+// The built-in package names the style the module starts with: its name, the "Style" its
+// settings carry and the colour-scheme store it offers are the package's, not Varnel's.
+TEST_F(NWindowsModuleStart, TheBuiltInStyleIsNamedByItsPackage)
+{
+    NXmlItem colours = ProductColours();
+    module->InitNWindows(&colours, nullptr, nullptr);
+    auto* const textured = dynamic_cast<NTexturedStyle*>(module->style);
+    ASSERT_NE(textured, nullptr);
+    // "Lumen": the name the generator gives the built-in look and writes into its document.
+    EXPECT_EQ(Attribute(textured->GetResources(), "StyleName"), "Lumen");
+    EXPECT_EQ(Text(textured->styleName), "Lumen");
+    EXPECT_TRUE(textured->HasBuiltInPackage());
+    EXPECT_EQ(textured->libraryHandedIn, 1);
+    NXmlItem settings;
+    module->SaveStyleSettings(settings);
+    EXPECT_EQ(Text(settings.name), "StyleConfiguration");
+    EXPECT_EQ(Attribute(settings, "Style"), "Lumen");
+    EXPECT_TRUE(textured->IsSameConfiguration(settings));
+    NBaseStylePresetManager presets;
+    presets.SetStyleName(textured->styleName);
+    EXPECT_EQ(Text(presets.FileBaseName), "StyleSettings_Lumen");
 }
 
 // A fit writes its "Resize" to the settings file, which the built-in package's start does
