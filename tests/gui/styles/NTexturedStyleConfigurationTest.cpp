@@ -436,21 +436,12 @@ TEST(TexturedStyleConfiguration, ASharedStyleIsCopiedForTheModuleWhoseWindowChan
 
 namespace configtest
 {
-// The build folder: ctest names it; run by hand, the test binary lies three levels below it.
-std::string BuildDir()
-{
-    if (char const* dir = std::getenv("ZN_BUILD_DIR"); dir != nullptr && *dir != 0)
-        return dir;
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path();
-}
-
 // The product's start: the built-in package handed to a style of the first module, whose
 // style folder is the scene's with the build's Varnel.nstyle beside Alpha and Beta, and a
 // folder package "Lumen" that must not stand in for the built-in package of that name.
 FolderStyle& MakeBuiltInStyle(Scene& scene)
 {
-    std::filesystem::copy_file(BuildDir() + "/Zentrave.vst3/Contents/Varnel.nstyle",
-                               scene.folder.path + "/Varnel.nstyle");
+    std::filesystem::copy_file(styletest::BuiltVarnelPackage(), scene.folder.path + "/Varnel.nstyle");
     std::ofstream(scene.folder.path + "/Lumen.nstyle", std::ios::binary)
         .write(reinterpret_cast<char const*>(scene.beta.data()), std::streamsize(scene.beta.size()));
     NInstallBuiltInStylePackage();
