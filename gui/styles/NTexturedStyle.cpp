@@ -74,9 +74,91 @@ bool NTexturedStyle::LoadPackageFile(NStringT<60> const& path)
     return true;
 }
 
+void NTexturedStyle::SetResourceLibrary(NResourceLibrary& library)
+{
+    // The copies share the package being replaced; one kept aside is replaced too.
+    DeleteDerivedStyles();
+    if (builtInLibrary.get() != &library)
+        builtInLibrary.reset();
+    else
+        static_cast<void>(builtInLibrary.release());
+    NBaseStyle::SetResourceLibrary(library);
+    packageFromFolder = 0;
+    builtInName = library.GetAttribute(NStringT<60>("StyleName"), NStringT<60>());
+    if (!builtInName.IsEmpty())
+        styleName = builtInName;
+}
+
+bool NTexturedStyle::HasBuiltInPackage() const noexcept
+{
+    return !builtInName.IsEmpty() && (libraryHandedIn != 0 || builtInLibrary != nullptr);
+}
+
+bool NTexturedStyle::LoadFolderPackageBesideBuiltIn(NXmlItem& config, NStringT<60> const& name)
+{
+    NStringT<60> const path = NPathFormat<0>::AppendPath(GetResourcePath(), PackageFileName(name));
+    auto library = std::make_unique<NResourceLibrary>();
+    try
+    {
+        if (!NFile::Exists(path))
+            return false;
+        NFileStream file(path, NSet<unsigned char>(NFileStream::ModeRead));
+        library->Load(file);
+    }
+    catch (NException const&)
+    {
+        // A damaged package leaves the one in use alone.
+        return false;
+    }
+    // The copies share the built-in package, or hold the folder package being replaced.
+    DeleteDerivedStyles();
+    if (libraryHandedIn != 0)
+    {
+        builtInLibrary = std::move(resourceLibrary);
+        libraryHandedIn = 0;
+    }
+    resourceLibrary = std::move(library);
+    configuration = config;
+    packageFromFolder = 1;
+    styleName = name;
+    NBaseStyle::LoadConfiguration(config);
+    return true;
+}
+
+void NTexturedStyle::ReturnToBuiltInPackage()
+{
+    if (libraryHandedIn != 0 || builtInLibrary == nullptr)
+        return;
+    DeleteDerivedStyles();
+    resourceLibrary = std::move(builtInLibrary);
+    libraryHandedIn = 1;
+    packageFromFolder = 0;
+}
+
 void NTexturedStyle::LoadConfiguration(NXmlItem& config)
 {
-    // A package handed in (the built-in one) stays; the settings still go into its root, or a
+    // A named built-in package is the style's own: another package comes from the style
+    // folder only when the settings name one it holds; otherwise the built-in one stays (or
+    // comes back) and the settings go into its root, with its own name for the schemes.
+    if (HasBuiltInPackage())
+    {
+        NStringT<60> const name = config.GetAttribute(NStringT<60>("Style"), NStringT<60>());
+        bool const namesBuiltIn = NStringT<60>::CompareStrings(name, 0, builtInName, 0, 0x7fffffff) == 0;
+        if (!name.IsEmpty() && !namesBuiltIn && LoadFolderPackageBesideBuiltIn(config, name))
+            return;
+        ReturnToBuiltInPackage();
+        styleName = builtInName;
+        if (namesBuiltIn)
+            NBaseStyle::LoadConfiguration(config);
+        else
+        {
+            NXmlItem named(config);
+            named.SetAttribute(NStringT<60>("Style"), NVariant(builtInName));
+            NBaseStyle::LoadConfiguration(named);
+        }
+        return;
+    }
+    // A package handed in without a name stays; the settings still go into its root, or a
     // fit to the screen could never change its size.
     if (libraryHandedIn != 0)
     {

@@ -5,6 +5,7 @@
 // textured/NTexturedPainter.h, the descriptors beside it.
 
 #include <cstdint>
+#include <memory>
 
 #include "base/core/NColor.h"
 #include "base/core/NListT.h"
@@ -76,7 +77,14 @@ public:
     NStyle* GetStyleForWindow(NControl& window) override;
     // The package "Style" names, else "Varnel", else the style folder's first package;
     // raises "No styles are available. Please reinstall the software." when there is none.
+    // With a named built-in package: that package unless "Style" names another one the
+    // style folder holds, which replaces it until the built-in one is named again.
     void LoadConfiguration(NXmlItem& config) override;
+    // Takes over the package as the handed-in one; its root's "StyleName", when present,
+    // names it, and the style is then known by that name.
+    void SetResourceLibrary(NResourceLibrary& library) override;
+    // True when a named package was handed in, whether in use or kept aside.
+    bool HasBuiltInPackage() const noexcept;
     void SaveConfiguration(NXmlItem& config) override;
     bool IsSameConfiguration(NXmlItem& config) override;
     // A new style from the default constructor; nothing copied. Allocates; owned by the caller.
@@ -183,8 +191,12 @@ public:
     ControlPainter splitterHImage;
     int32_t parentCrossOffset = 3;
     uint8_t invertLineColor = 0;
-    // The loaded package's file name without extension.
+    // The loaded package's file name without extension, or the handed-in package's name.
     NStringT<60> styleName{"Varnel"};
+    // The handed-in package's "StyleName"; empty when it has none.
+    NStringT<60> builtInName;
+    // The handed-in package while a package of the style folder is in use.
+    std::unique_ptr<NResourceLibrary> builtInLibrary;
     double dpiFactor = 1.0;
     NXmlItem configuration;
     // Set once LoadConfiguration took a package from the style folder.
@@ -197,6 +209,11 @@ public:
 private:
     // Replaces the package by the file's; raises what opening and loading raise.
     bool LoadPackageFile(NStringT<60> const& path);
+    // Beside a built-in package: the style folder's package of that name replaces the one
+    // in use; false (nothing changed) when the folder has none that loads.
+    bool LoadFolderPackageBesideBuiltIn(NXmlItem& config, NStringT<60> const& name);
+    // The built-in package kept aside comes back into use.
+    void ReturnToBuiltInPackage();
     // A derived style sharing the handed-in library lets go of it (it is not its to delete).
     void ForgetSharedLibrary(NTexturedStyle& derived);
     void DeleteDerivedStyles();

@@ -191,6 +191,15 @@ NTexturedStyleConfiguration::NTexturedStyleConfiguration(NControl& opener, NText
     auto* const vertical = new NLayoutVertical(*this);
 
     style_.GetResourceList(styleNames);
+    // The built-in package comes first, under its name; a folder package of the same name
+    // would not be loaded in its place, so it is not offered.
+    if (style_.HasBuiltInPackage())
+    {
+        for (int i = styleNames.GetCount() - 1; i >= 0; --i)
+            if (NStringT<60>::CompareStrings(styleNames[i], 0, style_.builtInName, 0, 0x7fffffff) == 0)
+                styleNames.Delete(i);
+        styleNames.Insert(0, style_.builtInName);
+    }
 
     // The packages.
     stylesSelector = new NSelector(*this, NStringT<60>("Styles"));

@@ -92,6 +92,8 @@ public:
     NTexturedStyle* texturedStyle = nullptr;
     NSelector* stylesSelector = nullptr;
     NSelector* resizeSelector = nullptr;
+    // The packages offered: the built-in one first when the style has one, then the style
+    // folder's, sorted.
     NStringList styleNames;
     NValueStaticStringList sizeValue;
     char invertColors = 0;

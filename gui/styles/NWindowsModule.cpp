@@ -341,7 +341,13 @@ bool NWindowsModule::FitWindow(NControl& window, char save, NVector2DT<int> marg
             return true;
         }
     }
-    configuration.SetAttribute(NStringAndHashT<24>("Style"), NVariant(NStringT<60>("Varnel")));
+    // The default style: the built-in package when the style has one (it stays the look the
+    // product starts with), else Varnel.
+    NStringT<60> fallback("Varnel");
+    if (auto* const textured = dynamic_cast<NTexturedStyle*>(style);
+        textured != nullptr && textured->HasBuiltInPackage())
+        fallback = textured->builtInName;
+    configuration.SetAttribute(NStringAndHashT<24>("Style"), NVariant(fallback));
     configuration.SetAttribute(NStringAndHashT<24>("SetDefaultColors"), NVariant(int8_t(1)));
     ApplyConfiguration(configuration, window);
     if (!Fits(window, margin))

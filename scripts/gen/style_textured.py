@@ -105,9 +105,11 @@ def presets_document(look):
     return base, "\n".join(rows) + "\n"
 
 
+# "StyleName" names the package when it is handed to the style rather than read from the
+# style folder, where the file name names it: the built-in package is known by it.
 BASE_PART = '''<?xml version="1.0" encoding="UTF-8"?>
 <!-- {comment} -->
-<style Resize="1"
+<style StyleName="{name}" Resize="1"
        XSpaceInNContent="4" YSpaceInNContent="2" XBorderInNContent="2" YBorderInNContent="0" DefLayoutSpace="1"
        DefGridLayoutSpace="8" ScrollerLayoutSpace="1" LabelSpace="0" DefaultListBoxItemHeight="14" ListBoxItemCheckBoxSize="8"
        DefaultTreeItemHeight="14" TreeItemCheckBoxSize="8" TabSetLeftSize="12" TabSetRightSize="12" TabSetOverlapSize="0"
@@ -617,7 +619,7 @@ def document(look):
     ]
     for e in elements:
         complete_states(e, L)
-    rows = BASE_PART.format(comment=L["comment"], main="".join(
+    rows = BASE_PART.format(comment=L["comment"], name=L["name"], main="".join(
         ' MainColor%d="%s"' % (i, c) for i, c in enumerate(L["main"]))).rstrip("\n").split("\n")
     for e in elements:
         rows += e.text(1)

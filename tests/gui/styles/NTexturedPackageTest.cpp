@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "graphics/NBitmapRepository.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "system/module/NGlobals.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
@@ -556,6 +558,57 @@ TEST_F(NTexturedPackageSchemes, EightSchemesPerStyleReadBackFromTheFactoryStores
     std::unique_ptr<NXmlItem> second = configured("Varnel", 2);
     EXPECT_NE(texturedpackage_test::Attribute(*first, "MainColor0"),
               texturedpackage_test::Attribute(*second, "MainColor0"));
+}
+
+// The built-in style is Lumen, so a scheme chosen by number on the built-in package comes
+// from Lumen's store, whether the settings name the package or name none; Varnel's store
+// (whose schemes differ in every colour but the accents) is not the one read.
+TEST_F(NTexturedPackageSchemes, TheBuiltInStyleTakesItsSchemesFromItsOwnStore)
+{
+    std::string const table = texturedpackage_test::Python(
+        "for look in st.LOOKS:\n"
+        "    for i, (name, colours, invert, upper) in enumerate(st.SCHEMES[look['name']]):\n"
+        "        print(look['name'], i, ' '.join(colours))\n");
+    for (Look const& look : texturedpackage_test::kLooks)
+    {
+        std::string const file = std::string("StyleSettings_") + look.name + ".presets";
+        std::filesystem::copy_file(zntest::SourceDir() + "/resources/styles/presets/" + file, shared + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        written.push_back(shared + "/" + file);
+    }
+    std::map<std::string, std::vector<std::vector<std::string>>> schemes;
+    std::istringstream rows(table);
+    std::string name;
+    int index = 0;
+    std::vector<std::string> colours(5);
+    while (rows >> name >> index >> colours[0] >> colours[1] >> colours[2] >> colours[3] >> colours[4])
+        schemes[name].push_back(colours);
+    ASSERT_EQ(schemes["Lumen"].size(), 8u);
+    ASSERT_EQ(schemes["Varnel"].size(), 8u);
+    for (char const* named : {"", "Lumen"})
+        for (int scheme : {1, 6})
+        {
+            SCOPED_TRACE(std::string("Style \"") + named + "\", scheme " + std::to_string(scheme));
+            NTexturedStyle style;
+            style.SetResourceLibrary(*texturedpackage_test::LoadPackage(texturedpackage_test::kLooks[0]).release());
+            ASSERT_EQ(Utf8(style.styleName), "Lumen");
+            NXmlItem config;
+            if (named[0] != 0)
+                config.SetAttribute(NStringT<60>("Style"), NVariant(named));
+            config.SetAttribute(NStringT<60>("SetDefaultColors"), NVariant(int8_t(1)));
+            config.SetAttribute(NStringT<60>("ColorScheme"), NVariant(int32_t(scheme)));
+            style.LoadConfiguration(config);
+            EXPECT_EQ(Utf8(style.styleName), "Lumen");
+            NXmlItem& root = style.GetResources();
+            for (int i = 0; i < 5; ++i)
+            {
+                std::string const key = "MainColor" + std::to_string(i);
+                EXPECT_EQ(texturedpackage_test::Attribute(root, key.c_str()),
+                          schemes["Lumen"][size_t(scheme)][size_t(i)])
+                    << key;
+            }
+            EXPECT_NE(texturedpackage_test::Attribute(root, "MainColor2"), schemes["Varnel"][size_t(scheme)][2]);
+        }
 }
 
 // The generator's check reads the committed files: a copy of the tree passes, one changed

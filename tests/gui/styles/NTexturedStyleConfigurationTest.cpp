@@ -28,6 +28,8 @@
 #include "gui/widgets/NButton.h"
 #include "hosts/test/NTestHost.h"
 #include "system/files/NFile.h"
+#include "system/module/NGlobals.h"
+#include "system/resource_libraries/NResourceLibrary.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "gui/core/NContentPainter.h"
@@ -41,6 +43,7 @@
 #include "gui/widgets/NSelector.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -429,6 +432,100 @@ TEST(TexturedStyleConfiguration, ASharedStyleIsCopiedForTheModuleWhoseWindowChan
     EXPECT_FALSE(scene.Render(mine) == mineFirst);
     EXPECT_TRUE(scene.Render(theirs) == theirsFirst) << "the other module keeps the old look";
     EXPECT_TRUE(scene.windows.IsRegisteredStyle(*scene.first.style));
+}
+
+namespace configtest
+{
+// The product's start: the built-in package handed to a style of the first module, whose
+// style folder is the scene's with the build's Varnel.nstyle beside Alpha and Beta, and a
+// folder package "Lumen" that must not stand in for the built-in package of that name.
+FolderStyle& MakeBuiltInStyle(Scene& scene)
+{
+    std::filesystem::copy_file(styletest::BuiltVarnelPackage(), scene.folder.path + "/Varnel.nstyle");
+    std::ofstream(scene.folder.path + "/Lumen.nstyle", std::ios::binary)
+        .write(reinterpret_cast<char const*>(scene.beta.data()), std::streamsize(scene.beta.size()));
+    NInstallBuiltInStylePackage();
+    auto package = std::make_unique<NResourceLibrary>();
+    package->Load(NGetGlobals().resourceLibrary.Get(NStringT<60>("nstyle")).GetStream());
+    auto* const style = new FolderStyle(NStringT<60>(scene.folder.path.c_str()));
+    style->windowsModule = &scene.first;
+    scene.windows.RegisterStyle(*style);
+    scene.first.style = style;
+    style->SetResourceLibrary(*package.release());
+    style->Initialize(scene.first);
+    return *style;
+}
+
+// The brightness (0 to 255) of the pixel at (x, y) of a picture.
+int Brightness(Picture const& p, int x, int y)
+{
+    size_t const at = (size_t(y) * size_t(p.width) + size_t(x)) * 4;
+    auto channel = [&](size_t i) { return int(static_cast<unsigned char>(p.rgba[at + i])); };
+    return (channel(0) * 299 + channel(1) * 587 + channel(2) * 114) / 1000;
+}
+} // namespace configtest
+
+// On the built-in package the window offers it first under its own name, with its own
+// colour schemes; choosing Varnel loads Varnel from the style folder and every window
+// turns dark; choosing the built-in package again, or Cancel, brings its look back.
+TEST(TexturedStyleConfiguration, TheBuiltInPackageIsListedFirstAndAFolderPackageReplacesItLive)
+{
+    Scene scene;
+    FolderStyle& style = configtest::MakeBuiltInStyle(scene);
+    NResourceLibrary* const builtIn = &style.GetResources();
+    NControl& editor = scene.MakeEditor(scene.first, "editor");
+    NControl& other = scene.MakeEditor(scene.first, "other");
+    configtest::Picture const editorFirst = scene.Render(editor);
+    configtest::Picture const otherFirst = scene.Render(other);
+    // A point of the editor's background, below its label and clear of its frame.
+    int const x = editorFirst.width / 2, y = editorFirst.height - 12;
+    // Lumen's window face is light (EEF1F4), Varnel's dark (2E343C).
+    ASSERT_GT(configtest::Brightness(editorFirst, x, y), 160);
+
+    NTexturedStyleConfiguration& window = scene.Open(editor, style);
+    std::vector<std::string> listed;
+    for (int i = 0; i < window.styleNames.GetCount(); ++i)
+        listed.push_back(Utf8(window.styleNames[i]));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Lumen", "Alpha", "Beta", "Varnel"}));
+    EXPECT_EQ(window.stylesSelector->GetItemCount(), 4);
+    EXPECT_EQ(window.stylesSelector->GetSelected(), 0);
+    EXPECT_EQ(Utf8(window.presetManager.FileBaseName), "StyleSettings_Lumen");
+    EXPECT_EQ(Utf8(window.snapshot.GetAttribute(configtest::Key("Style"), NStringT<60>())), "Lumen");
+
+    scene.ChoosePackage("Varnel");
+    NTexturedStyle& now = *window.texturedStyle;
+    EXPECT_EQ(&now, &style) << "one module holds it: no copy";
+    EXPECT_EQ(Utf8(now.styleName), "Varnel");
+    EXPECT_EQ(now.libraryHandedIn, 0);
+    EXPECT_NE(&now.GetResources(), builtIn);
+    EXPECT_EQ(Utf8(now.GetResources().GetAttribute(configtest::Key("StyleName"), NStringT<60>())), "Varnel")
+        << "the folder's package itself";
+    EXPECT_EQ(window.stylesSelector->GetSelected(), scene.IndexOf("Varnel"));
+    EXPECT_EQ(Utf8(window.presetManager.FileBaseName), "StyleSettings_Varnel");
+    configtest::Picture const editorDark = scene.Render(editor);
+    EXPECT_LT(configtest::Brightness(editorDark, x, y), 96);
+    EXPECT_LT(configtest::Brightness(scene.Render(other), x, y), 96) << "every window shows the new look";
+
+    scene.ChoosePackage("Lumen");
+    EXPECT_EQ(Utf8(now.styleName), "Lumen");
+    EXPECT_EQ(now.libraryHandedIn, 1);
+    EXPECT_EQ(&now.GetResources(), builtIn) << "the built-in package itself, not the folder's Lumen";
+    EXPECT_EQ(window.stylesSelector->GetSelected(), 0);
+    EXPECT_EQ(Utf8(window.presetManager.FileBaseName), "StyleSettings_Lumen");
+    EXPECT_TRUE(scene.Render(editor) == editorFirst);
+    EXPECT_TRUE(scene.Render(other) == otherFirst);
+
+    scene.ChoosePackage("Varnel");
+    scene.ChooseSize(8);
+    ASSERT_LT(configtest::Brightness(scene.Render(editor), x, y), 96);
+    NOnNotifyParams params;
+    window.OnCancel(params);
+    EXPECT_EQ(window.modalResult, NModalValue::kCancel);
+    EXPECT_EQ(Utf8(window.texturedStyle->styleName), "Lumen");
+    EXPECT_EQ(&window.texturedStyle->GetResources(), builtIn);
+    EXPECT_DOUBLE_EQ(window.texturedStyle->resize, 1.0);
+    EXPECT_TRUE(scene.Render(editor) == editorFirst);
+    EXPECT_TRUE(scene.Render(other) == otherFirst);
 }
 
 TEST(TexturedStyleConfiguration, WithoutPackagesTheSelectorIsEmptyAndThePresetsHaveNoStyleName)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/styles/NTexturedStyle.h"
+#include "system/resource_libraries/NResourceLibrary.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
@@ -108,6 +110,93 @@ TEST(NTexturedStyleConfiguration, SettingsChooseThePackageFromTheStyleFolder)
         EXPECT_EQ(Utf8(style.GetResources().GetAttribute(NStringT<60>("PackageName"), NStringT<60>())), file)
             << c.wanted;
     }
+}
+
+// A package handed in with a "StyleName" is the style's built-in one and names it. The
+// settings keep it unless they name another package the style folder holds; naming the
+// built-in one again, or none, brings the very same package back.
+TEST(NTexturedStyleConfiguration, AHandedInPackageIsNamedByItsDocumentAndStepsAsideForAFolderPackage)
+{
+    tooltest::TempFolder folder("zn_textured_builtin");
+    for (char const* name : {"Dark.nstyle", "Home.nstyle", "broken.nstyle"})
+    {
+        std::ofstream out(folder.path + "/" + name, std::ios::binary);
+        if (std::string(name) == "broken.nstyle")
+        {
+            out << "not a package";
+            continue;
+        }
+        styletest::Package package;
+        package.Root().SetAttribute(NStringT<60>("PackageName"), NVariant(name));
+        styletest::Bytes const blob = package.Blob();
+        out.write(reinterpret_cast<char const*>(blob.data()), std::streamsize(blob.size()));
+    }
+    styletest::Package builtIn;
+    builtIn.Root().SetAttribute(NStringT<60>("StyleName"), NVariant("Home"));
+    builtIn.Root().SetAttribute(NStringT<60>("PackageName"), NVariant("built-in"));
+    NResourceLibrary* const handed = builtIn.Finish();
+    NTexturedStyle style;
+    style.resourcePath = NStringT<60>(folder.path.c_str());
+    style.SetResourceLibrary(*handed);
+    EXPECT_TRUE(style.HasBuiltInPackage());
+    EXPECT_EQ(Utf8(style.styleName), "Home") << "named before any settings";
+    NXmlItem first;
+    style.SaveConfiguration(first);
+    EXPECT_EQ(Utf8(first.GetAttribute(NStringT<60>("Style"), NStringT<60>())), "Home");
+    EXPECT_TRUE(style.IsSameConfiguration(first));
+
+    struct Case
+    {
+        char const* wanted; // "Style" of the settings; empty: absent
+        char const* chosen;
+        char const* package; // "PackageName" of the package in use
+    } const cases[] = {
+        {"", "Home", "built-in"},
+        {"Dark", "Dark", "Dark.nstyle"},
+        {"Dark", "Dark", "Dark.nstyle"},
+        {"HOME", "Home", "built-in"},
+        // The folder's own "Home" cannot stand in for the built-in package of that name.
+        {"Home", "Home", "built-in"},
+        {"Dark", "Dark", "Dark.nstyle"},
+        // A package the folder lacks or cannot load: the built-in one, not Varnel or the first.
+        {"Missing", "Home", "built-in"},
+        {"Dark", "Dark", "Dark.nstyle"},
+        {"broken", "Home", "built-in"},
+        {"Dark", "Dark", "Dark.nstyle"},
+        {"", "Home", "built-in"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.wanted);
+        NXmlItem config;
+        if (c.wanted[0] != 0)
+            config.SetAttribute(NStringT<60>("Style"), NVariant(c.wanted));
+        config.SetAttribute(NStringT<60>("Resize"), NVariant("1.5"));
+        style.LoadConfiguration(config);
+        bool const builtInInUse = std::string(c.package) == "built-in";
+        EXPECT_EQ(Utf8(style.styleName), c.chosen);
+        EXPECT_EQ(Utf8(style.GetResources().GetAttribute(NStringT<60>("PackageName"), NStringT<60>())), c.package);
+        EXPECT_EQ(&style.GetResources() == handed, builtInInUse) << "the package handed in itself";
+        EXPECT_EQ(style.libraryHandedIn, builtInInUse ? 1 : 0);
+        EXPECT_EQ(style.packageFromFolder, builtInInUse ? 0 : 1);
+        EXPECT_TRUE(style.HasBuiltInPackage()) << "kept aside while a folder package is in use";
+        EXPECT_EQ(Utf8(style.GetResources().GetAttribute(NStringT<60>("Resize"), NStringT<60>())), "1.5")
+            << "the settings reach the package in use";
+        NXmlItem saved;
+        style.SaveConfiguration(saved);
+        EXPECT_EQ(Utf8(saved.GetAttribute(NStringT<60>("Style"), NStringT<60>())), c.chosen);
+    }
+}
+
+// A package handed in without a "StyleName" is nobody's built-in one: nothing is kept aside.
+TEST(NTexturedStyleConfiguration, AHandedInPackageWithoutANameIsNoBuiltInPackage)
+{
+    styletest::Package package;
+    NTexturedStyle style;
+    style.SetResourceLibrary(*package.Finish());
+    EXPECT_FALSE(style.HasBuiltInPackage());
+    EXPECT_TRUE(style.builtInName.IsEmpty());
+    EXPECT_EQ(Utf8(style.styleName), "Varnel") << "the default name";
 }
 
 // The fuzz seed is a package written by Python's struct with a text document: it loads

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowSystem.h"
+#include "gui/styles/NBaseStylePresetManager.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
@@ -23,7 +25,9 @@
 #include "system/module/NModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "tests/gui/styles/NWindowsModuleSupport.h"
+#include "tests/gui/styles/base/NBaseStyleTestSupport.h"
 #include "tests/support/NBuiltInStylePackage.h"
+#include "tests/support/NToolTestSupport.h"
 
 using namespace moduletest;
 
@@ -376,6 +380,52 @@ TEST_F(NWindowsModuleStart, TheBuiltInPackageTakesTheProductColoursAndNoSettings
         EXPECT_DOUBLE_EQ(textured->GetResizeFactor(), 2.0) << "the package's factor at DPI factor 2";
         EXPECT_TRUE(NWindows::Instance->IsRegisteredStyle(*textured));
     }
+}
+
+// The built-in package names the style the module starts with: its name, the "Style" its
+// settings carry and the colour-scheme store it offers are the package's, not Varnel's.
+TEST_F(NWindowsModuleStart, TheBuiltInStyleIsNamedByItsPackage)
+{
+    NXmlItem colours = ProductColours();
+    module->InitNWindows(&colours, nullptr, nullptr);
+    auto* const textured = dynamic_cast<NTexturedStyle*>(module->style);
+    ASSERT_NE(textured, nullptr);
+    // "Lumen": the name the generator gives the built-in look and writes into its document.
+    EXPECT_EQ(Attribute(textured->GetResources(), "StyleName"), "Lumen");
+    EXPECT_EQ(Text(textured->styleName), "Lumen");
+    EXPECT_TRUE(textured->HasBuiltInPackage());
+    EXPECT_EQ(textured->libraryHandedIn, 1);
+    NXmlItem settings;
+    module->SaveStyleSettings(settings);
+    EXPECT_EQ(Text(settings.name), "StyleConfiguration");
+    EXPECT_EQ(Attribute(settings, "Style"), "Lumen");
+    EXPECT_TRUE(textured->IsSameConfiguration(settings));
+    NBaseStylePresetManager presets;
+    presets.SetStyleName(textured->styleName);
+    EXPECT_EQ(Text(presets.FileBaseName), "StyleSettings_Lumen");
+}
+
+// The last resort of a fit is the default style with its own colours: on the built-in
+// package that is the built-in package, even with a Varnel in the style folder.
+TEST_F(NWindowsModuleStart, AFitsLastResortKeepsTheBuiltInPackage)
+{
+    NXmlItem colours = ProductColours();
+    module->InitNWindows(&colours, nullptr, nullptr);
+    auto* const textured = dynamic_cast<NTexturedStyle*>(module->style);
+    ASSERT_NE(textured, nullptr);
+    NResourceLibrary* const builtIn = &textured->GetResources();
+    tooltest::TempFolder folder("zn_fit_builtin");
+    std::filesystem::copy_file(styletest::BuiltVarnelPackage(), folder.path + "/Varnel.nstyle");
+    textured->resourcePath = NStringT<60>(folder.path.c_str());
+    window = std::make_unique<FitWindow>(*module->rootControl);
+    // Wider than the screen at every size: every step is tried, then the last resort.
+    window->minimalClientSize = NVector2DT<int>(4000, 100);
+    EXPECT_FALSE(module->EnsureWindowFitsTheScreen(*window, 1, NVector2DT<int>(0, 50)));
+    EXPECT_EQ(module->style, textured);
+    EXPECT_EQ(Text(textured->styleName), "Lumen");
+    EXPECT_EQ(&textured->GetResources(), builtIn);
+    EXPECT_EQ(textured->libraryHandedIn, 1);
+    EXPECT_FALSE(NFile::Exists(module->GetStyleSettingsPath(1), 1)) << "a window that does not fit saves nothing";
 }
 
 // A fit writes its "Resize" to the settings file, which the built-in package's start does

@@ -5,7 +5,9 @@
 // entries and the compiled-in tables hold (TGA images and zlib-packed alpha masks).
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,18 @@
 
 namespace styletest
 {
+// The style folder's Varnel package as the build's bundle holds it: under the build folder
+// ctest names, else the one three levels above the test binary.
+inline std::string BuiltVarnelPackage()
+{
+    char const* dir = std::getenv("ZN_BUILD_DIR");
+    std::string const build =
+        dir != nullptr && *dir != 0
+            ? std::string(dir)
+            : std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
+    return build + "/Zentrave.vst3/Contents/Varnel.nstyle";
+}
+
 using Bytes = std::vector<unsigned char>;
 
 // A 32-bit uncompressed TGA, top-left origin, every pixel (r, g, b, a).
