@@ -66,8 +66,8 @@ struct NWindowsModule : NWindowsModuleCore
     void LoadAndInitializeStyleConfiguration(NXmlItem* configuration);
     // Shrinks the style's "Resize" in steps of 0.2 until the window's minimal size plus
     // margin fits the screen, then tries the default style (the built-in package when the
-    // style has one, else "Varnel") with its default colours. True when the window fits (or was made to fit); saves the
-    // settings after a change when save is set. Never raises.
+    // style has one, else "Varnel") with its default colours. True when the window fits (or
+    // was made to fit); saves the settings after a change when save is set. Never raises.
     bool EnsureWindowFitsTheScreen(NControl& window, char save, NVector2DT<int> margin);
 
     // The module's root control: parentless, without a system window, the parent of the

@@ -22,7 +22,6 @@
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
 
-
 TEST(NTexturedStyleConfiguration, StyleKeyDefaultsToVarnel)
 {
     styletest::Package package;
