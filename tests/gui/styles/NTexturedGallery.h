@@ -342,7 +342,8 @@ private:
             for (int s = 0; s < kStateCount; ++s)
             {
                 std::string const id = std::string(k.name) + " " + kStateNames[s];
-                NControl* const c = k.make(*window, NStringT<60>(id.c_str()));
+                // A copy of the bytes: a string made from char const* keeps the pointer.
+                NControl* const c = k.make(*window, NStringT<60>(const_cast<char*>(id.c_str())));
                 c->size = NVector2DT<int>(Standard(k.width), row.height);
                 c->position = NVector2DT<int>(margin + s * pitch, top);
                 row.cells[s] = c;
