@@ -22,14 +22,14 @@ void NEqualizerBandGraphType::GetHelpInfo(NXmlItem&)
 {
 }
 
-bool NEqualizerBandGraphType::SaveState(NXmlItem& item)
+char NEqualizerBandGraphType::SaveState(NXmlItem& item)
 {
-    return StoreState(item, true);
+    return StoreState(item, true) ? 1 : 0;
 }
 
-bool NEqualizerBandGraphType::LoadState(NXmlItem& item)
+void NEqualizerBandGraphType::LoadState(NXmlItem& item)
 {
-    return StoreState(item, false);
+    StoreState(item, false);
 }
 
 bool NEqualizerBandGraphType::StoreState(NXmlItem& item, bool storing)

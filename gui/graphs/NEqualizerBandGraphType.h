@@ -21,8 +21,8 @@ public:
     void GetHelpInfo(NXmlItem& item) override;
     // The band list as "point" children of the item, under the equaliser's lock; loading
     // clamps every band into the ranges. True when done.
-    bool SaveState(NXmlItem& item) override;
-    bool LoadState(NXmlItem& item) override;
+    char SaveState(NXmlItem& item) override;
+    void LoadState(NXmlItem& item) override;
 
     void Repaint() override;
     void SetLock(NSynchronizer* lock) override;

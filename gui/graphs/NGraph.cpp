@@ -1,11 +1,48 @@
 #include "gui/graphs/NGraph.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/NDrawer.h"
 #include "gui/graphs/NGraphEditor.h"
+
+NGraph::NOverlayPainter::NOverlayPainter(NGraphEditor& graphEditor, NGraph& paintedGraph)
+    : NControl(graphEditor, NStringT<60>()), graph(paintedGraph), editor(graphEditor)
+{
+}
+
+NGraph::NOverlayPainter::~NOverlayPainter() = default;
+
+void NGraph::NOverlayPainter::Paint(NDrawer&)
+{
+}
+
+NGraph::NGraph() = default;
 
 NGraph::~NGraph()
 {
-    if (linkedEditor)
-        linkedEditor->RemoveGraph(*this);
+    if (Editor != nullptr)
+        Editor->RemoveGraph(*this);
+    if (attachedOwnership == 2)
+        delete attached;
+    attached = nullptr;
+}
+
+NColor NGraph::GetColorValue(NGraphEditor&, NDrawer& drawer)
+{
+    NColor const s = drawer.GetColor(StdColor);
+    NColor result = s;
+    if (OwnColor.a != 0)
+    {
+        int const k = int(std::trunc(std::clamp(AlphaFactor * float(OwnColor.a), 0.0f, 255.0f)));
+        result = OwnColor;
+        result.a = uint8_t((int(s.a) * (k + 1)) >> 8);
+    }
+    else
+        result.a = uint8_t(std::trunc(std::clamp(AlphaFactor * float(s.a), 0.0f, 255.0f)));
+    if (result.a < 1)
+        result.a = 1;
+    return result;
 }
 
 void NGraph::GetRange(double& rangeMinX, double& rangeMaxX, double& rangeMinY, double& rangeMaxY)
@@ -18,6 +55,11 @@ void NGraph::GetRange(double& rangeMinX, double& rangeMaxX, double& rangeMinY, d
 
 void NGraph::Paint(NGraphEditor&, NDrawer&)
 {
+}
+
+NVector2DT<int> NGraph::GetMinClientSize(NGraphEditor&)
+{
+    return NVector2DT<int>(0, 0);
 }
 
 int NGraph::Event(NGraphEditor&, NSystemEventParams const&)
@@ -34,16 +76,23 @@ void NGraph::GetHelpInfo(NXmlItem&)
 {
 }
 
+void NGraph::PrepareGenerateDoc(NGraphEditor&)
+{
+}
+
+void NGraph::ForwardGenerateDoc(NGraphEditor&, NDocumentationContext&)
+{
+}
+
 void NGraph::Zoomed(NGraphEditor&)
 {
 }
 
-bool NGraph::SaveState(NXmlItem&)
+char NGraph::SaveState(NXmlItem&)
 {
-    return false;
+    return 0;
 }
 
-bool NGraph::LoadState(NXmlItem&)
+void NGraph::LoadState(NXmlItem&)
 {
-    return false;
 }

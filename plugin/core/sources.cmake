@@ -39,3 +39,6 @@ list(APPEND ZN_AREA_SOURCES
 # The Audio Unit editor factory's slot of the window system, with its headless body
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAUWindowSystem.cpp)
+# The stored view of a graph editor, kept by modules that own one
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NZoomState.cpp)

@@ -104,45 +104,6 @@ void NCombPlugin::NCombPoint::SetHeight(double height) { WriteParameter(tap->gai
 void NCombPlugin::NCombPoint::ResetWidth() { WriteParameter(tap->panorama, tap->panorama.value.defaultValue); }
 void NCombPlugin::NCombPoint::ResetHeight() { WriteParameter(tap->gain, tap->gain.value.defaultValue); }
 
-void NCombPlugin::NZoomSettings::Store(NXmlStore& store)
-{
-    NXmlItem* item = store.GetItem();
-    if (item == nullptr)
-        return;
-    if (store.IsStoring())
-    {
-        NXmlItem* z = item->GetSubItem(NStringT<60>("Zoom"));
-        z->SetAttribute(NStringAndHashT<24>("MinX"), NVariant(minX));
-        z->SetAttribute(NStringAndHashT<24>("MaxX"), NVariant(maxX));
-        z->SetAttribute(NStringAndHashT<24>("MinY"), NVariant(minY));
-        z->SetAttribute(NStringAndHashT<24>("MaxY"), NVariant(maxY));
-        z->SetAttribute(NStringAndHashT<24>("LX"), NVariant(int32_t(lockX ? 1 : 0)));
-        z->SetAttribute(NStringAndHashT<24>("LY"), NVariant(int32_t(lockY ? 1 : 0)));
-        return;
-    }
-    *this = NZoomSettings();
-    if (!item->HasSubItem(NStringT<60>("Zoom")))
-        return;
-    NXmlItem* z = item->GetSubItem();
-    auto number = [&](char const* key, double& to) {
-        if (z->HasAttribute(NStringAndHashT<24>(key)))
-        {
-            double const v = z->GetAttribute().GetDouble();
-            if (std::isfinite(v))
-                to = v;
-        }
-    };
-    number("MinX", minX);
-    number("MaxX", maxX);
-    number("MinY", minY);
-    number("MaxY", maxY);
-    double lx = 0.0, ly = 0.0;
-    number("LX", lx);
-    number("LY", ly);
-    lockX = lx != 0.0;
-    lockY = ly != 0.0;
-}
-
 NCombPlugin::NCombPlugin(NPluginCreateParams& params) : NAudioPlugin(params)
 {
     for (auto& t : taps)
@@ -443,7 +404,7 @@ void NCombPlugin::AnyChangeNotify()
 void NCombPlugin::Store(NXmlStore& store)
 {
     NAudioPlugin::Store(store);
-    zoom.Store(store);
+    zoom.Store(store, NStringT<60>("Zoom"));
 }
 
 void NCombPlugin::ProcessTap(int t, float* const* source, float** temp, int n)

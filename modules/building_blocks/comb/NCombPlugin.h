@@ -20,6 +20,7 @@
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NStorageGrowth.h"
+#include "plugin/core/NZoomState.h"
 
 // Four comb filters ("taps"): fractional delay lines tuned to a frequency
 // (delay = half the period of frequency x 2^(shift/12)), each with gain,
@@ -120,19 +121,6 @@ public:
     protected:
         ~NTapGraphView() = default;
     };
-    // The graph's zoom, stored under "Zoom": visible X and Y ranges and the
-    // lock flags of both axes.
-    struct NZoomSettings
-    {
-        double minX = 0.0;
-        double maxX = 1.0;
-        double minY = 0.0;
-        double maxY = 1.0;
-        bool lockX = false;
-        bool lockY = false;
-        // Saves or loads the sub-item "Zoom"; a missing item or attribute loads the default.
-        void Store(NXmlStore& store);
-    };
     // The graph option bits the module sets.
     static constexpr uint32_t kGraphHeightBipolar = 0x40;
     static constexpr uint32_t kGraphWidthBipolar = 0x80;
@@ -188,7 +176,8 @@ public:
     NCombPointList pointList;
     uint32_t graphOptions = 0;
     NTapGraphView* tapGraphView = nullptr;
-    NZoomSettings zoom;
+    // The graph's view, stored under "Zoom".
+    NZoomState zoom;
 
 private:
     void ProcessTap(int t, float* const* source, float** temp, int n);

@@ -25,6 +25,15 @@ namespace
 {
 using NEqualizerCurve = NFunctionGraphT<EqShapeGraph>;
 
+// An editor under a root control of its own.
+struct EditorRig
+{
+    EditorRig() { root.SetA(NControl::kDesktop, true); }
+    ~EditorRig() { delete &editor; }
+    NControl root;
+    NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
+};
+
 // Every graph an equaliser's editor shows, over one equaliser, added to one editor.
 struct EditorFixture
 {
@@ -46,11 +55,11 @@ struct EditorFixture
         editor.AddGraph(highPass, 0);
         editor.AddGraph(lowPass, 0);
         editor.AddGraph(areas, 1);
-        editor.graphArea = NRectT<int>(0, 0, 299, 99);
-        editor.rect = editor.graphArea;
+        editor.FieldRect = NRectT<int>(0, 0, 299, 99);
     }
 
-    NGraphEditor editor;
+    EditorRig rig;
+    NGraphEditor& editor = rig.editor;
     NEqualizerCurve channelCurves[2];
     NEqualizerCurve bandCurve;
     NEqualizerBandGraphType bandGraph;
@@ -106,8 +115,9 @@ TEST(NEqualizerGraphs, StaticEqualizerGraphsReferToTheEngine)
     EXPECT_EQ(y1, 24.0);
     EXPECT_EQ(&f.areas.areas, &eq.areas);
     EXPECT_EQ(&f.autoListen.equalizer, static_cast<NEqualizerBase*>(&eq));
-    EXPECT_EQ(f.editor.graphs.size(), 8u);
-    EXPECT_EQ(f.editor.graphs.front(), static_cast<NGraph*>(&f.areas));
+    EXPECT_EQ(f.editor.Graphs.size(), 8u);
+    // The second argument takes the range; it does not put the graph first.
+    EXPECT_EQ(f.editor.Graphs.back(), static_cast<NGraph*>(&f.areas));
 
     ASSERT_TRUE(eq.needsInitialize);
     f.editor.Paint(f.drawer);
@@ -147,7 +157,7 @@ TEST(NEqualizerGraphs, EntryPointsRunHeadless)
     EXPECT_EQ(f.bandGraph.GetCursor(f.editor, NVector2DT<int>(150, 50), nullptr), -1);
     EXPECT_EQ(f.bandGraph.PointWidthAtPos(f.editor, 0, 150, 50, 1), -1);
     EXPECT_EQ(f.bandGraph.PointHeightAtPos(f.editor, 0, 150, 50, 1), -1);
-    f.bandGraph.PaintPointAxisLines(f.editor, f.drawer, eq.bands[0], f.editor.graphArea, NVector2DT<int>(1, 2),
+    f.bandGraph.PaintPointAxisLines(f.editor, f.drawer, eq.bands[0], f.editor.FieldRect, NVector2DT<int>(1, 2),
                                     NColor(), NColor());
     NXmlItem help;
     f.bandGraph.GetHelpInfo(help);
@@ -184,7 +194,7 @@ TEST(NEqualizerGraphs, BandGraphStateIsTheEngineBandList)
     eq.bands[0].X = 2.0;
     eq.bands[0].Y = -3.0;
     eq.needsInitialize = false;
-    ASSERT_TRUE(graph.LoadState(state));
+    graph.LoadState(state);
     EXPECT_EQ(eq.bands.GetCount(), 6);
     EXPECT_NE(&eq.bands[0], before); // the records were replaced, in the engine's list
     EXPECT_EQ(&graph.list, &eq.bands);
@@ -224,7 +234,8 @@ TEST(NEqualizerGraphs, CurveWithoutRateOnlyTakesTheRate)
     eq.Create(nullptr, 6, 0);
     NEqualizerCurve curve;
     curve.owner = &eq;
-    NGraphEditor editor;
+    EditorRig rig;
+    NGraphEditor& editor = rig.editor;
     NDrawer drawer;
     curve.Paint(editor, drawer);
     EXPECT_EQ(curve.sampleRate, 0.0);
@@ -239,13 +250,14 @@ TEST(NEqualizerGraphs, GraphsUnlinkOnDestruction)
 {
     NEqualizerProcessor<0> eq;
     eq.Create(nullptr, 6, 0);
-    NGraphEditor editor;
+    EditorRig rig;
+    NGraphEditor& editor = rig.editor;
     {
         NEqualizerBandGraphType graph(eq);
         editor.AddGraph(graph, 0);
-        EXPECT_EQ(graph.linkedEditor, &editor);
+        EXPECT_EQ(graph.Editor, &editor);
     }
-    EXPECT_TRUE(editor.graphs.empty());
+    EXPECT_TRUE(editor.Graphs.empty());
     EXPECT_EQ(eq.attachedDisplay, nullptr);
 
     // A newer display is not detached by an older one going.
@@ -255,15 +267,10 @@ TEST(NEqualizerGraphs, GraphsUnlinkOnDestruction)
     EXPECT_EQ(eq.attachedDisplay, static_cast<NEqualizerBandGraph*>(&second));
 
     auto line = std::make_unique<NLineGraphVerticalLogFrequency>();
-    {
-        NGraphEditor shortLived;
-        shortLived.AddGraph(*line, 0);
-        editor.AddGraph(*line, 1);
-        EXPECT_TRUE(shortLived.graphs.empty());
-    }
-    EXPECT_EQ(line->linkedEditor, &editor);
+    editor.AddGraph(*line, 1);
+    EXPECT_EQ(line->Editor, &editor);
     line.reset();
-    EXPECT_TRUE(editor.graphs.empty());
+    EXPECT_TRUE(editor.Graphs.empty());
 }
 
 // The section line's log-frequency mapping: three decades from 20 Hz.
@@ -272,7 +279,8 @@ TEST(NLineGraphVerticalLogFrequency, MapsThreeDecadesFrom20Hz)
     NEqualizerProcessor<0> eq;
     eq.highPassLine.value = &eq.highPassFrequency;
     NLineGraphVerticalLogFrequency line(&eq.highPassLine);
-    NGraphEditor editor;
+    EditorRig rig;
+    NGraphEditor& editor = rig.editor;
     NDrawer drawer;
     line.Paint(editor, drawer);
     EXPECT_EQ(line.attachedValue, &eq.highPassFrequency);

@@ -214,19 +214,19 @@ TEST(NCombPluginTest, ARunawayLoopWithoutLimiterSaturatesInsteadOfOverflowing)
 TEST(NCombPluginTest, ZoomIsStoredAndLoaded)
 {
     CombRig rig;
-    rig.plugin->zoom.minX = 0.25;
-    rig.plugin->zoom.maxX = 0.75;
-    rig.plugin->zoom.minY = 0.125;
-    rig.plugin->zoom.lockY = true;
+    rig.plugin->zoom.MinX = 0.25;
+    rig.plugin->zoom.MaxX = 0.75;
+    rig.plugin->zoom.MinY = 0.125;
+    rig.plugin->zoom.LY = 1;
     std::vector<uint8_t> const state = rig.m.State();
     CombRig fresh;
     ASSERT_TRUE(fresh.m.Load(state));
-    EXPECT_EQ(fresh.plugin->zoom.minX, 0.25);
-    EXPECT_EQ(fresh.plugin->zoom.maxX, 0.75);
-    EXPECT_EQ(fresh.plugin->zoom.minY, 0.125);
-    EXPECT_EQ(fresh.plugin->zoom.maxY, 1.0);
-    EXPECT_FALSE(fresh.plugin->zoom.lockX);
-    EXPECT_TRUE(fresh.plugin->zoom.lockY);
+    EXPECT_EQ(fresh.plugin->zoom.MinX, 0.25);
+    EXPECT_EQ(fresh.plugin->zoom.MaxX, 0.75);
+    EXPECT_EQ(fresh.plugin->zoom.MinY, 0.125);
+    EXPECT_EQ(fresh.plugin->zoom.MaxY, 1.0);
+    EXPECT_FALSE(fresh.plugin->zoom.LX);
+    EXPECT_TRUE(fresh.plugin->zoom.LY);
 }
 
 TEST(NCombPluginTest, TapPointsAreViewsOfTheTapParameters)

@@ -371,9 +371,9 @@ namespace
 TEST(GraphEditorUnitNames, NumberVolumeAndPercent)
 {
     CheckTextRows({
-        {"number", [] { return NGraphEditor::NumberUnitNameCallback(1.234); }, "1.23"},
-        {"volume of 0.5 squared", [] { return NGraphEditor::VolumeUnitNameCallback(0.5); }, "-12.0 dB"},
-        {"percent", [] { return NGraphEditor::PercentsUnitNameCallback(0.25); }, "25.0%"},
+        {"number", [] { return NGraphEditor::NumberUnitNameCallback(nullptr, 1.234); }, "1.23"},
+        {"volume of 0.5 squared", [] { return NGraphEditor::VolumeUnitNameCallback(nullptr, 0.5); }, "-12.0 dB"},
+        {"percent", [] { return NGraphEditor::PercentsUnitNameCallback(nullptr, 0.25); }, "25.0%"},
     });
 }
 } // namespace
