@@ -12,3 +12,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NNormalCursor.cpp
 )
+# axis renderers: the list renderer with levels of detail and the ready-made scales
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAxisRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAxisRenderers.cpp
+)

@@ -5,3 +5,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOrder12EditorTest.cpp
 )
+# axis renderers: the list renderer and the ready-made scales
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAxisRendererTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAxisRenderersTest.cpp
+)
