@@ -106,3 +106,5 @@ zn_add_bench(zn_bench_gui_presets_backup ${CMAKE_CURRENT_LIST_DIR}/gui_presets_b
 zn_add_bench(zn_bench_gui_documentation_markup ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_markup.cpp)
 # documentation: a window of 200 controls documented from one window picture
 zn_add_bench(zn_bench_gui_documentation_window ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_window.cpp)
+# axis renderers: the list renderer's Process over 201 and 500 ticks at four levels of detail, labels measured or not
+zn_add_bench(zn_bench_gui_axis_renderers ${CMAKE_CURRENT_LIST_DIR}/gui_axis_renderers.cpp)
