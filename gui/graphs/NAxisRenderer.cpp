@@ -47,6 +47,76 @@ bool IsVisible(int a, int b, int start, int end) noexcept
 {
     return a <= end && b >= start;
 }
+
+// What measuring asks of the drawer, looked up once per Process: the border metrics
+// and the font object of the last content font seen.
+struct MeasureContext
+{
+    explicit MeasureContext(NDrawer& d)
+        : drawer(d),
+          metricX(d.GetMetrics(NStyleMetrics::kXBorderInNContent)),
+          metricY(d.GetMetrics(NStyleMetrics::kYBorderInNContent))
+    {
+    }
+    NFont& Font(NStdFont::Enum f)
+    {
+        if (font == nullptr || f != fontIndex)
+        {
+            font = &drawer.GetFont(f);
+            fontIndex = f;
+        }
+        return *font;
+    }
+
+    NDrawer& drawer;
+    int metricX, metricY;
+    NFont* font = nullptr;
+    NStdFont::Enum fontIndex = NStdFont::Enum(-1);
+};
+
+// The label's width and height. Plain text is measured once per text, font and border;
+// anything else (images, rich text) every time.
+void MeasureLabel(NAxisRendererList::ListItem& item, MeasureContext& context, int& width, int& height)
+{
+    NContentData const* const d = item.GetData();
+    if (d == nullptr || d->Has(NContentData::hasImage) || d->Has(NContentData::isSTML))
+    {
+        item.measured.valid = false;
+        NContentPainter::GetSize(item, context.drawer, width, height);
+        return;
+    }
+    NFont& font = context.Font(d->font);
+    NFontProcessor const* const processor = font.processor;
+    auto& m = item.measured;
+    double const processorSize = processor != nullptr ? processor->size : 0.0;
+    int const lineHeight = processor != nullptr ? processor->lineHeight : 0;
+    if (m.valid && m.flags == d->flags.GetValue() && m.contentFont == int32_t(d->font) && m.borderX == d->borderX &&
+        m.borderY == d->borderY && m.metricX == context.metricX && m.metricY == context.metricY && m.font == &font &&
+        m.processor == processor && m.processorSize == processorSize && m.lineHeight == lineHeight &&
+        m.characterSpacing == font.characterSpacing && m.uppercase == font.uppercase && m.text.IsSameUnits(d->text))
+    {
+        width = m.width;
+        height = m.height;
+        return;
+    }
+    NContentPainter::GetSize(item, context.drawer, width, height);
+    m.valid = true;
+    m.flags = d->flags.GetValue();
+    m.contentFont = int32_t(d->font);
+    m.borderX = d->borderX;
+    m.borderY = d->borderY;
+    m.metricX = context.metricX;
+    m.metricY = context.metricY;
+    m.font = &font;
+    m.processor = processor;
+    m.processorSize = processorSize;
+    m.lineHeight = lineHeight;
+    m.characterSpacing = font.characterSpacing;
+    m.uppercase = font.uppercase;
+    m.text = d->text;
+    m.width = width;
+    m.height = height;
+}
 } // namespace
 
 NAxisRendererList::ListItem::ListItem(double tickValue, NContent const& content, char tickLevel)
@@ -101,6 +171,7 @@ bool NAxisRendererList::Process(NDrawer& drawer, NRectT<int> const& rect, NOrien
     auto relativeOf = [&](double v) { return (v + offset) * scale; };
 
     // Measure.
+    MeasureContext context(drawer);
     for (ListItem* item : list)
     {
         if (item->level > detail)
@@ -113,7 +184,7 @@ bool NAxisRendererList::Process(NDrawer& drawer, NRectT<int> const& rect, NOrien
         if (int(font) != -1 && (item->GetData() == nullptr || item->GetData()->font != font))
             item->Modify().font = font;
         int w = 0, h = 0;
-        NContentPainter::GetSize(*item, drawer, w, h);
+        MeasureLabel(*item, context, w, h);
         item->size = horizontal ? w : h;
     }
 

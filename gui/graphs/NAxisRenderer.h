@@ -96,6 +96,24 @@ public:
         // 0: always a label candidate; 1 to 3: only in a narrow enough window; above 3
         // never labelled (a tick one level finer than the window's still shows as a line).
         int8_t level = 0;
+
+        // What the label was last measured with: text contents are measured again only
+        // when their text, font, borders or the font object behind them changed.
+        struct Measured
+        {
+            bool valid = false;
+            uint16_t flags = 0;
+            int32_t contentFont = 0;
+            int16_t borderX = 0, borderY = 0;
+            int32_t metricX = 0, metricY = 0;
+            void const* font = nullptr;
+            void const* processor = nullptr;
+            double processorSize = 0.0;
+            int32_t lineHeight = 0, characterSpacing = 0;
+            bool uppercase = false;
+            NStringT<60> text;
+            int32_t width = 0, height = 0;
+        } measured;
     };
 
     NAxisRendererList() noexcept = default;

@@ -365,6 +365,14 @@ TEST(NAxisRenderer, TicksOutsideTheWindowGiveNothing)
     EXPECT_LT(result.items[0]->rect.right, 0);
     EXPECT_EQ(LineValues(result), (std::vector<double>{0.8}));
     EXPECT_DOUBLE_EQ(result.lines[0].position, 0.6 * 499.0);
+
+    // A label just left of the window reaches into the strip and collides: it is counted
+    // but, lying before the window, gives no line either.
+    Fill(r, {{0.0, "s", 0}, {0.505, "near", 0}, {0.499, "edge", 0}, {1.0, "e", 0}});
+    NAxisRenderer::Result edge;
+    r.Process(m.drawer, NRectT<int>(0, 0, 499, 12), kH, edge, params, 0.5, 1.0, NStdFont::Enum(3));
+    EXPECT_EQ(Labels(edge), (std::vector<std::string>{"s", "near", "e"}));
+    EXPECT_EQ(edge.lines.GetCount(), 0);
 }
 
 // True for a window of 0.2 or more even without a middle label; narrower, only when more
@@ -469,4 +477,68 @@ TEST(NAxisRenderer, ADegenerateWindowIsRefusedAndADeepZoomStaysInRange)
     EXPECT_LT(deep.items[0]->rect.right, 0);
     EXPECT_GT(deep.items[2]->rect.left, 999);
     EXPECT_EQ(Utf8(deep.items[1]->GetText()), "m");
+}
+
+// Sizes are kept between calls, but a label whose text changed in place, a new font or
+// another style's font object is measured again.
+TEST(NAxisRenderer, KeptLabelSizesFollowTheirTextAndFont)
+{
+    Measuring m;
+    NAxisRendererList r;
+    Fill(r, {{0.0, "a", 0}, {0.5, "mid", 0}, {1.0, "b", 0}});
+    NRectT<int> const strip(0, 0, 499, 12);
+    NAxisRenderer::Params params;
+    auto sizeOfMiddle = [&](NDrawer& drawer, int font) {
+        NAxisRenderer::Result result;
+        r.Process(drawer, strip, NOrientation::Horizontal, result, params, 0.0, 1.0, NStdFont::Enum(font));
+        return result.items[1]->size;
+    };
+    EXPECT_EQ(sizeOfMiddle(m.drawer, 3), m.Size("mid", true, 3));
+    EXPECT_EQ(sizeOfMiddle(m.drawer, 3), m.Size("mid", true, 3));
+    // The only handle changes its own data: same block, new text.
+    ASSERT_EQ(r.list[1]->GetShareCount(), 1);
+    NContentData const* const before = r.list[1]->GetData();
+    r.list[1]->Modify().text = NStringT<60>("a much longer middle");
+    ASSERT_EQ(r.list[1]->GetData(), before);
+    EXPECT_EQ(sizeOfMiddle(m.drawer, 3), m.Size("a much longer middle", true, 3));
+    EXPECT_EQ(sizeOfMiddle(m.drawer, 4), m.Size("a much longer middle", true, 4));
+    // Another style: its own font objects.
+    Measuring other;
+    EXPECT_EQ(sizeOfMiddle(other.drawer, 4), other.Size("a much longer middle", true, 4));
+    // A vertical axis reads the kept height.
+    NAxisRenderer::Result vertical;
+    r.Process(m.drawer, NRectT<int>(0, 0, 30, 499), NOrientation::Vertical, vertical, params, 0.0, 1.0,
+              NStdFont::Enum(4));
+    EXPECT_EQ(vertical.items[1]->size, m.Size("a much longer middle", false, 4));
+}
+
+// The neighbours of a tick that lies before or after every placed label (a list not in
+// ascending order) are the first two or the last two placed labels: such a tick collides
+// and shows as a line.
+TEST(NAxisRenderer, ATickBeyondThePlacedLabelsTakesTheOuterPair)
+{
+    Measuring m;
+    NAxisRenderer::Params params;
+    NRectT<int> const strip(0, 0, 999, 12);
+    struct Case
+    {
+        char const* name;
+        std::vector<Tick> ticks;
+        double line;
+    };
+    Case const cases[] = {
+        {"after the last label", {{0.0, "s", 0}, {0.9, "m", 0}, {0.5, "e", 0}}, 0.9},
+        {"before the first label", {{0.5, "s", 0}, {0.2, "m", 0}, {1.0, "e", 0}}, 0.2},
+    };
+    for (Case const& c : cases)
+    {
+        NAxisRendererList r;
+        Fill(r, c.ticks);
+        NAxisRenderer::Result result;
+        r.Process(m.drawer, strip, kH, result, params, 0.0, 1.0, NStdFont::Enum(3));
+        EXPECT_EQ(Labels(result).size(), 2u) << c.name;
+        EXPECT_EQ(LineValues(result), (std::vector<double>{c.line})) << c.name;
+        // Still in ascending order of position.
+        EXPECT_LT(result.items[0]->position, result.items[1]->position) << c.name;
+    }
 }
