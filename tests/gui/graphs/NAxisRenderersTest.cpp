@@ -524,6 +524,13 @@ TEST(NAxisRenderers, LevelGeneralizedSetsUpTheEditorAxis)
     EXPECT_EQ(e.RangeMaxY2, 1.0);
     g.UpdateEditor(e, 0);
     EXPECT_FALSE(e.HasOption(NGraphEditor::kShowUnitsY));
+
+    // A null unit callback gives the percent texts.
+    e.SetYUnitCallback(&NGraphEditor::GainUnitNameCallback);
+    e.SetYUnitCallback(nullptr);
+    EXPECT_EQ(e.YUnitCallback, &NGraphEditor::PercentsUnitNameCallback);
+    e.SetY2UnitCallback(nullptr);
+    EXPECT_EQ(e.Y2UnitCallback, &NGraphEditor::PercentsUnitNameCallback);
 }
 
 // The equaliser's axis across a 640-pixel field: the level-0 frequencies compete, and
