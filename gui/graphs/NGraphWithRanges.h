@@ -19,6 +19,10 @@ public:
         minY = rangeMinY;
         maxY = rangeMaxY;
     }
+    void GetRange(double& minX, double& maxX, double& minY, double& maxY) override
+    {
+        GetRanges(minX, maxX, minY, maxY);
+    }
 
     double rangeMinX = 0.0, rangeMaxX = 1.0, rangeMinY = 0.0, rangeMaxY = 1.0;
 };
@@ -34,6 +38,10 @@ public:
         minY = ranges[1];
         maxX = ranges[2];
         maxY = ranges[3];
+    }
+    void GetRange(double& minX, double& maxX, double& minY, double& maxY) override
+    {
+        GetRanges(minX, maxX, minY, maxY);
     }
 
     double ranges[4] = {0.0, 0.0, 1.0, 1.0};

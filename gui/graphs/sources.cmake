@@ -12,3 +12,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NNormalCursor.cpp
 )
+# array graphs and the function-graph painter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFunctionGraphT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayGraphT.cpp
+)
