@@ -106,3 +106,5 @@ zn_add_bench(zn_bench_gui_presets_backup ${CMAKE_CURRENT_LIST_DIR}/gui_presets_b
 zn_add_bench(zn_bench_gui_documentation_markup ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_markup.cpp)
 # documentation: a window of 200 controls documented from one window picture
 zn_add_bench(zn_bench_gui_documentation_window ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_window.cpp)
+# function graphs: a paint over 1000 columns (curve, ramp, bars) per column, drawn and sampled only; an array graph of 4096 samples
+zn_add_bench(zn_bench_gui_function_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_function_graphs.cpp)
