@@ -53,7 +53,8 @@ public:
 
     // The first w + 1 samples (w = right - left of the field) at steps of (w + 1) / n
     // pixels, whatever the X range and zoom; values clamped to the Y range. A single sample
-    // spans the whole width. Missing samples of the second curve count as 0.
+    // spans the whole width. Missing samples of the second curve count as 0. Dots sit on
+    // the curve's points, rounded (for a shorter array too, not one per column).
     void Paint(NGraphEditor& graphEditor, NDrawer& drawer) override;
 };
 

@@ -19,6 +19,7 @@ public:
         minY = rangeMinY;
         maxY = rangeMaxY;
     }
+    // The ranges are what the editor takes with AddGraph's take-range switch.
     void GetRange(double& minX, double& maxX, double& minY, double& maxY) override
     {
         GetRanges(minX, maxX, minY, maxY);

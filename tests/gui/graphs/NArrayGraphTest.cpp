@@ -45,6 +45,27 @@ NColor WithAlpha(NColor c, int a)
     return c;
 }
 
+// What a meter starts from: line 1 at width 2, fill 0.3, no dots (size 4), one curve, base
+// 0, the shape colour at factor 1, both zooms followed, the unit ranges.
+TEST(NArrayGraph, Defaults)
+{
+    Graph g;
+    EXPECT_EQ(g.lineAlpha, 1.0f);
+    EXPECT_EQ(g.lineWidth, 2);
+    EXPECT_EQ(g.fillAlpha, 0.3f);
+    EXPECT_EQ(g.dotAlpha, 0.0f);
+    EXPECT_EQ(g.dotSize, 4);
+    EXPECT_EQ(g.graphFlags, 0);
+    EXPECT_EQ(g.fillBase, 0.0);
+    EXPECT_EQ(int(g.StdColor), 1);
+    EXPECT_EQ(int(g.OwnColor.a), 0);
+    EXPECT_EQ(g.AlphaFactor, 1.0f);
+    EXPECT_EQ(g.flags, NGraph::kDefaultFlags);
+    EXPECT_TRUE(g.HasFlag(NGraph::kFollowZoomX) && g.HasFlag(NGraph::kFollowZoomY));
+    EXPECT_EQ(g.values.GetCount(), 0);
+    EXPECT_EQ(g.points.GetCount(), 0);
+}
+
 TEST(NArrayGraph, PreparePaintingUnrollsTheSources)
 {
     struct Case
