@@ -109,8 +109,9 @@ public:
     ~NFunctionGraphT() override = default;
 
     // Takes the snapshot (a failing one is reported and the curve keeps the previous one),
-    // then, inside the field and the drawer's clip, samples one value per visible column, or one per bar, and paints
-    // inside the field. A value that raises NException is reported and nothing is drawn this time.
+    // then samples one value per column of the field inside the drawer's clip, or one per
+    // bar, and paints there. A value that raises NException is reported and nothing is
+    // drawn this time.
     void Paint(NGraphEditor& graphEditor, NDrawer& drawer) override;
 
     // Fill between the positive part (first curve) and the negative part (second curve).
