@@ -108,3 +108,5 @@ zn_add_bench(zn_bench_gui_documentation_markup ${CMAKE_CURRENT_LIST_DIR}/gui_doc
 zn_add_bench(zn_bench_gui_documentation_window ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_window.cpp)
 # axis renderers: the list renderer's Process over 201 and 500 ticks at four levels of detail, labels measured or not
 zn_add_bench(zn_bench_gui_axis_renderers ${CMAKE_CURRENT_LIST_DIR}/gui_axis_renderers.cpp)
+# function graphs: a paint over 1000 columns (curve, ramp, bars) per column, drawn and sampled only; an array graph of 4096 samples
+zn_add_bench(zn_bench_gui_function_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_function_graphs.cpp)

@@ -57,6 +57,8 @@ public:
         std::copy(colorStops, colorStops + N, stops);
     }
 
+    // True although the stops differ: the colour changes from column to column, and a
+    // column gets the same colour at the curve and at the baseline.
     bool IsConstant() const override { return true; }
     NColor GetColor(float value) const override
     {
@@ -74,7 +76,8 @@ public:
         return NColor(mix(upper.r, lower.r), mix(upper.g, lower.g), mix(upper.b, lower.b), mix(upper.a, lower.a));
     }
     NColor GetColorBase(float) const override { return base; }
-    // The stops' alphas only; the base colour keeps its own.
+    // The stops' alphas only; the base colour keeps its own (so the software drawer, which
+    // fills in the base colour, fills a ramp graph at the graph colour's alpha).
     void SetAlpha(float factor) override
     {
         for (NColor& s : stops)

@@ -23,6 +23,15 @@ public:
     // band alone), or only takes the owner's sample rate while it is below 1 Hz. Nothing
     // without an owner. Throws NException "Could not acquire lock." as Refresh does.
     void Snapshot();
+    // The curve's ranges: X log10 20 .. log10 20000, Y the display range, which is the
+    // owner's band list's (-24 .. 24 dB); the same without an owner.
+    void GetRanges(double& minX, double& maxX, double& minY, double& maxY) const
+    {
+        minX = owner != nullptr ? owner->bands.minX : MINEQFREQUENCYLOG;
+        maxX = owner != nullptr ? owner->bands.maxX : MAXEQFREQUENCYLOG;
+        minY = owner != nullptr ? owner->bands.minY : -24.0;
+        maxY = owner != nullptr ? owner->bands.maxY : 24.0;
+    }
 
     // The equaliser a response graph shows, and the band of a band curve (null: all bands).
     NEqualizerBase* owner = nullptr;

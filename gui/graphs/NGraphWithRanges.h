@@ -19,6 +19,11 @@ public:
         minY = rangeMinY;
         maxY = rangeMaxY;
     }
+    // The ranges are what the editor takes with AddGraph's take-range switch.
+    void GetRange(double& minX, double& maxX, double& minY, double& maxY) override
+    {
+        GetRanges(minX, maxX, minY, maxY);
+    }
 
     double rangeMinX = 0.0, rangeMaxX = 1.0, rangeMinY = 0.0, rangeMaxY = 1.0;
 };
@@ -34,6 +39,10 @@ public:
         minY = ranges[1];
         maxX = ranges[2];
         maxY = ranges[3];
+    }
+    void GetRange(double& minX, double& maxX, double& minY, double& maxY) override
+    {
+        GetRanges(minX, maxX, minY, maxY);
     }
 
     double ranges[4] = {0.0, 0.0, 1.0, 1.0};

@@ -17,3 +17,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAxisRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAxisRenderers.cpp
 )
+# array graphs and the function-graph painter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFunctionGraphT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayGraphT.cpp
+)

@@ -10,3 +10,9 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAxisRendererTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAxisRenderersTest.cpp
 )
+# graphs with ranges, array graphs and the function-graph painter
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphWithRangesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFunctionGraphTest.cpp
+)
