@@ -12,3 +12,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NNormalCursor.cpp
 )
+# the interval graph (the rotary's crossover bands)
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervals.cpp
+)

@@ -5,3 +5,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOrder12EditorTest.cpp
 )
+# the interval graph, alone and over the rotary's crossover bands
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervalsTest.cpp
+)
