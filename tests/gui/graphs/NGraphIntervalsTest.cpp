@@ -555,6 +555,43 @@ TEST(NGraphIntervals, CursorsNameWhatLiesUnderTheMouse)
     rig.Send(NSystemEventParams::kLeftUp, 310, 50);
 }
 
+// While something is dragged its text is the editor's cursor text, at the pointer, in the
+// colour that means "none" (the editor's contrast colour); a centre shows both limits.
+TEST(NGraphIntervals, TheDraggedValueIsTheCursorText)
+{
+    struct Case
+    {
+        char const* name;
+        int x, y;
+        char const* text;
+    };
+    Case const cases[] = {
+        {"a limit", Col(0.3), 60, "0.3000"},
+        {"a value", 100, Row(0.5), "0.5000"},
+        {"an X value", 385, 200, "0.2500"},
+        {"a centre", Col(0.45), Row(0.0), "0.3000 .. 0.6000"},
+    };
+    for (Case const& c : cases)
+    {
+        guitest::TestStyle style;
+        Rig rig;
+        rig.Fill({0.3, 0.6});
+        rig.graph.intervals[1]->valueX = MakeNumber(0.25);
+        rig.graph.intervals[1]->ownsValueX = true;
+        rig.editor.CursorText = NStringT<60>("before");
+        rig.editor.CursorTextColor = NColor(1, 2, 3, 4);
+        rig.editor.CursorTextPos = NVector2DT<int>(1, 1);
+        rig.Send(NSystemEventParams::kLeftDown, c.x, c.y, NSystemEvent::kLeft);
+        NBitmap bitmap(NVector2DT<int>(kRight + 11, kBottom + 11));
+        NDrawerUsingStyle<NDrawerToNBitmap> drawer(&rig.editor, &style, &bitmap);
+        rig.graph.Paint(rig.editor, drawer);
+        EXPECT_EQ(Narrow(rig.editor.CursorText), c.text) << c.name;
+        EXPECT_EQ(rig.editor.CursorTextColor.a, 0) << c.name;
+        EXPECT_EQ(rig.editor.CursorTextPos, NVector2DT<int>(2147483647, 2147483647)) << c.name;
+        rig.Send(NSystemEventParams::kLeftUp, c.x, c.y);
+    }
+}
+
 TEST(NGraphIntervals, HelpListsTheGesturesAndTheDeselectionOnlyWhenOn)
 {
     for (uint8_t flags : {uint8_t(1), uint8_t(3)})
