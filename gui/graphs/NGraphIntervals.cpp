@@ -128,11 +128,16 @@ void NGraphIntervals::Synchronise()
         interval->color = source->GetIntervalColor(i);
         intervals.push_back(std::move(interval));
     }
-    // A drag or an edit of something that is gone ends here.
+    // An edit of something that may be gone ends here (a drag in EndVanishedDrags).
+    editTarget = nullptr;
+}
+
+void NGraphIntervals::EndVanishedDrags()
+{
+    int const limitCount = int(limits.size()), intervalCount = int(intervals.size());
     if (draggedLimit >= limitCount || draggedValue >= intervalCount || draggedValueX >= intervalCount ||
         draggedCentre + 1 >= limitCount)
         EndDrags();
-    editTarget = nullptr;
 }
 
 void NGraphIntervals::Repaint()
@@ -348,6 +353,7 @@ void NGraphIntervals::EndDrags()
 void NGraphIntervals::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
 {
     Synchronise();
+    EndVanishedDrags();
     if (intervals.empty())
         return;
     NRectT<int> const field = graphEditor.FieldRect;
@@ -521,6 +527,7 @@ void NGraphIntervals::PaintInterval(NGraphEditor& graphEditor, NDrawer& drawer, 
 int NGraphIntervals::Event(NGraphEditor& graphEditor, NSystemEventParams const& event)
 {
     Synchronise();
+    EndVanishedDrags();
     NVector2DT<int> const at(event.x - graphEditor.originInWindow.x, event.y - graphEditor.originInWindow.y);
     bool const shift = (event.flags & NSystemEvent::kShift) != 0;
     bool const command = (event.flags & NSystemEvent::kCommand) != 0;
@@ -799,6 +806,7 @@ void NGraphIntervals::OnEditText(NOnStringParams& params)
 int NGraphIntervals::GetCursor(NGraphEditor& graphEditor, NVector2DT<int> position, NCursor**)
 {
     Synchronise();
+    EndVanishedDrags();
     if (IsDragged(draggedValue))
         return 11;
     if (IsDragged(draggedValueX) || IsDragged(draggedLimit))

@@ -90,8 +90,8 @@ public:
     // Allocates.
     void SetSource(NIntervalSource* newSource);
     NIntervalSource* GetSource() const { return source; }
-    // Takes the source's lists over when they changed since the last time (ends a drag
-    // whose item is gone). Called by Paint, Event and GetCursor. Allocates then.
+    // Takes the source's lists over when they changed since the last time. Called by Paint,
+    // Event and GetCursor. Allocates then.
     void Synchronise();
 
     // ---- hit tests; positions relative to the editor control ----
@@ -172,6 +172,8 @@ private:
     void RaiseLimitChanged(int index, int second = -1);
     void RaiseImmediately(NEvent<NOnItemParams<int>, NHandlerNoAdditionals>& event, int index);
     void EndDrags();
+    // Ends a drag whose limit or interval is no longer in the lists.
+    void EndVanishedDrags();
     void OpenTextDialog(NGraphEditor& graphEditor);
     void OnTextDialogDestroyed(NOnNotifyParams& params);
     // Forwarders to the source.

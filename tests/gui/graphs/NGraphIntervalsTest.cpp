@@ -860,6 +860,25 @@ TEST_F(NGraphIntervalsRotary, TheIntervalMenuResetsItsBandGain)
     EXPECT_EQ(*m.bandGains[1].value.value, 0.0);
 }
 
+// Bands lowered while its last limit is dragged: the graph shows the new bands and the drag
+// ends instead of reaching past the lists.
+TEST_F(NGraphIntervalsRotary, ADragEndsWhenItsLimitGoesWithTheBands)
+{
+    RotaryBands f;
+    NRotaryPlugin& m = f.Module();
+    f.module.Set(m.bandCount, 3.0 / 5.0);
+    f.rig.graph.Synchronise();
+    ASSERT_EQ(f.rig.graph.limits.size(), 3u);
+    int const x = Col(f.rig.L(2));
+    f.rig.Send(NSystemEventParams::kLeftDown, x, 60, NSystemEvent::kLeft);
+    ASSERT_EQ(f.rig.graph.draggedLimit, 2);
+    f.module.Set(m.bandCount, 1.0 / 5.0);
+    EXPECT_EQ(f.rig.Send(NSystemEventParams::kMouseMove, x + 40, 60, NSystemEvent::kLeft), 0);
+    EXPECT_EQ(f.rig.graph.draggedLimit, -1);
+    EXPECT_EQ(f.rig.graph.limits.size(), 1u);
+    EXPECT_EQ(f.rig.graph.intervals.size(), 2u);
+}
+
 // The module going first leaves the graph empty instead of pointing at it.
 TEST_F(NGraphIntervalsRotary, TheGraphForgetsAModuleThatGoes)
 {
