@@ -515,9 +515,11 @@ void NGraphIntervals::PaintInterval(NGraphEditor& graphEditor, NDrawer& drawer, 
         }
         button->rect = NRectT<int>(x, y, x + cellWidth - 1, y + cellHeight - 1);
         NContent shown = button->state != nullptr && *button->state ? button->contentActive : button->content;
+        // The own colour counts only with the standard colours set to -1.
         NContentData& data = shown.Modify();
         data.color = color;
-        data.font = NStdFont::Enum(-1);
+        data.textColor = NStdColor::Enum(-1);
+        data.imageColor = NStdColor::Enum(-1);
         NContentPainter::Paint(shown, drawer, button->rect, nullptr, 255);
     }
 }

@@ -10,6 +10,7 @@
 // which rewrites tests/gui/graphs/pictures/rotary_bands.png; look at it before committing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
+#include "gui/core/NContentPainter.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/graphs/NGraphIntervals.h"
@@ -721,6 +723,94 @@ TEST(NGraphIntervals, PaintsBarsSelectionLimitsAndHandles)
     EXPECT_TRUE(Near(pixel(Col(0.15), Row(0.25)), Blend(backdrop, shape, 128))) << "no handle on interval 0";
     EXPECT_TRUE(Near(pixel(5, Row(0.5)), backdrop)) << "nothing left of the field";
     EXPECT_TRUE(Near(pixel(800, kBottom + 5), backdrop)) << "nothing below the field";
+}
+
+// Buttons of interval 1 (columns 310..610): one cell size for all, laid out in the free area
+// 313..607 x 13..207; the main stack centred, bit 2 at its top, bit 3 at its bottom, bit 1 the
+// side stack at the right edge, bit 0 the left edge. A click on one raises OnButton with the
+// interval and the button on the heartbeat, and the state picks the content shown.
+TEST(NGraphIntervals, ButtonsStackInTheirIntervalAndAnswerClicks)
+{
+    NEventProcessor::Global.ExecuteEvents();
+    guitest::TestStyle style;
+    Rig rig;
+    rig.Fill({0.3, 0.6});
+    bool on = false;
+    uint8_t const placements[] = {4, 8, 0, 2, 1 | 2 | 4};
+    for (uint8_t p : placements)
+    {
+        auto button = std::make_unique<NGraphIntervals::Button>();
+        button->state = &on;
+        button->content = NContent("Mute", NSet<char>(char(24)));
+        button->contentActive = NContent("Muted!", NSet<char>(char(24)));
+        button->placement = p;
+        rig.graph.intervals[1]->buttons.push_back(std::move(button));
+    }
+    NBitmap bitmap(NVector2DT<int>(kRight + 11, kBottom + 11));
+    bitmap.Fill(NColor(0, 0, 0, 255));
+    NDrawerUsingStyle<NDrawerToNBitmap> drawer(&rig.editor, &style, &bitmap);
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    NContentPainter::GetSize(rig.graph.intervals[1]->buttons[0]->content, drawer, w, h);
+    NContentPainter::GetSize(rig.graph.intervals[1]->buttons[0]->contentActive, drawer, w2, h2);
+    w = std::max(w, w2);
+    h = std::max(h, h2);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    rig.graph.Paint(rig.editor, drawer);
+    if (std::getenv("ZN_KEEP_BUTTONS") != nullptr)
+        bitmap.SavePNG(NStringT<60>("/tmp/zn_interval_buttons.png"));
+
+    int const centreX = 313 + (607 - 313 + 1 - w) / 2;
+    int const topY = 13, bottomY = 207 - h + 1;
+    int const mainTop = topY + h - 1 + 3, mainBottom = bottomY - 3;
+    int const middleY = mainTop + (mainBottom - mainTop + 1 - h) / 2;
+    NRectT<int> const expected[] = {
+        NRectT<int>(centreX, topY, centreX + w - 1, topY + h - 1),
+        NRectT<int>(centreX, bottomY, centreX + w - 1, 207),
+        NRectT<int>(centreX, middleY, centreX + w - 1, middleY + h - 1),
+        NRectT<int>(607 - w + 1, 13 + (207 - 13 + 1 - h) / 2, 607, 13 + (207 - 13 + 1 - h) / 2 + h - 1),
+        NRectT<int>(313, 13, 313 + w - 1, 13 + h - 1),
+    };
+    for (size_t b = 0; b < std::size(expected); ++b)
+    {
+        NRectT<int> const r = rig.graph.intervals[1]->buttons[b]->rect;
+        EXPECT_EQ(r.left, expected[b].left) << b;
+        EXPECT_EQ(r.top, expected[b].top) << b;
+        EXPECT_EQ(r.right, expected[b].right) << b;
+        EXPECT_EQ(r.bottom, expected[b].bottom) << b;
+    }
+    NVector2DT<int> const inFirst(centreX + 1, topY + 1);
+    EXPECT_EQ(rig.graph.GetButtonAtPos(rig.editor, 1, inFirst), 0);
+    EXPECT_EQ(rig.graph.GetCursor(rig.editor, inFirst, nullptr), 4);
+    Counter pressed, selection;
+    rig.graph.OnButton.Add(&pressed, &Counter::OnPoint);
+    rig.graph.OnSelectionChanged.Add(&selection, &Counter::OnNotify);
+    NVector2DT<int> const inBottom(centreX + 1, bottomY + 1);
+    EXPECT_EQ(rig.Send(NSystemEventParams::kLeftDown, inBottom.x, inBottom.y, NSystemEvent::kLeft), 1);
+    EXPECT_EQ(rig.Send(NSystemEventParams::kLeftUp, inBottom.x, inBottom.y), 1);
+    EXPECT_EQ(pressed.count, 0) << "on the heartbeat";
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(pressed.count, 1);
+    EXPECT_EQ(pressed.point, NVector2DT<int>(1, 1)) << "interval 1, button 1";
+    EXPECT_EQ(selection.count, 0) << "a button press selects nothing";
+    // Painted in the interval's colour (the graph's shape colour here), not the text colour.
+    int shapePixels = 0, textPixels = 0;
+    NRectT<int> const first = rig.graph.intervals[1]->buttons[0]->rect;
+    for (int y = first.top; y <= first.bottom; ++y)
+        for (int x = first.left; x <= first.right; ++x)
+        {
+            NColor const p = bitmap.Pixel(x, y);
+            shapePixels += p.b > 100 && p.r < 60 ? 1 : 0;
+            textPixels += p.r > 100 ? 1 : 0;
+        }
+    EXPECT_GT(shapePixels, 10);
+    EXPECT_EQ(textPixels, 0);
+    EXPECT_EQ(*rig.graph.selected, -1);
+
+    // The active content is wider: the cells follow the widest content either way.
+    on = true;
+    rig.graph.Paint(rig.editor, drawer);
+    EXPECT_EQ(rig.graph.intervals[1]->buttons[0]->rect.right - rig.graph.intervals[1]->buttons[0]->rect.left + 1, w);
 }
 
 // ---- over the rotary module's crossover bands ----
