@@ -15,4 +15,5 @@ list(APPEND ZN_AREA_SOURCES
 # the interval graph (the rotary's crossover bands)
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervalsEvents.cpp
 )
