@@ -110,3 +110,5 @@ zn_add_bench(zn_bench_gui_documentation_window ${CMAKE_CURRENT_LIST_DIR}/gui_doc
 zn_add_bench(zn_bench_gui_axis_renderers ${CMAKE_CURRENT_LIST_DIR}/gui_axis_renderers.cpp)
 # function graphs: a paint over 1000 columns (curve, ramp, bars) per column, drawn and sampled only; an array graph of 4096 samples
 zn_add_bench(zn_bench_gui_function_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_function_graphs.cpp)
+# interval graph: a paint of six bands on a 1000 x 400 field, one step of a limit drag
+zn_add_bench(zn_bench_gui_graph_intervals ${CMAKE_CURRENT_LIST_DIR}/gui_graph_intervals.cpp)

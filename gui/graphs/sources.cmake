@@ -22,3 +22,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFunctionGraphT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NArrayGraphT.cpp
 )
+# the interval graph (the rotary's crossover bands)
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervalsEvents.cpp
+)

@@ -346,10 +346,18 @@ void NRotaryPlugin::InitBandGraph()
         int const n = bandCount.GetInt();
         bandGraph.limits.clear();
         bandGraph.intervals.clear();
+        ++bandGraph.revision;
         for (int i = 1; i <= n - 1; ++i)
             bandGraph.limits.push_back(bandLimits[size_t(i - 1)].GetValue());
         for (int i = 0; i < n; ++i)
-            bandGraph.intervals.push_back({bandGains[size_t(i)].GetValue(), uint32_t(0xFF000000u | (i * 0x2A4F3Bu))});
+        {
+            // The window manager's colour list (hue stepped by 47 of 256 per band, full
+            // saturation, value 96), which this layer cannot call.
+            NColor color;
+            color.SetHSV(uint8_t(255u - ((unsigned(i) * 47u) & 255u)), uint8_t(255), uint8_t(96));
+            color.a = 255;
+            bandGraph.intervals.push_back({bandGains[size_t(i)].GetValue(), color});
+        }
     }
     catch (NException const&)
     {
@@ -358,6 +366,37 @@ void NRotaryPlugin::InitBandGraph()
     {
         NFATALEXCEPTION(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("NRotaryPlugin::InitProcessing")));
     }
+    bandGraph.RepaintDisplay();
+}
+
+NValue* NRotaryPlugin::NBandIntervals::GetLimit(int index) const
+{
+    return index >= 0 && index < int(limits.size()) ? limits[size_t(index)] : nullptr;
+}
+
+NValue* NRotaryPlugin::NBandIntervals::GetIntervalValue(int index) const
+{
+    return index >= 0 && index < int(intervals.size()) ? intervals[size_t(index)].value : nullptr;
+}
+
+NColor NRotaryPlugin::NBandIntervals::GetIntervalColor(int index) const
+{
+    return index >= 0 && index < int(intervals.size()) ? intervals[size_t(index)].color : NColor(0, 0, 0, 0);
+}
+
+void NRotaryPlugin::NBandIntervals::OnLimitChange(int index)
+{
+    plugin.OnBandLimitChange(index);
+}
+
+void NRotaryPlugin::NBandIntervals::OnIntervalValueChange(int index)
+{
+    plugin.OnBandGainChange(index);
+}
+
+void NRotaryPlugin::NBandIntervals::OnIntervalMenu(int index)
+{
+    plugin.OnIntervalMenuWithIndex(index);
 }
 
 namespace
@@ -408,9 +447,10 @@ void NRotaryPlugin::OnParameterChange_Crossover(NOnNotifyParams&)
     InitCrossoverByParameters();
 }
 
+// Band limits and band gains both: the band display shows them.
 void NRotaryPlugin::OnParameterChange_BandGain(NOnNotifyParams&)
 {
-    // Repaints the crossover graph editor when an editor exists (none here).
+    bandGraph.RepaintDisplay();
 }
 
 void NRotaryPlugin::OnBandLimitChange(int index)
@@ -434,6 +474,7 @@ void NRotaryPlugin::OnIntervalMenuWithIndex(int index)
     if (index < 0 || index >= kBands)
         return;
     WriteAndAnnounce(bandGains[size_t(index)], 0.0);
+    bandGraph.RepaintDisplay();
 }
 
 void NRotaryPlugin::SetupGUI()

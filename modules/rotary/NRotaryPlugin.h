@@ -30,6 +30,7 @@
 #include "params/values/NValueStereo.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NIntervalSource.h"
 #include "plugin/core/NStorageGrowth.h"
 #include "system/resource_libraries/NLargeResourceLibrary.h"
 
@@ -90,17 +91,34 @@ public:
         NParameterBool reverse;
     };
 
-    // Editor references an editor of the module would set (none in this product).
-    class NGraphIntervals
+    // The crossover as an interval source for a band display: one limit per crossover
+    // frequency (the value of "Band limit" i), one interval per band with its gain (the
+    // value of "Band gain" i) and colour. InitBandGraph fills it. Main thread.
+    class NBandIntervals final : public NIntervalSource
     {
     public:
+        explicit NBandIntervals(NRotaryPlugin& module) : plugin(module) {}
+
+        int GetLimitCount() const override { return int(limits.size()); }
+        NValue* GetLimit(int index) const override;
+        int GetIntervalCount() const override { return int(intervals.size()); }
+        NValue* GetIntervalValue(int index) const override;
+        NColor GetIntervalColor(int index) const override;
+        uint32_t GetRevision() const override { return revision; }
+        // OnBandLimitChange, OnBandGainChange and OnIntervalMenuWithIndex.
+        void OnLimitChange(int index) override;
+        void OnIntervalValueChange(int index) override;
+        void OnIntervalMenu(int index) override;
+
         struct Interval
         {
             NValue* value = nullptr;
-            uint32_t color = 0;
+            NColor color;
         };
         std::vector<NValue*> limits;
         std::vector<Interval> intervals;
+        uint32_t revision = 0;
+        NRotaryPlugin& plugin;
     };
 
     static constexpr int kBands = 6;
@@ -140,6 +158,7 @@ public:
     void ProcessController(char controller, double value);
     // Main thread (under both locks exclusively, or in set-up).
     void UpdateCabinet(bool regenerate);
+    // Main thread: the band intervals from "Bands", then a repaint of their display.
     void InitBandGraph();
     void InitCrossoverByParameters();
     // Saves or loads one group for a group preset; a band group in use also
@@ -227,9 +246,9 @@ public:
     NCrossoverGeneralized::State crossoverStates[2];
     int activeBandCount = 0;
     NStorageGrowth growth;
-    NGraphIntervals bandGraph;
-    // Editor controls (null: no editor).
-    void* bandGraphControl = nullptr;
+    // Its display, when one shows it, is the crossover graph editor's band graph.
+    NBandIntervals bandGraph{*this};
+    // The speaker graph control of an editor (null: no editor).
     void* speakerGraphControl = nullptr;
     std::vector<std::unique_ptr<NRotarySpeaker>> speakers;
     NAudioSubSampling subSampling;

@@ -16,3 +16,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NArrayGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFunctionGraphTest.cpp
 )
+# the interval graph, alone and over the rotary's crossover bands
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervalsTest.cpp
+)
