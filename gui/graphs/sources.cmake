@@ -12,3 +12,10 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NNormalCursor.cpp
 )
+# marker lines, the band graph and the bar meter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLineGraphBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLineGraphHorizontal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphHorizontal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBarMeter.cpp
+)
