@@ -5,3 +5,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOrder12EditorTest.cpp
 )
+# marker lines, the band graph, the bar meter and the normal cursor
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLineGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphTest.cpp
+)
