@@ -10,4 +10,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLineGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBarMeterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NNormalCursorTest.cpp
 )
