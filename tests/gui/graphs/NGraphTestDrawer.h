@@ -3,6 +3,7 @@
 // What the graph tests share: an editor under a root control of its own, and a software
 // drawer over a bitmap that answers the shape colour, a real font and the style metrics.
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "gui/core/NControl.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "tests/graphics/NTextTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace graphtest
 {
@@ -64,4 +66,18 @@ public:
     std::map<int, int> metrics;
     int scale = 1;
 };
+// ZN_KEEP_PICTURES=<folder> writes the picture there as <name>.png for a look.
+inline void KeepPicture(NBitmap& picture, std::string const& name)
+{
+    char const* const folder = std::getenv("ZN_KEEP_PICTURES");
+    if (folder == nullptr)
+        return;
+    std::string const raw = std::string(folder) + "/" + name + ".raw";
+    auto const* const bytes = reinterpret_cast<unsigned char const*>(picture.GetPixels());
+    tooltest::WriteFile(raw, tooltest::Bytes(bytes, bytes + picture.GetWidth() * picture.GetHeight() * 4));
+    tooltest::RunPython("import sys\nfrom PIL import Image\n"
+                        "Image.frombytes('RGBA', (int(sys.argv[2]), int(sys.argv[3])), open(sys.argv[1], 'rb').read())"
+                        ".save(sys.argv[1][:-4] + '.png')\n",
+                        {raw, std::to_string(picture.GetWidth()), std::to_string(picture.GetHeight())});
+}
 } // namespace graphtest

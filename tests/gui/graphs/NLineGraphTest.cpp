@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -294,6 +295,8 @@ TEST(NLineGraph, NamePositionsZeroAndOnePutTheLabelFlushAtTheEnds)
             r.line->namePosition = position;
             r.line->nameSide = 0;
             r.Paint();
+            graphtest::KeepPicture(r.picture, std::string("line_") + (vertical ? "v_" : "h_") +
+                                                  std::to_string(int(position * 100)));
             NVector2DT<int> const size = r.drawer.font.GetTextSize(r.line->Name);
             NRectT<int> const box = r.line->nameRect;
             if (vertical)
@@ -350,6 +353,7 @@ TEST(NLineGraph, SideZeroOnAHorizontalLineGivesALabelPointedAtBothEnds)
     r.line->namePosition = 0.5;
     r.line->nameSide = 0;
     r.Paint();
+    graphtest::KeepPicture(r.picture, "line_h_pointed");
     NRectT<int> const box = r.line->nameRect;
     int const middle = (box.top + box.bottom) / 2;
     int const a = (box.bottom - box.top + 1) / 2;
