@@ -14,6 +14,7 @@
 #include "gui/graphs/NLineGraphHorizontal.h"
 #include "gui/graphs/NLineGraphVertical.h"
 #include "tests/gui/graphs/NGraphTestDrawer.h"
+#include "tests/gui/widgets/NWidgetTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -426,5 +427,74 @@ TEST(NLineGraph, AThickLineIsThreeStandardPixelsWide)
         EXPECT_EQ(d.ends[0].y, kTop);
         EXPECT_EQ(d.ends[1].y, kBottom);
     }
+}
+} // namespace
+
+namespace
+{
+// In a window: events come in window coordinates, and a fine drag puts the pointer back
+// where the drag last stood, so the next move counts from there.
+class LineInWindow : public widgettest::WindowFixture
+{
+protected:
+    LineInWindow()
+    {
+        editor = new NGraphEditor(*window, NStringT<60>("editor"));
+        widgettest::Place(*editor, 20, 30, 240, 130);
+        editor->FieldRect = NRectT<int>(kLeft, kTop, kRight, kBottom);
+        editor->AddGraph(line, 0);
+        line.Zoomed(*editor);
+        line.value = &value;
+    }
+    int SendToLine(int type, int x, int y, int flags = 0)
+    {
+        NSystemEventParams e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        e.flags = uint8_t(flags);
+        return line.Event(*editor, e);
+    }
+    bool PointerPutAt(std::string const& where) const
+    {
+        for (std::string const& t : wm.system.trace)
+            if (t.rfind("pointer " + where, 0) == 0)
+                return true;
+        return false;
+    }
+    NGraphEditor* editor = nullptr;
+    NLineGraphVertical line;
+    double value = 0.5;
+};
+
+TEST_F(LineInWindow, AFineDragPutsThePointerBackAndCountsFromThere)
+{
+    // The line at editor column 110 is window column 130.
+    ASSERT_EQ(SendToLine(kDown, 130, 80), 1);
+    EXPECT_EQ(line.lastMouse, NVector2DT<int>(110, 50));
+    SendToLine(kMove, 230, 80, kCommand);
+    EXPECT_NEAR(value, 0.52, 1e-12);
+    EXPECT_TRUE(PointerPutAt("130,80")) << "back at the press";
+    EXPECT_EQ(line.lastMouse, NVector2DT<int>(110, 50));
+    SendToLine(kMove, 180, 80, kCommand);
+    EXPECT_NEAR(value, 0.53, 1e-12);
+
+    // A window system that refuses leaves the pointer where it is; moves count from there.
+    wm.system.pointerMoves = false;
+    SendToLine(kMove, 230, 80, kCommand);
+    EXPECT_EQ(line.lastMouse, NVector2DT<int>(210, 50));
+    EXPECT_NEAR(value, 0.55, 1e-12) << "100 pixels from 110";
+    SendToLine(kMove, 240, 80, kCommand);
+    EXPECT_NEAR(value, 0.552, 1e-12) << "10 pixels from 210";
+    SendToLine(kUp, 240, 80);
+    EXPECT_EQ(line.dragPointer, -1);
+}
+
+// A press in window coordinates far from the editor's origin misses a line that an
+// editor-local reading would hit.
+TEST_F(LineInWindow, PressesAreReadRelativeToTheEditor)
+{
+    EXPECT_EQ(SendToLine(kDown, 110, 80), 0);
+    EXPECT_EQ(SendToLine(kDown, 133, 80), 1);
 }
 } // namespace
