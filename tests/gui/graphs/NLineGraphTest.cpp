@@ -9,6 +9,8 @@
 #include "base/events/NEventTarget.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NLineParams.h"
+#include "dsp/eq/NEqualizerBase.h"
+#include "dsp/eq/NEqualizerDisplays.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/graphs/NLineGraphHorizontal.h"
@@ -496,5 +498,53 @@ TEST_F(LineInWindow, PressesAreReadRelativeToTheEditor)
 {
     EXPECT_EQ(SendToLine(kDown, 110, 80), 0);
     EXPECT_EQ(SendToLine(kDown, 133, 80), 1);
+}
+} // namespace
+
+namespace
+{
+// The equaliser's section line paints with its marker's value, colour, tag and width.
+TEST(NLineGraphVerticalLogFrequencyLooks, TakesItsMarkersSettingsWhenPainted)
+{
+    double frequencyLog = MINEQFREQUENCYLOG + 1.5; // the middle of three decades
+    NEqualizerMarkerLine marker;
+    marker.value = &frequencyLog;
+    marker.color = NColor(0, 0, 128, 255);
+    marker.tag = NStringT<60>("HP");
+    marker.tagPosition = 0.0;
+    marker.tagDirection = 1;
+    marker.wide = true;
+    NLineGraphVerticalLogFrequency line(&marker);
+    EditorRig rig;
+    rig.editor.FieldRect = NRectT<int>(kLeft, kTop, kRight, kBottom);
+    rig.editor.AddGraph(line, 0);
+    line.Zoomed(rig.editor);
+    NBitmap picture(NVector2DT<int>(240, 130));
+    picture.Fill(NColor(0, 0, 0, 255));
+    WidthDrawer drawer(&picture);
+    line.Paint(rig.editor, drawer);
+    EXPECT_EQ(line.value, &frequencyLog);
+    EXPECT_EQ(line.OwnColor, marker.color);
+    EXPECT_EQ(Utf8(line.Name), "HP");
+    EXPECT_EQ(line.namePosition, 0.0);
+    EXPECT_EQ(line.nameSide, 1);
+    EXPECT_TRUE(line.thickLine);
+    ASSERT_EQ(drawer.ends.size(), 2u);
+    EXPECT_NEAR(drawer.ends[0].x, kLeft + 100, 1e-9) << "632 Hz in the middle";
+    EXPECT_EQ(drawer.widths[0], 3);
+
+    // A direction beyond 1 is still the right side; the line drags in its own scale.
+    marker.tagDirection = 5;
+    line.Paint(rig.editor, drawer);
+    EXPECT_EQ(line.nameSide, 1);
+    NSystemEventParams e;
+    e.type = kDown;
+    e.x = kLeft + 100;
+    e.y = 60;
+    ASSERT_EQ(line.Event(rig.editor, e), 1);
+    e.type = kMove;
+    e.x = kLeft + 200 + 50;
+    line.Event(rig.editor, e);
+    EXPECT_NEAR(frequencyLog, MAXEQFREQUENCYLOG, 1e-12) << "20 kHz at the right end";
 }
 } // namespace
