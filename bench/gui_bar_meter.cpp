@@ -78,6 +78,18 @@ void BM_BarMeterFrame8Lanes(benchmark::State& state)
 }
 // Line sizes 1 (solid), 2 and 4 (one-pixel rows) and 6 (gradient lines).
 BENCHMARK(BM_BarMeterFrame8Lanes)->Arg(1)->Arg(2)->Arg(4)->Arg(6);
+
+// What the frame above spends clearing its picture, to subtract.
+void BM_ClearOnly(benchmark::State& state)
+{
+    NBitmap picture(NVector2DT<int>(kLanes * (kLaneW + 4), kLaneH));
+    for (auto _ : state)
+    {
+        picture.Fill(NColor(0, 0, 0, 255));
+        benchmark::DoNotOptimize(picture.GetPixels());
+    }
+}
+BENCHMARK(BM_ClearOnly);
 } // namespace
 
 BENCHMARK_MAIN();
