@@ -158,12 +158,14 @@ void NBarMeter::PaintLines(NDrawer& drawer, double fromValue, double toValue, NC
         color.a = ScaleAlpha(m, color.a);
     else if (s == 1)
         color.a = ScaleAlpha(200, color.a);
-    int const extent = horizontal ? r.right - r.left + 1 : r.bottom - r.top + 1;
+    // Width and height as in the orientation test: n steps put a full bar's far end on the
+    // last pixel, both ends inclusive.
+    int const extent = horizontal ? r.right - r.left : r.bottom - r.top;
     if (extent <= 0)
         return;
     int const n = extent / s;
     int const i0 = RoundIndex(f * n), i1 = RoundIndex(t * n);
-    // A full bar's far end lands one step past the edge; it must not reach a neighbour.
+    // Divided lines may reach past the edge; they must not reach a neighbour (the label).
     NClipRect const clip(drawer, r, 1);
     if (clip.IsEmpty())
         return;

@@ -148,7 +148,7 @@ std::vector<Case> Cases()
                          r.two.toSource.Get() = 0.0;
                          r.meter->ranges.Add(&r.two);
                      },
-                     {{0, 0, 100, 9, background}}});
+                     {{0, 0, 99, 9, background}}});
     cases.push_back({"a value on the threshold paints colour 1 only, 200/256 of its alpha",
                      100,
                      10,
@@ -156,7 +156,7 @@ std::vector<Case> Cases()
                          r.two.toSource.Get() = 0.5;
                          r.meter->ranges.Add(&r.two);
                      },
-                     {{0, 0, 100, 9, background}, {0, 0, 50, 9, meter200}}});
+                     {{0, 0, 99, 9, background}, {0, 0, 50, 9, meter200}}});
     cases.push_back({"above the threshold colour 2 takes over from it",
                      100,
                      10,
@@ -164,7 +164,7 @@ std::vector<Case> Cases()
                          r.two.toSource.Get() = 0.6;
                          r.meter->ranges.Add(&r.two);
                      },
-                     {{0, 0, 100, 9, background}, {0, 0, 50, 9, meter200}, {50, 0, 60, 9, WithAlpha(kOther, 200)}}});
+                     {{0, 0, 99, 9, background}, {0, 0, 50, 9, meter200}, {50, 0, 59, 9, WithAlpha(kOther, 200)}}});
     cases.push_back({"a span within one step still paints a one-pixel band",
                      100,
                      10,
@@ -173,7 +173,7 @@ std::vector<Case> Cases()
                          r.two.toSource.Get() = 0.202;
                          r.meter->ranges.Add(&r.two);
                      },
-                     {{0, 0, 100, 9, background}, {20, 0, 20, 9, meter200}}});
+                     {{0, 0, 99, 9, background}, {20, 0, 20, 9, meter200}}});
     cases.push_back({"BarMeterAlpha replaces the 200/256",
                      100,
                      10,
@@ -190,7 +190,7 @@ std::vector<Case> Cases()
                          r.two.toSource.Get() = 0.5;
                          r.meter->ranges.Add(&r.two);
                      },
-                     {{0, -1, 19, 19, background}, {0, 9, 19, 19, meter200}}});
+                     {{0, 0, 19, 19, background}, {0, 9, 19, 19, meter200}}});
     cases.push_back({"orientation 1 is horizontal even when tall",
                      10,
                      40,
@@ -199,7 +199,7 @@ std::vector<Case> Cases()
                          r.two.toSource.Get() = 0.5;
                          r.meter->ranges.Add(&r.two);
                      },
-                     {{0, 0, 10, 39, background}, {0, 0, 5, 39, meter200}}});
+                     {{0, 0, 9, 39, background}, {0, 0, 4, 39, meter200}}});
     {
         Case c{"a divided horizontal bar of step 2",
                100,
@@ -210,8 +210,8 @@ std::vector<Case> Cases()
                    r.meter->ranges.Add(&r.two);
                },
                {}};
-        Columns(c.expected, 0, 100, 2, 10, WithAlpha(kShape, kDividedBackgroundAlpha));
-        Columns(c.expected, 0, 50, 2, 10, kMeter);
+        Columns(c.expected, 0, 98, 2, 10, WithAlpha(kShape, kDividedBackgroundAlpha));
+        Columns(c.expected, 0, 48, 2, 10, kMeter);
         cases.push_back(c);
     }
     {
@@ -224,7 +224,7 @@ std::vector<Case> Cases()
                    r.meter->ranges.Add(&r.two);
                },
                {}};
-        for (int y = -1; y <= 39; y += 2)
+        for (int y = 1; y <= 39; y += 2)
             c.expected.push_back({0, y, 9, y, WithAlpha(kShape, kDividedBackgroundAlpha)});
         for (int y = 29; y <= 39; y += 2)
             c.expected.push_back({0, y, 9, y, kMeter});
@@ -240,8 +240,8 @@ std::vector<Case> Cases()
                    r.meter->ranges.Add(&r.two);
                },
                {}};
-        Rows4(c.expected, -1, 39, 10, WithAlpha(kShape, kDividedBackgroundAlpha));
-        Rows4(c.expected, 19, 39, 10, kMeter);
+        Rows4(c.expected, 3, 39, 10, WithAlpha(kShape, kDividedBackgroundAlpha));
+        Rows4(c.expected, 23, 39, 10, kMeter);
         cases.push_back(c);
     }
     cases.push_back({"three colours over the whole bar",
@@ -251,10 +251,10 @@ std::vector<Case> Cases()
                          r.three.toSource.Get() = 1.0;
                          r.meter->ranges.Add(&r.three);
                      },
-                     {{0, 0, 99, 9, background},
+                     {{0, 0, 98, 9, background},
                       {0, 0, 33, 9, meter200},
-                      {33, 0, 66, 9, meter200},
-                      {66, 0, 99, 9, WithAlpha(kOther, 200)}}});
+                      {33, 0, 65, 9, meter200},
+                      {65, 0, 98, 9, WithAlpha(kOther, 200)}}});
     cases.push_back({"an override of alpha 255 keeps the resolved alpha; alpha 0 overrides nothing",
                      100,
                      10,
@@ -265,9 +265,9 @@ std::vector<Case> Cases()
                          r.two.toSource.Get() = 0.75;
                          r.meter->ranges.Add(&r.two);
                      },
-                     {{0, 0, 100, 9, background},
+                     {{0, 0, 99, 9, background},
                       {0, 0, 50, 9, NColor(1, 2, 250, uint8_t((200 * 181) >> 8))},
-                      {50, 0, 75, 9, WithAlpha(kOther, 200)}}});
+                      {50, 0, 74, 9, WithAlpha(kOther, 200)}}});
     cases.push_back({"a disabled painter is skipped",
                      100,
                      10,
@@ -276,7 +276,7 @@ std::vector<Case> Cases()
                          r.two.enabled = false;
                          r.meter->ranges.Add(&r.two);
                      },
-                     {{0, 0, 100, 9, background}}});
+                     {{0, 0, 99, 9, background}}});
     // Mended: the range's width was divided by; an empty range now paints nothing.
     cases.push_back({"an empty range paints nothing",
                      100,
@@ -363,8 +363,7 @@ TEST(NBarMeter, ADividedHorizontalBarOfStep4PaintsGradientLinesWithGaps)
     r.two.threshold = 2.0;
     r.meter->ranges.Add(&r.two);
     r.meter->Paint(r.drawer);
-    // n = 25 steps of 4; 0 lies at index 12.5, rounded to even: 12, so lines start at
-    // 0, 4, ..., 48.
+    // 99 / 4 = 24 steps; 0 lies at index 12, so lines start at 0, 4, ..., 48.
     for (int x = 0; x < 100; ++x)
     {
         bool const painted = r.picture.Pixel(x, 5).r > 2;
@@ -475,5 +474,33 @@ TEST(NBarMeter, TheLabelSitsAtTheRightOrBelowAndForwardsItsClicks)
         EXPECT_EQ(log.sender, static_cast<void*>(m));
         delete m;
     }
+}
+} // namespace
+
+namespace
+{
+// The bar stays inside its client rectangle (the label, when there is one, lies beyond).
+TEST(NBarMeterBounds, DividedLinesNeverReachPastTheClientRectangle)
+{
+    for (int lineSize : {1, 2, 4, 6, 7})
+        for (int orientation : {1, 2})
+        {
+            MeterRig r(100, 100);
+            r.meter->clientRect = NRectT<int>(0, 0, 61, 61);
+            r.meter->lineSize = lineSize;
+            r.meter->orientation = orientation;
+            r.two.toSource.Get() = 1.0;
+            r.meter->ranges.Add(&r.two);
+            r.meter->Paint(r.drawer);
+            int outside = 0, inside = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x)
+                {
+                    bool const painted = r.picture.Pixel(x, y) != NColor(0, 0, 0, 255);
+                    (x > 61 || y > 61 ? outside : inside) += painted;
+                }
+            EXPECT_EQ(outside, 0) << lineSize << " " << orientation;
+            EXPECT_GT(inside, 0) << lineSize << " " << orientation;
+        }
 }
 } // namespace
