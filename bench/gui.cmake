@@ -112,3 +112,5 @@ zn_add_bench(zn_bench_gui_axis_renderers ${CMAKE_CURRENT_LIST_DIR}/gui_axis_rend
 zn_add_bench(zn_bench_gui_function_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_function_graphs.cpp)
 # interval graph: a paint of six bands on a 1000 x 400 field, one step of a limit drag
 zn_add_bench(zn_bench_gui_graph_intervals ${CMAKE_CURRENT_LIST_DIR}/gui_graph_intervals.cpp)
+# bar meter: one frame of 8 lanes, solid and divided bars
+zn_add_bench(zn_bench_gui_bar_meter ${CMAKE_CURRENT_LIST_DIR}/gui_bar_meter.cpp)

@@ -5,28 +5,39 @@
 
 #include "base/strings/NUnitText.h"
 #include "dsp/eq/NEqualizerBase.h"
+#include "gui/graphs/NGraphEditor.h"
 
-double NLineGraphVertical::PutValueInto01(double lineValue)
+void NLineGraphVertical::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
 {
-    return std::clamp(lineValue, 0.0, 1.0);
+    PaintLine(graphEditor, drawer, 1);
 }
 
-double NLineGraphVertical::GetValueFrom01(double position)
+int NLineGraphVertical::Event(NGraphEditor& graphEditor, NSystemEventParams const& event)
 {
-    return std::clamp(position, 0.0, 1.0);
+    return LineEvent(graphEditor, event, 1);
 }
 
-NStringT<60> NLineGraphVertical::GetValueText(NGraphEditor&, double lineValue)
+int NLineGraphVertical::GetCursor(NGraphEditor& graphEditor, NVector2DT<int> position, NCursor**)
 {
-    NStringT<60> text;
-    text.InitializeFloat(lineValue, 2);
-    return text;
+    return LineCursor(graphEditor, position, 1);
+}
+
+NStringT<60> NLineGraphVertical::GetValueText(NGraphEditor& graphEditor, double lineValue)
+{
+    return graphEditor.GetXUnitText(lineValue);
 }
 
 void NLineGraphVerticalLogFrequency::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
 {
-    if (marker)
-        attachedValue = marker->value;
+    if (marker != nullptr)
+    {
+        value = marker->value;
+        OwnColor = marker->color;
+        Name = marker->tag;
+        namePosition = marker->tagPosition;
+        nameSide = int8_t(std::clamp(marker->tagDirection, -1, 1));
+        thickLine = marker->wide;
+    }
     NLineGraphVertical::Paint(graphEditor, drawer);
 }
 

@@ -1,28 +1,22 @@
 #pragma once
 
-// A vertical line at an attached value that the user may drag. The value maps to a
-// position 0..1 of the graph's width through PutValueInto01 and back through
-// GetValueFrom01; GetValueText labels it. Least form until the graphs code fills the
-// painting and dragging: nothing is drawn and no event handled. GUI thread.
+// A vertical line at an owner's X value (a frequency, a position in a sample). GUI thread.
 
 #include "base/strings/NString.h"
-#include "gui/graphs/NGraph.h"
+#include "gui/graphs/NLineGraphBase.h"
 
 struct NEqualizerMarkerLine;
 
-class NLineGraphVertical : public NGraph
+class NLineGraphVertical : public NLineGraphBase
 {
 public:
     ~NLineGraphVertical() override = default;
 
-    void Paint(NGraphEditor&, NDrawer&) override {}
-    // The linear mapping, clamped to 0..1.
-    virtual double PutValueInto01(double lineValue);
-    virtual double GetValueFrom01(double position);
-    virtual NStringT<60> GetValueText(NGraphEditor& graphEditor, double lineValue);
-
-    // The value shown; not owned. Nothing is painted without one.
-    double* attachedValue = nullptr;
+    void Paint(NGraphEditor& graphEditor, NDrawer& drawer) override;
+    int Event(NGraphEditor& graphEditor, NSystemEventParams const& event) override;
+    int GetCursor(NGraphEditor& graphEditor, NVector2DT<int> position, NCursor** cursor) override;
+    // The editor's X-unit text.
+    NStringT<60> GetValueText(NGraphEditor& graphEditor, double lineValue) override;
 };
 
 // The line at a log10 frequency in Hz, spanning log10 20 .. log10 20000. It shows an
@@ -33,8 +27,9 @@ public:
     explicit NLineGraphVerticalLogFrequency(NEqualizerMarkerLine const* markerLine = nullptr) : marker(markerLine) {}
     ~NLineGraphVerticalLogFrequency() override = default;
 
-    // Attaches the marker's value, then paints.
+    // Takes the marker's value, colour, tag and width, then paints.
     void Paint(NGraphEditor& graphEditor, NDrawer& drawer) override;
+    // Clamped to the three decades.
     double PutValueInto01(double lineValue) override;
     double GetValueFrom01(double position) override;
     // The frequency text of 10^value Hz.

@@ -1,5 +1,6 @@
 #include "gui/graphs/NNormalCursor.h"
 
+#include "base/core/NException.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
@@ -21,11 +22,24 @@ int Force(int cursor)
 }
 } // namespace
 
-NNormalCursor::NNormalCursor() : saved(Force(-1))
+NNormalCursor::NNormalCursor(NControl& forControl) : control(&forControl), savedCursor(Force(-1))
+{
+}
+
+NNormalCursor::NNormalCursor() : control(nullptr), savedCursor(Force(-1))
 {
 }
 
 NNormalCursor::~NNormalCursor()
 {
-    Force(saved);
+    try
+    {
+        Force(savedCursor);
+    }
+    catch (NException&)
+    {
+    }
+    catch (...)
+    {
+    }
 }

@@ -27,3 +27,10 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervalsEvents.cpp
 )
+# marker lines, the band graph and the bar meter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLineGraphBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLineGraphHorizontal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphHorizontal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBarMeter.cpp
+)

@@ -283,7 +283,7 @@ TEST(NLineGraphVerticalLogFrequency, MapsThreeDecadesFrom20Hz)
     NGraphEditor& editor = rig.editor;
     NDrawer drawer;
     line.Paint(editor, drawer);
-    EXPECT_EQ(line.attachedValue, &eq.highPassFrequency);
+    EXPECT_EQ(line.value, &eq.highPassFrequency);
 
     struct Case
     {

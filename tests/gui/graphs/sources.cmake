@@ -20,3 +20,10 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervalsTest.cpp
 )
+# marker lines, the band graph, the bar meter and the normal cursor
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLineGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBarMeterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NNormalCursorTest.cpp
+)

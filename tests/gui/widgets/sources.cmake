@@ -102,3 +102,7 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: the text field's model, editing and clipboard
 # widgets: the colour buttons, the colour editor with its field and the 2-D vector editor
 )
+# the colour button's content, the panel's collapse record and the icon content's block
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSmallControlHelpersTest.cpp
+)
