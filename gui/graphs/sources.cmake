@@ -12,3 +12,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NNormalCursor.cpp
 )
+# the graph editor's painting
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorPaint.cpp
+)

@@ -146,13 +146,14 @@ TEST(NEqualizerGraphs, EntryPointsRunHeadless)
     PeakAt1k(eq, lock);
     EditorFixture f(eq);
 
+    // No graph takes these; only the wheel is the editor's own (a zoom step).
     for (int type : {0, 1, 3, 4, 6, 9, 10, 17})
     {
         NSystemEventParams e;
         e.type = type;
         e.x = 150;
         e.y = 50;
-        EXPECT_EQ(f.editor.Event(e), 0) << type;
+        EXPECT_EQ(f.editor.Event(e), type == NSystemEventParams::kWheel ? 1 : 0) << type;
     }
     EXPECT_EQ(f.bandGraph.GetCursor(f.editor, NVector2DT<int>(150, 50), nullptr), -1);
     EXPECT_EQ(f.bandGraph.PointWidthAtPos(f.editor, 0, 150, 50, 1), -1);
