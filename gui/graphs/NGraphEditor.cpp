@@ -563,7 +563,8 @@ int NGraphEditor::GetCursor(NVector2DT<int> at, NCursor** cursor)
         if (g->HasFlag(NGraph::kInteractive) && g->HasFlag(NGraph::kVisible))
             if (int const c = g->GetCursor(*this, at, cursor); c != -1)
                 return c;
-    int const buttons = GetButtons();
+    // The modifiers are the window's: only a control with a system window asks the system.
+    int const buttons = topLevel != nullptr ? topLevel->GetButtons() : GetButtons();
     if ((buttons & E::kOption) != 0 && (buttons & E::kShift) == 0)
     {
         bool const command = (buttons & E::kCommand) != 0;

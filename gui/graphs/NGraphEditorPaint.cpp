@@ -316,11 +316,10 @@ void NGraphEditor::Paint(NDrawer& drawer)
         return windowStyle != nullptr ? windowStyle->GetMetrics(m) : drawer.GetMetrics(m);
     };
     PaintColors colors;
-    colors.units = UnitsColor.a == 0 ? WithAlpha(s, ScaleAlpha(metric(NStyleMetrics::kGraphUnitsAlpha), s.a))
-                                     : UnitsColor;
-    colors.major = GridColor.a == 0
-                       ? WithAlpha(Contrast(s), ScaleAlpha(metric(NStyleMetrics::kGraphGridAlpha), s.a))
-                       : GridColor;
+    colors.units =
+        UnitsColor.a == 0 ? WithAlpha(s, ScaleAlpha(metric(NStyleMetrics::kGraphUnitsAlpha), s.a)) : UnitsColor;
+    colors.major =
+        GridColor.a == 0 ? WithAlpha(Contrast(s), ScaleAlpha(metric(NStyleMetrics::kGraphGridAlpha), s.a)) : GridColor;
     colors.minor = GridColor.a == 0
                        ? WithAlpha(Contrast(s), ScaleAlpha(metric(NStyleMetrics::kGraphGridSmallAlpha), s.a))
                        : WithAlpha(GridColor, (GridColor.a + 1) >> 1);

@@ -5,3 +5,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOrder12EditorTest.cpp
 )
+# the graph editor
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorZoomTest.cpp
+)
