@@ -41,6 +41,12 @@ bool IsEmpty(NRectT<int> const& r)
     return r.right < r.left || r.bottom < r.top;
 }
 
+// A field of one pixel row or column has no span to map fractions over.
+bool HasNoSpan(NRectT<int> const& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
 // The view window as the zoomers hold it, then the layout and every graph's Zoomed.
 void ReadViewFromZoomers(NGraphEditor& editor)
 {
@@ -353,6 +359,12 @@ double NGraphEditor::PixelToFractionY(double y) const
 
 void NGraphEditor::ZoomIn(NVector2DT<int> at, int axes)
 {
+    // Without a span the pointer has no fraction: the view stays as it is.
+    if (HasNoSpan(FieldRect))
+    {
+        ReadViewFromZoomers(*this);
+        return;
+    }
     double const fx = PixelToFractionX(at.x), fy = PixelToFractionY(at.y);
     if (at.x < FieldRect.left)
     {
@@ -377,6 +389,12 @@ void NGraphEditor::ZoomIn(NVector2DT<int> at, int axes)
 
 void NGraphEditor::ZoomOut(NVector2DT<int> at, int axes)
 {
+    // Without a span the pointer has no fraction: the view stays as it is.
+    if (HasNoSpan(FieldRect))
+    {
+        ReadViewFromZoomers(*this);
+        return;
+    }
     double const fx = PixelToFractionX(at.x), fy = PixelToFractionY(at.y);
     if (at.x < FieldRect.left)
     {
@@ -413,8 +431,9 @@ int NGraphEditor::Event(NSystemEventParams const& event)
     bool const shift = (event.flags & E::kShift) != 0;
     bool const inField = Inside(FieldRect, at);
     bool const fieldEmpty = IsEmpty(FieldRect);
-    double const fx = fieldEmpty ? 0.0 : PixelToFractionX(at.x);
-    double const fy = fieldEmpty ? 0.0 : PixelToFractionY(at.y);
+    bool const noSpan = HasNoSpan(FieldRect);
+    double const fx = noSpan ? 0.0 : PixelToFractionX(at.x);
+    double const fy = noSpan ? 0.0 : PixelToFractionY(at.y);
 
     if (HasOption(kShowZoomerX) || HasOption(kShowZoomerY))
     {
@@ -492,8 +511,8 @@ int NGraphEditor::Event(NSystemEventParams const& event)
                 }
                 ReadViewFromZoomers(*this);
                 // The anchor is now where the pointer lies in the moved view.
-                ZoomRect[0] = PixelToFractionX(at.x);
-                ZoomRect[1] = PixelToFractionY(at.y);
+                ZoomRect[0] = noSpan ? 0.0 : PixelToFractionX(at.x);
+                ZoomRect[1] = noSpan ? 0.0 : PixelToFractionY(at.y);
                 return 1;
             }
             if (HasOption(kZoomRectActive))

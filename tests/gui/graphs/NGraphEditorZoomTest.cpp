@@ -267,3 +267,19 @@ TEST_F(ZoomTest, ABoundZoomStateTakesEveryGestureAndGivesItsViewToTheZoomers)
     EXPECT_EQ(zs.MinY, 0.0) << "the vertical zoomer is locked";
     EXPECT_EQ(zs.MaxY, 1.0);
 }
+
+// A field without a span would map the pointer to NaN: the wheel and double clicks leave
+// the view as it is.
+TEST_F(ZoomTest, AFieldWithoutSpanKeepsAFiniteView)
+{
+    for (int h : {10, 23})
+    {
+        NGraphEditor& e = Make(kW, h); // field height below one, then exactly one row
+        Send(e, E::kWheel, 100, 5, 0, 120);
+        Send(e, E::kRightDoubleClick, 100, 5, E::kOption);
+        Send(e, E::kLeftDown, 100, 5, E::kOption | E::kLeft);
+        Send(e, E::kMouseMove, 150, 5, E::kOption | E::kLeft);
+        Send(e, E::kLeftUp, 150, 5, E::kOption);
+        EXPECT_VIEW(e, 0.0, 1.0, 0.0, 1.0);
+    }
+}

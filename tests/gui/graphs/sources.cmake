@@ -10,3 +10,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorZoomTest.cpp
 )
+# the graph editor's pictures, headless and under Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorPictureTest.cpp
+)
