@@ -106,3 +106,5 @@ zn_add_bench(zn_bench_gui_presets_backup ${CMAKE_CURRENT_LIST_DIR}/gui_presets_b
 zn_add_bench(zn_bench_gui_documentation_markup ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_markup.cpp)
 # documentation: a window of 200 controls documented from one window picture
 zn_add_bench(zn_bench_gui_documentation_window ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_window.cpp)
+# graph editor: a 1000 x 400 paint of labels and grid, and with four curves of 1000 points
+zn_add_bench(zn_bench_gui_graphs_editor ${CMAKE_CURRENT_LIST_DIR}/gui_graphs_editor.cpp)

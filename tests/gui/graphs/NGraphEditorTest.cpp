@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/core/NException.h"
+#include "base/core/NSynchronizer.h"
 #include "base/strings/NLocale.h"
 #include "base/strings/NUnitText.h"
 #include "base/xml/NXmlItem.h"
@@ -696,4 +698,114 @@ TEST_F(EditorWindow, ASecondPaintAllocatesNothing)
     zntest::AllocationScope scope;
     ed.Paint(drawer);
     EXPECT_EQ(scope.Count(), 0);
+}
+
+namespace
+{
+// Counts entries and exits of the axis lock.
+struct CountingLock final : NSynchronizer
+{
+    bool Enter(bool, int mode, bool) override
+    {
+        ++entered;
+        lastMode = mode;
+        return true;
+    }
+    void Exit(int) override { ++exited; }
+    int entered = 0, exited = 0, lastMode = -1;
+};
+
+struct ThrowingRenderer final : NAxisRenderer
+{
+    bool Process(NDrawer&, NRectT<int> const&, NOrientation::Enum, Result&, Params&, double, double,
+                 NStdFont::Enum) override
+    {
+        throw NException(NStringT<60>("test"), NStringT<60>("renderer failed"), 0);
+    }
+};
+} // namespace
+
+// A renderer's NException ends the axis part silently: the lock is released, the diagonals
+// of that frame are skipped, and the graphs are still painted.
+TEST_F(EditorWindow, AFailingRendererEndsOnlyTheAxisPart)
+{
+    NGraphEditor& ed = Make(300, 150);
+    CountingLock lock;
+    ed.AxisLock = &lock;
+    ThrowingRenderer thrower;
+    std::vector<std::string> log;
+    NotingGraph g(&log, "g");
+    ed.AddGraph(g, 0);
+    ed.SetOption(NGraphEditor::kShowDiagonal | NGraphEditor::kShowAxes, true);
+    Recorder ok(style);
+    ed.Paint(ok);
+    EXPECT_EQ(ok.lines.size(), 3u) << "two axes and the diagonal";
+    EXPECT_EQ(lock.entered, 1);
+    EXPECT_EQ(lock.exited, 1);
+    EXPECT_EQ(lock.lastMode, 1) << "exclusive";
+
+    ed.AxisRendererY = &thrower;
+    Recorder failing(style);
+    ed.Paint(failing);
+    EXPECT_EQ(lock.entered, 2);
+    EXPECT_EQ(lock.exited, 2);
+    EXPECT_EQ(failing.lines.size(), 2u) << "the diagonal is skipped";
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(EditorWindow, PointerLinesAndThePositionText)
+{
+    NGraphEditor& ed = Make(300, 150); // field 41..294 x 5..132
+    ed.SetOption(NGraphEditor::kShowCursorLineX | NGraphEditor::kShowCursorLineY | NGraphEditor::kShowPositionText |
+                     NGraphEditor::kShowGridX | NGraphEditor::kShowGridY,
+                 true);
+    ed.SetOption(NGraphEditor::kShowGridX | NGraphEditor::kShowGridY, false);
+    style.shape = NColor{40, 60, 80, 200};
+    struct Case
+    {
+        char const* name;
+        NVector2DT<int> pointer;
+        bool inside;
+    };
+    Case const cases[] = {{"inside", NVector2DT<int>(100, 60), true},
+                          {"on the edge", NVector2DT<int>(41, 132), true},
+                          {"in the margin", NVector2DT<int>(20, 60), false}};
+    for (Case const& c : cases)
+    {
+        wm.system.windowMouse = c.pointer;
+        Recorder rec(style);
+        ed.Paint(rec);
+        std::vector<Recorder::Fill> pointerLines;
+        for (auto const& f : rec.fills)
+            if (f.c.a == ((201 * 80) >> 8) && f.c.r == 40)
+                pointerLines.push_back(f);
+        if (!c.inside)
+        {
+            EXPECT_TRUE(pointerLines.empty()) << c.name;
+            EXPECT_TRUE(rec.outlines.empty()) << c.name << ": no position text outside the field";
+            continue;
+        }
+        ASSERT_EQ(pointerLines.size(), 2u) << c.name;
+        EXPECT_EQ(pointerLines[0].r, NRectT<int>(41, c.pointer.y, 294, c.pointer.y)) << c.name;
+        EXPECT_EQ(pointerLines[1].r, NRectT<int>(c.pointer.x, 5, c.pointer.x, 132)) << c.name;
+        EXPECT_EQ(rec.outlines.size(), 1u) << c.name << ": the position text box";
+    }
+}
+
+TEST_F(EditorWindow, TheSecondYAxisRendererPaintsLabelsOnly)
+{
+    NGraphEditor& ed = Make(300, 150);
+    ed.SetOption(NGraphEditor::kShowGridX | NGraphEditor::kShowGridY, false);
+    ed.SetOption(NGraphEditor::kShowUnitsY2, true);
+    FixedRenderer second;
+    ed.AxisRendererY2 = &second;
+    FixedRenderer y;
+    ed.AxisRendererY = &y;
+    ed.SetOption(NGraphEditor::kShowGridY, true);
+    Recorder rec(style);
+    ed.Paint(rec);
+    EXPECT_EQ(second.calls, 1);
+    // Only the Y renderer's middle line and its 6 subdivisions: none from the second axis.
+    EXPECT_EQ(ed.GridPositionsY.size(), 1u + 6u);
+    EXPECT_TRUE(ed.GridPositionsX.empty());
 }
