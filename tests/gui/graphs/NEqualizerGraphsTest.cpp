@@ -54,6 +54,7 @@ struct EditorFixture
         editor.AddGraph(autoListen, 0);
         editor.AddGraph(highPass, 0);
         editor.AddGraph(lowPass, 0);
+        // Not the first graph: the switch takes no range, and the graph goes last.
         editor.AddGraph(areas, 1);
         editor.FieldRect = NRectT<int>(0, 0, 299, 99);
     }
@@ -267,9 +268,14 @@ TEST(NEqualizerGraphs, GraphsUnlinkOnDestruction)
     first.reset();
     EXPECT_EQ(eq.attachedDisplay, static_cast<NEqualizerBandGraph*>(&second));
 
+    // Added alone with the take-range switch, the line's ranges become the editor's.
+    editor.RangeMinX = 5.0;
+    editor.RangeMaxY = 7.0;
     auto line = std::make_unique<NLineGraphVerticalLogFrequency>();
     editor.AddGraph(*line, 1);
     EXPECT_EQ(line->Editor, &editor);
+    EXPECT_EQ(editor.RangeMinX, 0.0);
+    EXPECT_EQ(editor.RangeMaxY, 1.0);
     line.reset();
     EXPECT_TRUE(editor.Graphs.empty());
 }
