@@ -145,7 +145,12 @@ sel = [int(v) for v in sys.argv[6:10]]
 w = right - left + 1
 total = 4 * (w // 60) * 2
 cols = [left + (i * w) // total for i in range(1, total)]
-row = top + 2
+# A row of the field that no horizontal line crosses: its pixel beside the left edge has
+# the field's most common colour.
+flat = img[top:bottom + 1, left + 1:right].reshape(-1, 3)
+vals, counts = np.unique(flat, axis=0, return_counts=True)
+ground = vals[counts.argmax()]
+row = next(y for y in range(top + 2, bottom) if (img[y, left + 3] == ground).all() and (img[y, left + 2] == ground).all())
 bg = img[row, left + 3]
 bad = []
 for i, x in enumerate(cols, start=1):
@@ -155,6 +160,14 @@ if bad:
     print('grid columns without a line', bad); sys.exit(1)
 majors = [img[row, x] for i, x in enumerate(cols, start=1) if i % 4 == 0]
 minors = [img[row, x] for i, x in enumerate(cols, start=1) if i % 4 != 0]
+# The editor's own grid colour (90, 140, 200) at alpha 200 for major lines and 100 for
+# minor ones, blended over the ground.
+grid = np.array([90, 140, 200])
+for got, alpha in ((majors, 200), (minors, 100)):
+    want = bg + (grid - bg) * alpha / 255.0
+    worst = np.abs(np.array(got) - want).max()
+    if worst > 2:
+        print('grid colour off by', worst, 'at alpha', alpha, 'want', want, 'got', got[0]); sys.exit(1)
 dm = np.abs(np.mean(majors, axis=0) - bg).sum()
 dn = np.abs(np.mean(minors, axis=0) - bg).sum()
 if not dm > dn:
