@@ -114,3 +114,5 @@ zn_add_bench(zn_bench_gui_function_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_function
 zn_add_bench(zn_bench_gui_graph_intervals ${CMAKE_CURRENT_LIST_DIR}/gui_graph_intervals.cpp)
 # bar meter: one frame of 8 lanes, solid and divided bars
 zn_add_bench(zn_bench_gui_bar_meter ${CMAKE_CURRENT_LIST_DIR}/gui_bar_meter.cpp)
+# graph editor: a 1000 x 400 paint of labels and grid, and with four curves of 1000 points
+zn_add_bench(zn_bench_gui_graphs_editor ${CMAKE_CURRENT_LIST_DIR}/gui_graphs_editor.cpp)

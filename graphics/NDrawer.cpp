@@ -1,5 +1,7 @@
 #include "graphics/NDrawer.h"
 
+#include <utility>
+
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
 #include "graphics/NAlphaMask.h"
@@ -250,6 +252,21 @@ void NDrawer::LineFinish()
 {
     if (innerDrawer != nullptr)
         innerDrawer->LineFinish();
+}
+
+void NDrawer::DrawSelection(NRectT<int> r, NStdColor::Enum color)
+{
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    NColor const c = GetColor(color);
+    NColor fill = c;
+    fill.a = uint8_t(((int(c.a) + 1) * 50) >> 8);
+    FillRectangle(r, fill, NColorOp::AlphaBlend);
+    NColor outline = c;
+    outline.a = 255;
+    Rectangle(r, outline, NColorOp::AlphaBlend);
 }
 
 void NDrawer::Rectangle(NRectT<int> r, NColor color, NColorOp::Enum op)

@@ -131,6 +131,9 @@ public:
     // Shapes. Radii are never shifted.
     virtual void Rectangle(NRectT<int> r, NColor color, NColorOp::Enum op);
     virtual void FillRectangle(NRectT<int> r, NColor color, NColorOp::Enum op);
+    // A selection in a standard colour: the ordered rectangle filled faintly (50/256 of the
+    // colour's alpha), then outlined opaque.
+    void DrawSelection(NRectT<int> r, NStdColor::Enum color);
     virtual void FillRectangleGradient(NRectT<int> r, NColor first, NColor second, NOrientation::Enum orientation,
                                        NColorOp::Enum op);
     virtual void RoundRectangle(NRectT<int> r, int radius, NColor color, NColorOp::Enum op);

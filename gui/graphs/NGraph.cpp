@@ -9,12 +9,18 @@
 NGraph::NOverlayPainter::NOverlayPainter(NGraphEditor& graphEditor, NGraph& paintedGraph)
     : NControl(graphEditor, NStringT<60>()), graph(paintedGraph), editor(graphEditor)
 {
+    controlType = NControlType::kNobackground;
+    SetA(kOverlayControl, true);
 }
 
 NGraph::NOverlayPainter::~NOverlayPainter() = default;
 
-void NGraph::NOverlayPainter::Paint(NDrawer&)
+void NGraph::NOverlayPainter::Paint(NDrawer& drawer)
 {
+    // The painter stands at the overlay rectangle's corner: move the origin back so the
+    // graph draws in the editor's coordinates.
+    NDrawer shifted(&drawer, NVector2DT<int>(-editor.OverlayRect.left, -editor.OverlayRect.top));
+    graph.Paint(editor, shifted);
 }
 
 NGraph::NGraph() = default;

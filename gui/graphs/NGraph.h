@@ -36,6 +36,8 @@ public:
         kFollowZoomX = 32,
         kFollowZoomY = 64,
     };
+    // The flags are these bit values; 0x73 is interactive, visible, name shown and both zooms
+    // followed.
     static constexpr uint32_t kDefaultFlags = 0x73;
 
     // A child control of the editor over its overlay rectangle that paints one graph alone,

@@ -179,8 +179,9 @@ public:
     static NStringT<60> NumberUnitNameCallback(NGraphEditor* editor, double value);
     // The decibel text of the value squared (a square-root gain).
     static NStringT<60> VolumeUnitNameCallback(NGraphEditor* editor, double value);
+    // The value with two decimals and " LU".
     static NStringT<60> VolumeLUUnitNameCallback(NGraphEditor* editor, double value);
-    // Seconds shown in milliseconds.
+    // Seconds shown in milliseconds (the locale's time text).
     static NStringT<60> TimeMSUnitNameCallback(NGraphEditor* editor, double value);
     // The frequency text of 10^value.
     static NStringT<60> LogFrequencyUnitNameCallback(NGraphEditor* editor, double value);

@@ -34,3 +34,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphHorizontal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBarMeter.cpp
 )
+# the graph editor's painting
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorPaint.cpp
+)

@@ -54,6 +54,7 @@ struct EditorFixture
         editor.AddGraph(autoListen, 0);
         editor.AddGraph(highPass, 0);
         editor.AddGraph(lowPass, 0);
+        // Not the first graph: the switch takes no range, and the graph goes last.
         editor.AddGraph(areas, 1);
         editor.FieldRect = NRectT<int>(0, 0, 299, 99);
     }
@@ -146,13 +147,14 @@ TEST(NEqualizerGraphs, EntryPointsRunHeadless)
     PeakAt1k(eq, lock);
     EditorFixture f(eq);
 
+    // No graph takes these; only the wheel is the editor's own (a zoom step).
     for (int type : {0, 1, 3, 4, 6, 9, 10, 17})
     {
         NSystemEventParams e;
         e.type = type;
         e.x = 150;
         e.y = 50;
-        EXPECT_EQ(f.editor.Event(e), 0) << type;
+        EXPECT_EQ(f.editor.Event(e), type == NSystemEventParams::kWheel ? 1 : 0) << type;
     }
     EXPECT_EQ(f.bandGraph.GetCursor(f.editor, NVector2DT<int>(150, 50), nullptr), -1);
     EXPECT_EQ(f.bandGraph.PointWidthAtPos(f.editor, 0, 150, 50, 1), -1);
@@ -266,9 +268,14 @@ TEST(NEqualizerGraphs, GraphsUnlinkOnDestruction)
     first.reset();
     EXPECT_EQ(eq.attachedDisplay, static_cast<NEqualizerBandGraph*>(&second));
 
+    // Added alone with the take-range switch, the line's ranges become the editor's.
+    editor.RangeMinX = 5.0;
+    editor.RangeMaxY = 7.0;
     auto line = std::make_unique<NLineGraphVerticalLogFrequency>();
     editor.AddGraph(*line, 1);
     EXPECT_EQ(line->Editor, &editor);
+    EXPECT_EQ(editor.RangeMinX, 0.0);
+    EXPECT_EQ(editor.RangeMaxY, 1.0);
     line.reset();
     EXPECT_TRUE(editor.Graphs.empty());
 }

@@ -27,3 +27,12 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBarMeterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NNormalCursorTest.cpp
 )
+# the graph editor
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorZoomTest.cpp
+)
+# the graph editor's pictures, headless and under Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorPictureTest.cpp
+)

@@ -30,3 +30,7 @@ list(APPEND ZN_TEST_SOURCES
 )
 # a real plug-in as a list box row: its bypass by a right click, shown red
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NPluginRowInListBoxTest.cpp)
+# the stored view of graph editors
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NZoomStateTest.cpp
+)
