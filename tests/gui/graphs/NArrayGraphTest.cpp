@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "gui/graphs/NArrayGraphT.h"
-#include "tests/gui/graphs/NGraphPaintRig.h"
+#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 
 namespace
 {
-using graphtest::BlendOver;
-using graphtest::Canvas;
-using graphtest::EditorRig;
-using graphtest::kBackdrop;
-using graphtest::kShape;
-using graphtest::RecordingDrawer;
+using grapheditortest::BlendOver;
+using grapheditortest::Canvas;
+using grapheditortest::Rig;
+using grapheditortest::kBackdrop;
+using grapheditortest::kShape;
+using grapheditortest::RecordingDrawer;
 using Graph = NArrayGraphFromListWithCopyT<float>;
 using List = Graph::List;
 
@@ -153,7 +153,7 @@ TEST(NArrayGraph, PaintTakesTheSamplesAcrossTheWholeWidth)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EditorRig rig(NRectT<int>(10, 10, 109, 59));
+        Rig rig(NRectT<int>(10, 10, 109, 59));
         rig.editor.ViewMinX.Get() = c.view[0];
         rig.editor.ViewMaxX.Get() = c.view[1];
         Graph g;
@@ -194,7 +194,7 @@ TEST(NArrayGraph, PaintTakesTheSamplesAcrossTheWholeWidth)
 
 TEST(NArrayGraph, MoreSamplesThanColumnsPaintsTheFirstWPlusOne)
 {
-    EditorRig rig(NRectT<int>(10, 10, 109, 59));
+    Rig rig(NRectT<int>(10, 10, 109, 59));
     Graph g;
     for (int i = 0; i < 250; ++i)
         g.ownSource.Add(float(i) / 250.0f);
@@ -220,7 +220,7 @@ TEST(NArrayGraph, DotsAndColours)
     for (float dotAlpha : {0.0f, 0.5f})
     {
         SCOPED_TRACE(dotAlpha);
-        EditorRig rig(NRectT<int>(10, 10, 109, 59));
+        Rig rig(NRectT<int>(10, 10, 109, 59));
         Graph g;
         g.ownSource = Of({0.0f, 0.5f, 0.0f, 1.0f});
         g.dotAlpha = dotAlpha;
@@ -260,7 +260,7 @@ TEST(NArrayGraph, DotsAndColours)
 // line along both; missing samples of the second count as 0.
 TEST(NArrayGraph, TwoCurvesMakeABand)
 {
-    EditorRig rig(NRectT<int>(10, 10, 109, 59));
+    Rig rig(NRectT<int>(10, 10, 109, 59));
     Graph g;
     g.ownSource = Of({0.8f, 0.9f, 1.0f, 0.7f});
     List second = Of({0.2f, 0.3f});
@@ -288,7 +288,7 @@ TEST(NArrayGraph, TwoCurvesMakeABand)
 // outside the field; preparing and painting again allocates nothing.
 TEST(NArrayGraph, PixelsAndNoAllocationOnRepaint)
 {
-    EditorRig rig(NRectT<int>(10, 10, 109, 59));
+    Rig rig(NRectT<int>(10, 10, 109, 59));
     Graph g;
     List ring = Of(std::vector<float>(4096, 0.8f));
     g.source = &ring;
@@ -319,7 +319,7 @@ TEST(NArrayGraph, PixelsAndNoAllocationOnRepaint)
     g.graphFlags = Graph::kTwoCurves;
     rig.editor.FieldRect = NRectT<int>(0, 0, 1999, 399);
     g.Zoomed(rig.editor);
-    graphtest::SilentDrawer silent(NRectT<int>(0, 0, 1999, 399));
+    grapheditortest::SilentDrawer silent(NRectT<int>(0, 0, 1999, 399));
     g.PreparePainting();
     g.Paint(rig.editor, silent);
     EXPECT_GT(g.dots.GetCount(), 1000);

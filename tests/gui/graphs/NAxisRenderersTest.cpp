@@ -14,6 +14,7 @@
 #include "gui/graphs/NAxisRenderers.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/styles/NPlainStyle.h"
+#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -40,14 +41,7 @@ struct Measuring
     NDrawerUsingStyle<NDrawerToNBitmap> drawer;
 };
 
-// An editor under a root control of its own.
-struct EditorRig
-{
-    EditorRig() { root.SetA(NControl::kDesktop, true); }
-    ~EditorRig() { delete &editor; }
-    NControl root;
-    NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
-};
+using grapheditortest::Rig;
 
 // Every label is a single-line centred text.
 void ExpectLabelContents(NAxisRendererList const& r)
@@ -484,7 +478,7 @@ TEST(NAxisRenderers, LevelGeneralizedSetsUpTheEditorAxis)
     for (Case const& c : cases)
         for (char axis : {char(0), char(1)})
         {
-            EditorRig rig;
+            Rig rig;
             NGraphEditor& e = rig.editor;
             e.SetOption(NGraphEditor::kShowUnitsY | NGraphEditor::kShowUnitsY2, false);
             NAxisRendererLevelGeneralized g;
@@ -513,7 +507,7 @@ TEST(NAxisRenderers, LevelGeneralizedSetsUpTheEditorAxis)
             }
         }
     // Type 0 only hides the axis's labels.
-    EditorRig rig;
+    Rig rig;
     NGraphEditor& e = rig.editor;
     e.SetOption(NGraphEditor::kShowUnitsY | NGraphEditor::kShowUnitsY2, true);
     NAxisRendererLevelGeneralized g;

@@ -14,7 +14,7 @@
 #include "gui/graphs/NBarMeter.h"
 #include "gui/widgets/NButton.h"
 #include "tests/gui/core/NStubStyle.h"
-#include "tests/gui/graphs/NGraphTestDrawer.h"
+#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -105,7 +105,7 @@ struct MeterRig
     NControl root;
     NBarMeter* meter = nullptr;
     NBitmap picture;
-    graphtest::TestDrawer drawer;
+    grapheditortest::TestDrawer drawer;
     NBarMeter::Range2Colors two;
     NBarMeter::Range3Colors three;
 };

@@ -19,20 +19,14 @@
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/graphs/NLineGraphVertical.h"
 #include "params/values/NValueTime.h"
+#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
 {
 using NEqualizerCurve = NFunctionGraphT<EqShapeGraph>;
 
-// An editor under a root control of its own.
-struct EditorRig
-{
-    EditorRig() { root.SetA(NControl::kDesktop, true); }
-    ~EditorRig() { delete &editor; }
-    NControl root;
-    NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
-};
+using grapheditortest::Rig;
 
 // Every graph an equaliser's editor shows, over one equaliser, added to one editor.
 struct EditorFixture
@@ -59,7 +53,7 @@ struct EditorFixture
         editor.FieldRect = NRectT<int>(0, 0, 299, 99);
     }
 
-    EditorRig rig;
+    Rig rig;
     NGraphEditor& editor = rig.editor;
     NEqualizerCurve channelCurves[2];
     NEqualizerCurve bandCurve;
@@ -236,7 +230,7 @@ TEST(NEqualizerGraphs, CurveWithoutRateOnlyTakesTheRate)
     eq.Create(nullptr, 6, 0);
     NEqualizerCurve curve;
     curve.owner = &eq;
-    EditorRig rig;
+    Rig rig;
     NGraphEditor& editor = rig.editor;
     NDrawer drawer;
     curve.Paint(editor, drawer);
@@ -252,7 +246,7 @@ TEST(NEqualizerGraphs, GraphsUnlinkOnDestruction)
 {
     NEqualizerProcessor<0> eq;
     eq.Create(nullptr, 6, 0);
-    EditorRig rig;
+    Rig rig;
     NGraphEditor& editor = rig.editor;
     {
         NEqualizerBandGraphType graph(eq);
@@ -286,7 +280,7 @@ TEST(NLineGraphVerticalLogFrequency, MapsThreeDecadesFrom20Hz)
     NEqualizerProcessor<0> eq;
     eq.highPassLine.value = &eq.highPassFrequency;
     NLineGraphVerticalLogFrequency line(&eq.highPassLine);
-    EditorRig rig;
+    Rig rig;
     NGraphEditor& editor = rig.editor;
     NDrawer drawer;
     line.Paint(editor, drawer);

@@ -22,7 +22,7 @@
 #include "gui/graphs/NFunctionGraphT.h"
 #include "gui/graphs/NSaturatorGraph.h"
 #include "gui/graphs/NVisualizerShapeGraph.h"
-#include "tests/gui/graphs/NGraphPaintRig.h"
+#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
@@ -30,12 +30,12 @@
 
 namespace
 {
-using graphtest::BlendOver;
-using graphtest::Canvas;
-using graphtest::EditorRig;
-using graphtest::kBackdrop;
-using graphtest::kShape;
-using graphtest::RecordingDrawer;
+using grapheditortest::BlendOver;
+using grapheditortest::Canvas;
+using grapheditortest::Rig;
+using grapheditortest::kBackdrop;
+using grapheditortest::kShape;
+using grapheditortest::RecordingDrawer;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -121,7 +121,7 @@ NColor RampMix(int i, int w, int alpha)
 struct Scene
 {
     explicit Scene(NRectT<int> field) : rig(field) { rig.editor.AddGraph(graph, 0); }
-    EditorRig rig;
+    Rig rig;
     FunctionGraph graph;
 };
 
@@ -609,7 +609,7 @@ TEST(NFunctionGraph, FailuresAndDegenerateMappings)
 // the saturator the unit square.
 TEST(NFunctionGraph, RangesOfTheGraphTypes)
 {
-    EditorRig rig(NRectT<int>(0, 0, 300, 96));
+    Rig rig(NRectT<int>(0, 0, 300, 96));
     double r[4];
     NFunctionGraphT<EqShapeGraph> bare;
     bare.GetRange(r[0], r[1], r[2], r[3]);
@@ -655,7 +655,7 @@ TEST(NFunctionGraph, RepaintAllocatesNothing)
         scene.graph.intervalFill = mode == 1;
         scene.graph.barCount = mode == 2 ? 64 : 0;
         scene.graph.gradient = mode == 2;
-        graphtest::SilentDrawer drawer(NRectT<int>(0, 0, 1999, 999));
+        grapheditortest::SilentDrawer drawer(NRectT<int>(0, 0, 1999, 999));
         scene.graph.Paint(scene.rig.editor, drawer);
         int const calls = drawer.calls;
         EXPECT_GT(calls, 0);
@@ -677,7 +677,7 @@ TEST(NFunctionGraph, GoldenPictureOfTheGraphKinds)
         return NRectT<int>(column * panelW + 10, row * panelH + 10, column * panelW + panelW - 11,
                            row * panelH + panelH - 11);
     };
-    EditorRig rig(fieldOf(0, 0));
+    Rig rig(fieldOf(0, 0));
     NGraphEditor& editor = rig.editor;
     auto paint = [&](NGraph& graph, NRectT<int> field) {
         editor.FieldRect = field;

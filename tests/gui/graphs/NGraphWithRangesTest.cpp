@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/graphs/NGraphWithRanges.h"
-#include "tests/gui/graphs/NGraphPaintRig.h"
+#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 
 namespace
 {
@@ -72,7 +72,7 @@ TEST(NGraphWithRanges, CoefficientsFollowTheRangesTheFieldAndTheView)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        graphtest::EditorRig rig(c.field);
+        grapheditortest::Rig rig(c.field);
         NGraphEditor& editor = rig.editor;
         editor.ViewMinX.Get() = c.view[0];
         editor.ViewMaxX.Get() = c.view[1];
@@ -127,7 +127,7 @@ TEST(NGraphWithRanges, ArrayBaseRangesAreARectangle)
     g.ranges[1] = -60;
     g.ranges[2] = 5;
     g.ranges[3] = 0;
-    graphtest::EditorRig rig(NRectT<int>(0, 0, 100, 60));
+    grapheditortest::Rig rig(NRectT<int>(0, 0, 100, 60));
     g.Actualise(rig.editor);
     EXPECT_EQ(g.usedRanges[0], -5.0);
     EXPECT_EQ(g.usedRanges[1], 5.0);
@@ -159,7 +159,7 @@ TEST(NGraphWithRanges, DefaultsAndAttachment)
     g.rangeMaxX = 4.30103;
     g.rangeMinY = -24;
     g.rangeMaxY = 24;
-    graphtest::EditorRig rig(NRectT<int>(0, 0, 300, 96));
+    grapheditortest::Rig rig(NRectT<int>(0, 0, 300, 96));
     rig.editor.AddGraph(g, 1);
     EXPECT_EQ(rig.editor.RangeMinX, 1.30103);
     EXPECT_EQ(rig.editor.RangeMaxX, 4.30103);

@@ -15,14 +15,14 @@
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/graphs/NLineGraphHorizontal.h"
 #include "gui/graphs/NLineGraphVertical.h"
-#include "tests/gui/graphs/NGraphTestDrawer.h"
+#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-using graphtest::EditorRig;
-using graphtest::TestDrawer;
+using grapheditortest::Rig;
+using grapheditortest::TestDrawer;
 
 // A 200 x 100 field at (10, 10): value v lies at column 10 + 200 v and at row 110 - 100 v.
 constexpr int kLeft = 10, kTop = 10, kRight = 210, kBottom = 110;
@@ -89,7 +89,7 @@ struct LineRig
     }
 
     bool vertical;
-    EditorRig rig;
+    Rig rig;
     NGraphEditor& editor = rig.editor;
     NBitmap picture;
     TestDrawer drawer;
@@ -298,7 +298,7 @@ TEST(NLineGraph, NamePositionsZeroAndOnePutTheLabelFlushAtTheEnds)
             r.line->namePosition = position;
             r.line->nameSide = 0;
             r.Paint();
-            graphtest::KeepPicture(r.picture, std::string("line_") + (vertical ? "v_" : "h_") +
+            grapheditortest::KeepPicture(r.picture, std::string("line_") + (vertical ? "v_" : "h_") +
                                                   std::to_string(int(position * 100)));
             NVector2DT<int> const size = r.drawer.font.GetTextSize(r.line->Name);
             NRectT<int> const box = r.line->nameRect;
@@ -356,7 +356,7 @@ TEST(NLineGraph, SideZeroOnAHorizontalLineGivesALabelPointedAtBothEnds)
     r.line->namePosition = 0.5;
     r.line->nameSide = 0;
     r.Paint();
-    graphtest::KeepPicture(r.picture, "line_h_pointed");
+    grapheditortest::KeepPicture(r.picture, "line_h_pointed");
     NRectT<int> const box = r.line->nameRect;
     int const middle = (box.top + box.bottom) / 2;
     int const a = (box.bottom - box.top + 1) / 2;
@@ -515,7 +515,7 @@ TEST(NLineGraphVerticalLogFrequencyLooks, TakesItsMarkersSettingsWhenPainted)
     marker.tagDirection = 1;
     marker.wide = true;
     NLineGraphVerticalLogFrequency line(&marker);
-    EditorRig rig;
+    Rig rig;
     rig.editor.FieldRect = NRectT<int>(kLeft, kTop, kRight, kBottom);
     rig.editor.AddGraph(line, 0);
     line.Zoomed(rig.editor);

@@ -5,12 +5,12 @@
 #include "graphics/NBitmap.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/graphs/NRectangleGraphHorizontal.h"
-#include "tests/gui/graphs/NGraphTestDrawer.h"
+#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 
 namespace
 {
-using graphtest::EditorRig;
-using graphtest::TestDrawer;
+using grapheditortest::Rig;
+using grapheditortest::TestDrawer;
 
 // A 200-pixel field from column 10: value v lies at column 10 + 200 v.
 struct BandRig
@@ -38,7 +38,7 @@ struct BandRig
         int count = 0;
     };
 
-    EditorRig rig;
+    Rig rig;
     NGraphEditor& editor = rig.editor;
     NBitmap picture;
     TestDrawer drawer;
