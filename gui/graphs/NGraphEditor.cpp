@@ -65,6 +65,38 @@ void ReadViewFromZoomers(NGraphEditor& editor)
         g->Zoomed(editor);
 }
 
+// ZoomIn and ZoomOut: one zoomer step at the pointer, by the rules of where it is.
+void ZoomAt(NGraphEditor& editor, NVector2DT<int> at, int axes, void (NZoomer::*step)(double, char, char))
+{
+    NRectT<int> const& f = editor.FieldRect;
+    // Without a span the pointer has no fraction: the view stays as it is.
+    if (HasNoSpan(f))
+    {
+        ReadViewFromZoomers(editor);
+        return;
+    }
+    double const fx = editor.PixelToFractionX(at.x), fy = editor.PixelToFractionY(at.y);
+    if (at.x < f.left)
+    {
+        // Over the labels the axis zooms even when its zoomer is locked.
+        if (editor.ZoomerY != nullptr)
+            (editor.ZoomerY->*step)(1.0 - fy, 0, 1);
+    }
+    else if (at.y > f.bottom)
+    {
+        if (editor.ZoomerX != nullptr)
+            (editor.ZoomerX->*step)(fx, 0, 1);
+    }
+    else
+    {
+        if ((axes & 1) != 0 && editor.HasOption(NGraphEditor::kShowZoomerX) && editor.ZoomerX != nullptr)
+            (editor.ZoomerX->*step)(fx, 0, 0);
+        if ((axes & 2) != 0 && editor.HasOption(NGraphEditor::kShowZoomerY) && editor.ZoomerY != nullptr)
+            (editor.ZoomerY->*step)(1.0 - fy, 0, 0);
+    }
+    ReadViewFromZoomers(editor);
+}
+
 void Bind(NTypeStorage<double, double>& storage, double* outside)
 {
     if (storage.pointer != outside)
@@ -152,7 +184,8 @@ void NGraphEditor::ActualiseState()
         if (NGraph::NOverlayPainter* const p = g->Painter)
         {
             p->position = NVector2DT<int>(OverlayRect.left, OverlayRect.top);
-            p->size = NVector2DT<int>(OverlayRect.right - OverlayRect.left + 1, OverlayRect.bottom - OverlayRect.top + 1);
+            p->size =
+                NVector2DT<int>(OverlayRect.right - OverlayRect.left + 1, OverlayRect.bottom - OverlayRect.top + 1);
             p->originInWindow = originInWindow + p->position;
             p->hitRect = NRectT<int>(0, 0, p->size.x - 1, p->size.y - 1);
             p->clickRect = p->hitRect;
@@ -359,61 +392,12 @@ double NGraphEditor::PixelToFractionY(double y) const
 
 void NGraphEditor::ZoomIn(NVector2DT<int> at, int axes)
 {
-    // Without a span the pointer has no fraction: the view stays as it is.
-    if (HasNoSpan(FieldRect))
-    {
-        ReadViewFromZoomers(*this);
-        return;
-    }
-    double const fx = PixelToFractionX(at.x), fy = PixelToFractionY(at.y);
-    if (at.x < FieldRect.left)
-    {
-        // Over the labels the axis zooms even when its zoomer is locked.
-        if (ZoomerY != nullptr)
-            ZoomerY->ZoomInAtPos(1.0 - fy, 0, 1);
-    }
-    else if (at.y > FieldRect.bottom)
-    {
-        if (ZoomerX != nullptr)
-            ZoomerX->ZoomInAtPos(fx, 0, 1);
-    }
-    else
-    {
-        if ((axes & 1) != 0 && HasOption(kShowZoomerX) && ZoomerX != nullptr)
-            ZoomerX->ZoomInAtPos(fx, 0, 0);
-        if ((axes & 2) != 0 && HasOption(kShowZoomerY) && ZoomerY != nullptr)
-            ZoomerY->ZoomInAtPos(1.0 - fy, 0, 0);
-    }
-    ReadViewFromZoomers(*this);
+    ZoomAt(*this, at, axes, &NZoomer::ZoomInAtPos);
 }
 
 void NGraphEditor::ZoomOut(NVector2DT<int> at, int axes)
 {
-    // Without a span the pointer has no fraction: the view stays as it is.
-    if (HasNoSpan(FieldRect))
-    {
-        ReadViewFromZoomers(*this);
-        return;
-    }
-    double const fx = PixelToFractionX(at.x), fy = PixelToFractionY(at.y);
-    if (at.x < FieldRect.left)
-    {
-        if (ZoomerY != nullptr)
-            ZoomerY->ZoomOutAtPos(1.0 - fy, 0, 1);
-    }
-    else if (at.y > FieldRect.bottom)
-    {
-        if (ZoomerX != nullptr)
-            ZoomerX->ZoomOutAtPos(fx, 0, 1);
-    }
-    else
-    {
-        if ((axes & 1) != 0 && HasOption(kShowZoomerX) && ZoomerX != nullptr)
-            ZoomerX->ZoomOutAtPos(fx, 0, 0);
-        if ((axes & 2) != 0 && HasOption(kShowZoomerY) && ZoomerY != nullptr)
-            ZoomerY->ZoomOutAtPos(1.0 - fy, 0, 0);
-    }
-    ReadViewFromZoomers(*this);
+    ZoomAt(*this, at, axes, &NZoomer::ZoomOutAtPos);
 }
 
 void NGraphEditor::OnZoom(NOnNotifyParams&)
@@ -523,8 +507,7 @@ int NGraphEditor::Event(NSystemEventParams const& event)
                 return 1;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -617,16 +600,17 @@ void NGraphEditor::GetHelpInfo(NXmlItem& item)
                               "of the view.");
     if (x && y)
     {
-        AddHelpInfoLine(item,
-                        "<control>Mouse wheel</control> zooms in or out. Hold <control>Shift</control> to move the view "
-                        "horizontally instead, without zooming. Hold <control>Ctrl</control> to move the view vertically "
-                        "instead, without zooming. Alternatively you can zoom in using <control>Alt + right button "
-                        "double click</control> and out using <control>Alt + left button double click</control>. You "
-                        "can also use keyboard <control>numbers 0 to 9</control> to quickly set the zoom level.");
+        AddHelpInfoLine(
+            item, "<control>Mouse wheel</control> zooms in or out. Hold <control>Shift</control> to move the view "
+                  "horizontally instead, without zooming. Hold <control>Ctrl</control> to move the view vertically "
+                  "instead, without zooming. Alternatively you can zoom in using <control>Alt + right button "
+                  "double click</control> and out using <control>Alt + left button double click</control>. You "
+                  "can also use keyboard <control>numbers 0 to 9</control> to quickly set the zoom level.");
         AddHelpInfoLine(item, "<control>Drag a rectangle using the left mouse button while holding Alt</control> zooms "
                               "into the selected rectangle if possible.");
-        AddHelpInfoLine(item, "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to scroll "
-                              "the view. This is not possible when zoomed all the way out as there is nothing to scroll.");
+        AddHelpInfoLine(item,
+                        "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to scroll "
+                        "the view. This is not possible when zoomed all the way out as there is nothing to scroll.");
     }
     NStringT<60> joined;
     for (NGraph* g : Graphs)
@@ -741,8 +725,7 @@ NStringT<60> NGraphEditor::DefaultPositionNameCallback(NGraphEditor* editor, NVe
     return text;
 }
 
-NStringT<60> NGraphEditor::LogFrequencyWithNotePositionNameCallback(NGraphEditor* editor,
-                                                                    NVector2DT<double> const& at)
+NStringT<60> NGraphEditor::LogFrequencyWithNotePositionNameCallback(NGraphEditor* editor, NVector2DT<double> const& at)
 {
     double const f = std::exp(at.x * 2.302585092994046);
     NStringT<60> text = NFREQUENCYTOSTRING(f);
