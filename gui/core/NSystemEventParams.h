@@ -59,6 +59,9 @@ struct NSystemEventParams : NSystemEvent
     int32_t character = 0;
     // Vertical wheel delta x 120, truncated; never 0 in a wheel event.
     int32_t wheel = 0;
+    // The pointer: 0 for the mouse, 1 to 15 for touch contacts. The X11 and headless
+    // backends deliver the mouse only.
+    int32_t contact = 0;
     // 0 from the window system. Non-zero: a left press moves no focus and takes no
     // capture; above 0: hover tracking is skipped.
     int32_t redispatchCount = 0;

@@ -178,10 +178,13 @@ void NGraphIntervals::ForwardRightClick(NOnItemParams<NVector2DT<int>>& params)
 NGraphIntervals::Geometry NGraphIntervals::Measure(NGraphEditor& graphEditor)
 {
     Geometry g;
+    // A finger covers more than the mouse's hot spot.
+    if (contact > 0)
+        g.tolerance *= 2;
     NStyle* const style = graphEditor.GetWindowStyle();
     if (style != nullptr)
     {
-        g.tolerance = style->ConvertStandardX(5);
+        g.tolerance = style->ConvertStandardX(g.tolerance);
         g.stripHeight = style->ConvertStandardY(20);
         g.gapX = style->ConvertStandardX(3);
         g.gapY = style->ConvertStandardY(3);

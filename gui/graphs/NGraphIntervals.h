@@ -139,6 +139,9 @@ public:
     double centreLeft = 0.0;
     double centreRight = 0.0;
     NVector2DT<int> lastMouse;
+    // The pointer of the last event (0 the mouse): touch contacts get twice the hit
+    // tolerance and are never moved.
+    int32_t contact = 0;
     // Owned; the window system may destroy it with its window, which clears this.
     NEditTextDialog* textDialog = nullptr;
     NValue* editTarget = nullptr;

@@ -24,6 +24,7 @@ int NGraphIntervals::Event(NGraphEditor& graphEditor, NSystemEventParams const& 
 {
     Synchronise();
     EndVanishedDrags();
+    contact = event.contact;
     NVector2DT<int> const at(event.x - graphEditor.originInWindow.x, event.y - graphEditor.originInWindow.y);
     bool const shift = (event.flags & NSystemEvent::kShift) != 0;
     bool const command = (event.flags & NSystemEvent::kCommand) != 0;
@@ -38,28 +39,21 @@ int NGraphIntervals::Event(NGraphEditor& graphEditor, NSystemEventParams const& 
         lastMouse = at;
         int const i = GetIntervalAtPos(graphEditor, at);
         int const limit = GetLimitAtPos(graphEditor, at);
+        // With Shift the press picks the value to type on release; else it starts a drag.
+        auto const press = [&](NValue* target, int kind, int index, int32_t& dragged) {
+            if (shift)
+            {
+                editTarget = target;
+                editKind = kind;
+                editIndex = index;
+            }
+            else
+                dragged = index;
+        };
         if (IsIntervalValueXAtPos(graphEditor, i, at))
-        {
-            if (shift)
-            {
-                editTarget = intervals[size_t(i)]->valueX;
-                editKind = 2;
-                editIndex = i;
-            }
-            else
-                draggedValueX = i;
-        }
+            press(intervals[size_t(i)]->valueX, 2, i, draggedValueX);
         else if (limit >= 0)
-        {
-            if (shift)
-            {
-                editTarget = limits[size_t(limit)]->value;
-                editKind = 0;
-                editIndex = limit;
-            }
-            else
-                draggedLimit = limit;
-        }
+            press(limits[size_t(limit)]->value, 0, limit, draggedLimit);
         else if (GetButtonAtPos(graphEditor, i, at) >= 0)
         {
             // Buttons act on release.
@@ -71,16 +65,7 @@ int NGraphIntervals::Event(NGraphEditor& graphEditor, NSystemEventParams const& 
             centreRight = LimitColumn(i) - double(at.x);
         }
         else if (IsIntervalValueAtPos(graphEditor, i, at))
-        {
-            if (shift)
-            {
-                editTarget = intervals[size_t(i)]->value;
-                editKind = 1;
-                editIndex = i;
-            }
-            else
-                draggedValue = i;
-        }
+            press(intervals[size_t(i)]->value, 1, i, draggedValue);
         else if ((intervalFlags & kSelectable) == 0)
             return 0;
         return 1;
@@ -203,9 +188,9 @@ int NGraphIntervals::Event(NGraphEditor& graphEditor, NSystemEventParams const& 
                     va->SetRatio(std::clamp(va->GetRatio() + dx - dy, 0.0, 1.0));
                 if (vb != nullptr)
                     vb->SetRatio(std::clamp(vb->GetRatio() + dx + dy, 0.0, 1.0));
-                // A fine drag keeps the pointer where it was.
+                // A fine drag keeps the pointer where it was; a touch contact is never moved.
                 if (at.x != lastMouse.x || at.y != lastMouse.y)
-                    lastMouse = graphEditor.SetCursorPos(lastMouse, at, 0);
+                    lastMouse = graphEditor.SetCursorPos(lastMouse, at, char(contact > 0 ? 1 : 0));
             }
             pushedFirst = 0;
             pushedLast = -1;

@@ -40,12 +40,6 @@ double ClampOrdered(double v, double a, double b)
     return v >= lo ? (v <= hi ? v : hi) : lo;
 }
 
-// The window system reports only the mouse, pointer 0; touch contacts would bring their own.
-int PointerOf(NSystemEventParams const&)
-{
-    return 0;
-}
-
 int StyleX(NGraphEditor& editor, int v)
 {
     NStyle* const s = editor.GetWindowStyle();
@@ -96,13 +90,15 @@ double NLineGraphBase::LinePixel(char vertical)
     return vertical != 0 ? ValueToPixelX(p) : ValueToPixelY(p);
 }
 
-bool NLineGraphBase::Hit(NGraphEditor& graphEditor, NVector2DT<int> mouse, char vertical)
+bool NLineGraphBase::Hit(NGraphEditor& graphEditor, NVector2DT<int> mouse, char vertical, int32_t contact)
 {
     if (Inside(nameRect, mouse))
         return true;
     int const line = TruncPixel(LinePixel(vertical));
     int const distance = std::abs(line - (vertical != 0 ? mouse.x : mouse.y));
-    return distance < (vertical != 0 ? StyleX(graphEditor, 8) : StyleY(graphEditor, 8));
+    // A finger covers more than the mouse's hot spot.
+    int const tolerance = contact > 0 ? 16 : 8;
+    return distance < (vertical != 0 ? StyleX(graphEditor, tolerance) : StyleY(graphEditor, tolerance));
 }
 
 void NLineGraphBase::PaintLine(NGraphEditor& graphEditor, NDrawer& drawer, char vertical)
@@ -300,11 +296,11 @@ int NLineGraphBase::LineEvent(NGraphEditor& graphEditor, NSystemEventParams cons
     if (value == nullptr)
         return 0;
     NVector2DT<int> const mouse(event.x - graphEditor.originInWindow.x, event.y - graphEditor.originInWindow.y);
-    int const pointer = PointerOf(event);
+    int32_t const pointer = event.contact;
     switch (event.type)
     {
     case NSystemEventParams::kLeftDown:
-        if (!Hit(graphEditor, mouse, vertical))
+        if (!Hit(graphEditor, mouse, vertical, pointer))
             return 0;
         lastMouse = mouse;
         grabOffset = RoundPixel(LinePixel(vertical)) - (vertical != 0 ? mouse.x : mouse.y);
@@ -338,6 +334,7 @@ int NLineGraphBase::LineEvent(NGraphEditor& graphEditor, NSystemEventParams cons
         int const moved = vertical != 0 ? mouse.x - lastMouse.x : lastMouse.y - mouse.y;
         double const p = ClampOrdered(PutValueInto01(*value) + 0.0002 * double(moved), 0.0, 1.0);
         *value = GetValueFrom01(p);
+        // A touch contact is never moved (keep): it measures on from where it is.
         if (mouse != lastMouse)
             lastMouse = graphEditor.SetCursorPos(lastMouse, mouse, char(pointer > 0 ? 1 : 0));
     }
@@ -353,5 +350,5 @@ int NLineGraphBase::LineCursor(NGraphEditor& graphEditor, NVector2DT<int> positi
         return (dragFlags & NSystemEvent::kCommand) != 0 ? kCursorHollow : along;
     if (value == nullptr)
         return -1;
-    return Hit(graphEditor, position, vertical) ? along : -1;
+    return Hit(graphEditor, position, vertical, 0) ? along : -1;
 }

@@ -55,7 +55,8 @@ protected:
 private:
     // The line's pixel on its axis, before rounding.
     double LinePixel(char vertical);
-    bool Hit(NGraphEditor& graphEditor, NVector2DT<int> mouse, char vertical);
+    // Touch contacts (contact above 0) get twice the mouse's tolerance.
+    bool Hit(NGraphEditor& graphEditor, NVector2DT<int> mouse, char vertical, int32_t contact);
 
     // Modifiers of the last event of a drag, for the cursor: nothing else reports them.
     uint8_t dragFlags = 0;

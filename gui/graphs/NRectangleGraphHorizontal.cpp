@@ -54,8 +54,7 @@ int NRectangleGraphHorizontal::Event(NGraphEditor& graphEditor, NSystemEventPara
 {
     if (!editable)
         return 0;
-    // Only the mouse is reported, pointer 0.
-    int const pointer = 0;
+    int32_t const pointer = event.contact;
     NVector2DT<int> const mouse(event.x - graphEditor.originInWindow.x, event.y - graphEditor.originInWindow.y);
     bool const press = event.type == NSystemEventParams::kLeftDown;
     if (press || (event.type == NSystemEventParams::kMouseMove && pointer == dragPointer))

@@ -123,6 +123,7 @@ struct Rig
     int Send(int type, int x, int y, int flags = 0, int wheel = 0)
     {
         NSystemEventParams e;
+        e.contact = contact;
         e.type = type;
         e.x = x + editor.originInWindow.x;
         e.y = y + editor.originInWindow.y;
@@ -141,9 +142,18 @@ struct Rig
         Send(NSystemEventParams::kLeftUp, end.x, end.y, flags);
     }
 
+    // An X value of its own for interval i.
+    void GiveValueX(int i, double ratio)
+    {
+        graph.intervals[size_t(i)]->valueX = MakeNumber(ratio);
+        graph.intervals[size_t(i)]->ownsValueX = true;
+    }
+
     NControl* parentOwned;
     NGraphEditor& editor;
     NGraphIntervals graph;
+    // The pointer every event comes from: 0 the mouse, above 0 a touch contact.
+    int contact = 0;
 };
 
 // Every column from one to another, a pixel at a time.
@@ -207,8 +217,7 @@ TEST(NGraphIntervals, HitTestsUseTheFiveStandardPixelTolerance)
 {
     Rig rig;
     rig.Fill({0.3, 0.6});
-    rig.graph.intervals[1]->valueX = MakeNumber(0.25);
-    rig.graph.intervals[1]->ownsValueX = true;
+    rig.GiveValueX(1, 0.25);
     struct Case
     {
         char const* name;
@@ -254,6 +263,92 @@ TEST(NGraphIntervals, HitTestsUseTheFiveStandardPixelTolerance)
     Rig single;
     single.Fill({});
     EXPECT_EQ(single.graph.GetIntervalAtPos(single.editor, NVector2DT<int>(900, 50)), 0);
+}
+
+// A touch contact's press takes twice the mouse's tolerance of 5: it drags what lies within
+// 10 (limits, values, X values, centre handles), and the next mouse event has 5 again.
+TEST(NGraphIntervals, TouchContactsHitWithinTwiceTheTolerance)
+{
+    struct Case
+    {
+        char const* name;
+        int contact;
+        int x, y;
+        int limit, value, valueX, centre; // what is dragged, -1 none
+    };
+    Case const cases[] = {
+        {"mouse, 5 right of limit 0", 0, 315, 50, 0, -1, -1, -1},
+        {"mouse, 6 right of limit 0", 0, 316, 50, -1, -1, -1, -1},
+        {"touch 1, 10 right of limit 0", 1, 320, 50, 0, -1, -1, -1},
+        {"touch 1, 10 left of limit 0", 1, 300, 50, 0, -1, -1, -1},
+        {"touch 1, 11 right of limit 0", 1, 321, 50, -1, -1, -1, -1},
+        {"touch 15, 10 right of limit 0", 15, 320, 50, 0, -1, -1, -1},
+        {"mouse, 4 off a value", 0, 200, 114, -1, 0, -1, -1},
+        {"mouse, 5 off a value", 0, 200, 115, -1, -1, -1, -1},
+        {"touch 1, 9 off a value", 1, 200, 119, -1, 0, -1, -1},
+        {"touch 1, 10 off a value", 1, 200, 120, -1, -1, -1, -1},
+        {"mouse, 5 beside the X value", 0, 390, 200, -1, -1, -1, -1},
+        {"touch 1, 9 beside the X value", 1, 394, 200, -1, -1, 1, -1},
+        {"touch 1, 10 beside the X value", 1, 395, 200, -1, -1, -1, -1},
+        {"mouse, 5 above the centre handle", 0, 460, 205, -1, -1, -1, -1},
+        {"touch 1, 9 above the centre handle", 1, 460, 201, -1, -1, -1, 0},
+        {"touch 1, 10 above the centre handle", 1, 460, 200, -1, -1, -1, -1},
+    };
+    for (Case const& c : cases)
+    {
+        Rig rig;
+        rig.Fill({0.3, 0.6});
+        rig.GiveValueX(1, 0.25);
+        rig.contact = c.contact;
+        rig.Send(NSystemEventParams::kLeftDown, c.x, c.y, NSystemEvent::kLeft);
+        EXPECT_EQ(rig.graph.draggedLimit, c.limit) << c.name;
+        EXPECT_EQ(rig.graph.draggedValue, c.value) << c.name;
+        EXPECT_EQ(rig.graph.draggedValueX, c.valueX) << c.name;
+        EXPECT_EQ(rig.graph.draggedCentre, c.centre) << c.name;
+        rig.Send(NSystemEventParams::kLeftUp, c.x, c.y);
+        rig.contact = 0;
+        rig.Send(NSystemEventParams::kMouseMove, 900, 50);
+        EXPECT_EQ(rig.graph.GetLimitAtPos(rig.editor, NVector2DT<int>(316, 50)), -1) << c.name << ": the mouse's 5";
+    }
+}
+
+// A fine centre drag puts the mouse back where it was, never a touch contact: that counts
+// each move from where it last stood.
+TEST(NGraphIntervals, AFineCentreDragNeverMovesATouchContact)
+{
+    struct Case
+    {
+        char const* name;
+        int contact;
+        bool putBack;
+    } const cases[] = {{"mouse", 0, true}, {"touch 1", 1, false}, {"touch 15", 15, false}};
+    NVector2DT<int> const centre(Col(0.45), Row(0.0));
+    for (Case const& c : cases)
+    {
+        NEventProcessor::Global.ExecuteEvents();
+        dialogtest::Desk desk;
+        Rig rig(*desk.window, false);
+        rig.Fill({0.3, 0.6});
+        rig.contact = c.contact;
+        rig.Send(NSystemEventParams::kLeftDown, centre.x, centre.y, NSystemEvent::kLeft);
+        ASSERT_EQ(rig.graph.draggedCentre, 0) << c.name;
+        desk.wm.system.trace.clear();
+        rig.Send(NSystemEventParams::kMouseMove, centre.x + 10, centre.y + 20,
+                 NSystemEvent::kLeft | NSystemEvent::kCommand);
+        int moves = 0;
+        for (std::string const& t : desk.wm.system.trace)
+            moves += t.rfind("pointer ", 0) == 0;
+        EXPECT_EQ(moves > 0, c.putBack) << c.name;
+        if (c.putBack)
+            continue;
+        EXPECT_EQ(rig.graph.lastMouse, NVector2DT<int>(centre.x + 10, centre.y + 20)) << c.name;
+        // 10 further right from there: both limits move on by 10 steps.
+        rig.Send(NSystemEventParams::kMouseMove, centre.x + 20, centre.y + 20,
+                 NSystemEvent::kLeft | NSystemEvent::kCommand);
+        EXPECT_NEAR(rig.L(0), 0.3 + (10 - 20 + 10) * 0.0002, 1e-12) << c.name;
+        EXPECT_NEAR(rig.L(1), 0.6 + (10 + 20 + 10) * 0.0002, 1e-12) << c.name;
+        rig.Send(NSystemEventParams::kLeftUp, centre.x + 20, centre.y + 20);
+    }
 }
 
 // The order the limits keep: a drag past neighbours pushes them 1e-5 away, those on the
@@ -473,8 +568,7 @@ TEST(NGraphIntervals, TheXValueFollowsTheMouseAlongItsInterval)
 {
     Rig rig;
     rig.Fill({0.3, 0.6});
-    rig.graph.intervals[1]->valueX = MakeNumber(0.5);
-    rig.graph.intervals[1]->ownsValueX = true;
+    rig.GiveValueX(1, 0.5);
     Counter x;
     rig.graph.OnValueXChanged.Add(&x, &Counter::OnItem);
     rig.Drag(NVector2DT<int>(460, 200), {{385, 200}});
@@ -525,8 +619,7 @@ TEST(NGraphIntervals, CursorsNameWhatLiesUnderTheMouse)
 {
     Rig rig;
     rig.Fill({0.3, 0.6});
-    rig.graph.intervals[1]->valueX = MakeNumber(0.25);
-    rig.graph.intervals[1]->ownsValueX = true;
+    rig.GiveValueX(1, 0.25);
     struct Case
     {
         char const* name;
@@ -578,8 +671,7 @@ TEST(NGraphIntervals, TheDraggedValueIsTheCursorText)
         guitest::TestStyle style;
         Rig rig;
         rig.Fill({0.3, 0.6});
-        rig.graph.intervals[1]->valueX = MakeNumber(0.25);
-        rig.graph.intervals[1]->ownsValueX = true;
+        rig.GiveValueX(1, 0.25);
         rig.editor.CursorText = NStringT<60>("before");
         rig.editor.CursorTextColor = NColor(1, 2, 3, 4);
         rig.editor.CursorTextPos = NVector2DT<int>(1, 1);

@@ -63,6 +63,7 @@ struct LineRig
         e.x = x;
         e.y = y;
         e.flags = uint8_t(flags);
+        e.contact = contact;
         return line->Event(editor, e);
     }
     // The pixel of a value along the line's axis.
@@ -96,6 +97,8 @@ struct LineRig
     NLineGraphBase* line = nullptr;
     double value = 0.5;
     ChangeLog log;
+    // The pointer every event comes from: 0 the mouse, above 0 a touch contact.
+    int contact = 0;
 };
 
 constexpr int kDown = NSystemEventParams::kLeftDown, kMove = NSystemEventParams::kMouseMove,
@@ -252,6 +255,55 @@ TEST(NLineGraph, CursorsNearTheLineOnly)
     }
 }
 
+// A touch contact hits within twice the mouse's 8 pixels, on either side of either line,
+// and the press records the contact as the drag's pointer.
+TEST(NLineGraph, TouchContactsHitWithinTwiceTheMousesTolerance)
+{
+    struct Case
+    {
+        char const* name;
+        int contact;
+        int offset;
+        bool hit;
+    } const cases[] = {
+        {"mouse, 7 after", 0, 7, true},       {"mouse, 8 after", 0, 8, false},
+        {"mouse, 7 before", 0, -7, true},     {"mouse, 8 before", 0, -8, false},
+        {"touch 1, 15 after", 1, 15, true},   {"touch 1, 16 after", 1, 16, false},
+        {"touch 1, 15 before", 1, -15, true}, {"touch 1, 16 before", 1, -16, false},
+        {"touch 15, 15 after", 15, 15, true}, {"touch 15, 16 after", 15, 16, false},
+    };
+    for (bool vertical : {true, false})
+        for (Case const& c : cases)
+        {
+            LineRig r(vertical);
+            r.contact = c.contact;
+            EXPECT_EQ(r.Send(kDown, r.At(0.5) + c.offset, 50, 0, true), c.hit ? 1 : 0) << c.name << ", " << vertical;
+            EXPECT_EQ(r.line->dragPointer, c.hit ? c.contact : -1) << c.name << ", " << vertical;
+        }
+}
+
+// The contact that pressed owns the drag: moves and releases of another pointer pass on.
+TEST(NLineGraph, TheContactThatPressedOwnsTheDrag)
+{
+    for (bool vertical : {true, false})
+    {
+        LineRig r(vertical);
+        int const at = r.At(0.5);
+        r.contact = 2;
+        ASSERT_EQ(r.Send(kDown, at, 50, 0, true), 1);
+        r.contact = 0;
+        EXPECT_EQ(r.Send(kMove, r.At(0.25), 50, 0, true), 0) << "the mouse moves nothing";
+        EXPECT_EQ(r.Send(kUp, r.At(0.25), 50, 0, true), 0);
+        EXPECT_EQ(r.value, 0.5);
+        EXPECT_EQ(r.line->dragPointer, 2);
+        r.contact = 2;
+        EXPECT_EQ(r.Send(kMove, r.At(0.25), 50, 0, true), 1);
+        EXPECT_NEAR(r.value, 0.25, 1e-12) << vertical;
+        EXPECT_EQ(r.Send(kUp, r.At(0.25), 50, 0, true), 1);
+        EXPECT_EQ(r.line->dragPointer, -1);
+    }
+}
+
 // A click on the label far from the line grabs it, and the drag keeps that offset.
 TEST(NLineGraph, AClickOnTheLabelStartsADragThatKeepsThePointersOffset)
 {
@@ -299,7 +351,7 @@ TEST(NLineGraph, NamePositionsZeroAndOnePutTheLabelFlushAtTheEnds)
             r.line->nameSide = 0;
             r.Paint();
             grapheditortest::KeepPicture(r.picture, std::string("line_") + (vertical ? "v_" : "h_") +
-                                                  std::to_string(int(position * 100)));
+                                                        std::to_string(int(position * 100)));
             NVector2DT<int> const size = r.drawer.font.GetTextSize(r.line->Name);
             NRectT<int> const box = r.line->nameRect;
             if (vertical)
@@ -455,6 +507,7 @@ protected:
         e.x = x;
         e.y = y;
         e.flags = uint8_t(flags);
+        e.contact = contact;
         return line.Event(*editor, e);
     }
     bool PointerPutAt(std::string const& where) const
@@ -467,6 +520,7 @@ protected:
     NGraphEditor* editor = nullptr;
     NLineGraphVertical line;
     double value = 0.5;
+    int contact = 0;
 };
 
 TEST_F(LineInWindow, AFineDragPutsThePointerBackAndCountsFromThere)
@@ -490,6 +544,40 @@ TEST_F(LineInWindow, AFineDragPutsThePointerBackAndCountsFromThere)
     EXPECT_NEAR(value, 0.552, 1e-12) << "10 pixels from 210";
     SendToLine(kUp, 240, 80);
     EXPECT_EQ(line.dragPointer, -1);
+}
+
+// A fine drag puts the mouse back but never a touch contact, which counts each move from
+// where it last stood.
+TEST_F(LineInWindow, AFineDragNeverMovesATouchContact)
+{
+    struct Case
+    {
+        char const* name;
+        int contact;
+        bool putBack;
+        NVector2DT<int> lastMouse; // after the first move
+        double second;             // after the move back to window column 180
+    } const cases[] = {
+        {"mouse", 0, true, NVector2DT<int>(110, 50), 0.53},
+        {"touch 1", 1, false, NVector2DT<int>(210, 50), 0.51},
+        {"touch 15", 15, false, NVector2DT<int>(210, 50), 0.51},
+    };
+    for (Case const& c : cases)
+    {
+        value = 0.5;
+        contact = c.contact;
+        wm.system.trace.clear();
+        ASSERT_EQ(SendToLine(kDown, 130, 80), 1) << c.name;
+        SendToLine(kMove, 230, 80, kCommand);
+        EXPECT_NEAR(value, 0.52, 1e-12) << c.name;
+        EXPECT_EQ(PointerPutAt("130,80"), c.putBack) << c.name;
+        EXPECT_EQ(line.lastMouse, c.lastMouse) << c.name;
+        SendToLine(kMove, 180, 80, kCommand);
+        EXPECT_NEAR(value, c.second, 1e-12) << c.name;
+        EXPECT_EQ(PointerPutAt(""), c.putBack) << c.name << ": no pointer move at all";
+        SendToLine(kUp, 180, 80);
+        EXPECT_EQ(line.dragPointer, -1) << c.name;
+    }
 }
 
 // A press in window coordinates far from the editor's origin misses a line that an

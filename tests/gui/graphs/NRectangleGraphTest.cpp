@@ -23,12 +23,13 @@ struct BandRig
         band.Zoomed(editor);
         band.OnChange.Add(&log, &Log::On);
     }
-    int Send(int type, int x, int y = 50)
+    int Send(int type, int x, int y = 50, int contact = 0)
     {
         NSystemEventParams e;
         e.type = type;
         e.x = x;
         e.y = y;
+        e.contact = contact;
         return band.Event(editor, e);
     }
     struct Log : NEventTarget
@@ -151,5 +152,31 @@ TEST(NRectangleGraph, ABoundEndBindsTheStartToTheSameDouble)
     inlineRig.Send(NSystemEventParams::kMouseMove, 160);
     EXPECT_DOUBLE_EQ(inlineRig.band.start.Get(), 0.25) << "an independent copy";
     EXPECT_DOUBLE_EQ(inlineRig.band.end.Get(), 0.75);
+}
+// The contact that pressed owns the drag: another's moves and releases pass on.
+TEST(NRectangleGraph, TheContactThatPressedOwnsTheDrag)
+{
+    struct Case
+    {
+        char const* name;
+        int contact, other;
+    } const cases[] = {{"the mouse, a touch beside it", 0, 1},
+                       {"touch 1, the mouse beside it", 1, 0},
+                       {"touch 15, touch 2 beside it", 15, 2}};
+    for (Case const& c : cases)
+    {
+        BandRig r;
+        r.band.editable = true;
+        ASSERT_EQ(r.Send(NSystemEventParams::kLeftDown, 160, 50, c.contact), 1) << c.name;
+        EXPECT_EQ(r.band.dragPointer, c.contact) << c.name;
+        EXPECT_EQ(r.Send(NSystemEventParams::kMouseMove, 60, 50, c.other), 0) << c.name;
+        EXPECT_DOUBLE_EQ(r.band.end.Get(), 0.75) << c.name << ": another pointer stretches nothing";
+        EXPECT_EQ(r.Send(NSystemEventParams::kLeftUp, 60, 50, c.other), 0) << c.name;
+        EXPECT_EQ(r.band.dragPointer, c.contact) << c.name << ": still dragging";
+        EXPECT_EQ(r.Send(NSystemEventParams::kMouseMove, 60, 50, c.contact), 1) << c.name;
+        EXPECT_DOUBLE_EQ(r.band.end.Get(), 0.25) << c.name;
+        EXPECT_EQ(r.Send(NSystemEventParams::kLeftUp, 60, 50, c.contact), 1) << c.name;
+        EXPECT_EQ(r.band.dragPointer, -1) << c.name;
+    }
 }
 } // namespace
