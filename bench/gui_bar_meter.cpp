@@ -2,26 +2,20 @@
 // painter at a different level) painted into a software bitmap, solid and divided.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "bench/support/NBenchStyle.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
-#include "gui/core/NStyle.h"
 #include "gui/graphs/NBarMeter.h"
 
 namespace
 {
-class MeterStyle : public NStyle
+class MeterStyle : public NBenchStyle
 {
 public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { std::abort(); }
     NColor GetBarMeterColor(NBarMeter&) override { return NColor(40, 200, 60, 255); }
 };
 

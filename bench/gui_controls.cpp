@@ -3,29 +3,23 @@
 // through a window of 500 controls.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "bench/support/NBenchStyle.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NKeyboardShortcut.h"
 #include "gui/core/NRenderer.h"
-#include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 
 namespace
 {
-class FlatStyle : public NStyle
+class FlatStyle : public NBenchStyle
 {
 public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { std::abort(); }
     bool PaintBackground(NControl& c, NDrawer& d) override
     {
         NVector2DT<int> const s = c.GetEffectiveSize();

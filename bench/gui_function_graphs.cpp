@@ -6,83 +6,17 @@
 
 #include <cmath>
 
-#include "graphics/NAlphaMask.h"
-#include "graphics/NBitmap.h"
-#include "graphics/NDrawerToNBitmap.h"
-#include "graphics/NDrawerUsingStyle.h"
-#include "graphics/NFont.h"
-#include "graphics/NStyleLookup.h"
-#include "gui/core/NControl.h"
 #include "gui/graphs/NArrayGraphT.h"
 #include "gui/graphs/NFunctionGraphT.h"
+#include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace
 {
-// A style of one opaque shape colour at scale 1.
-class Style : public NStyleLookup
-{
-public:
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { return icon; }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { return bitmap; }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { return font; }
-    NColor GetColor(NStdColor::Enum, NControl*, NControlState::Set) override { return NColor(200, 120, 40, 255); }
-    NColor AdjustColor(NColor c, NControl*, NControlState::Set) override { return c; }
-    int GetMetrics(NStyleMetrics::Enum) override { return 0; }
-    int ConvertStandardX(int v) override { return v; }
-    int ConvertStandardY(int v) override { return v; }
-    NControlState::Set GetControlState(NControl&) override { return 0; }
-    NStdFont::Enum GetControlFont(NControl&) override { return NStdFont::Enum(0); }
-    uint8_t GetTextShadowAlpha(NControl&) override { return 0; }
-
-    NAlphaMask icon;
-    NBitmap bitmap;
-    NFont font;
-};
-
-// The software drawer into a bitmap.
-struct Canvas
-{
-    Canvas(int width, int height) : bitmap(NVector2DT<int>(width, height)), drawer(nullptr, &style, &bitmap)
-    {
-        bitmap.Fill(NColor(20, 40, 60, 255));
-    }
-    Style style;
-    NBitmap bitmap;
-    NDrawerUsingStyle<NDrawerToNBitmap> drawer;
-};
-
-// Draws nothing: the graph's own sampling and points.
-class SilentDrawer : public NDrawer
-{
-public:
-    explicit SilentDrawer(NRectT<int> clipRect) : clip(clipRect) {}
-    NColor GetColor(NStdColor::Enum) override { return NColor(200, 120, 40, 255); }
-    NRectT<int> GetClipRect() const override { return clip; }
-    void SetClipRect(NRectT<int> const& r) override { clip = r; }
-    void PaintHorizontalPolyLine(NPolygonT<NVector2DT<double>>& curve, NLineParams const&,
-                                 NVector2DT<int> const&) override
-    {
-        benchmark::DoNotOptimize(curve[curve.GetCount() / 2]);
-    }
-    void PaintHorizontalGraph(NPolygonT<NVector2DT<double>>&, int, NGraphColors&, NColorOp::Enum,
-                              NVector2DT<int> const&) override
-    {
-    }
-    NRectT<int> clip;
-};
-
-// An editor under a root control, with the field set directly.
-struct EditorRig
-{
-    explicit EditorRig(NRectT<int> field)
-    {
-        root.SetA(NControl::kDesktop, true);
-        editor.FieldRect = field;
-    }
-    ~EditorRig() { delete &editor; }
-    NControl root;
-    NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
-};
+// The graph tests' rig: an editor under a root control, the software drawer into a bitmap
+// in a style of fixed colours, and a drawer that draws nothing (sampling and points alone).
+using grapheditortest::Canvas;
+using grapheditortest::Rig;
+using grapheditortest::SilentDrawer;
 
 constexpr int kColumns = 1000;
 constexpr int kRows = 400;
@@ -103,7 +37,7 @@ enum Mode
 template <class Drawer>
 void PaintFunction(benchmark::State& state, Drawer& drawer, Mode mode)
 {
-    EditorRig rig(NRectT<int>(0, 0, kColumns - 1, kRows - 1));
+    Rig rig(NRectT<int>(0, 0, kColumns - 1, kRows - 1));
     NFunctionGraphT<SineType> graph;
     graph.fillAlpha = 0.4f;
     graph.gradient = mode == kGradient || mode == kBars;
@@ -134,7 +68,7 @@ BENCHMARK(BM_FunctionGraphSamplingOnly)->Arg(kCurve)->Arg(kGradient)->Unit(bench
 void BM_ArrayGraph4096(benchmark::State& state)
 {
     Canvas canvas(kColumns, kRows);
-    EditorRig rig(NRectT<int>(0, 0, kColumns - 1, kRows - 1));
+    Rig rig(NRectT<int>(0, 0, kColumns - 1, kRows - 1));
     NArrayGraphFromListWithCopyT<float> graph;
     NArrayGraphFromListWithCopyT<float>::List ring;
     for (int i = 0; i < 4096; ++i)

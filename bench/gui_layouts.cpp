@@ -4,23 +4,16 @@
 // pass top-down through every ExecuteLayout, as the window's first initialisation does.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
+#include "bench/support/NBenchStyle.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
-#include "gui/core/NStyle.h"
 
 namespace
 {
-class SpacedStyle : public NStyle
+class SpacedStyle : public NBenchStyle
 {
 public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { std::abort(); }
     int GetMetrics(NStyleMetrics::Enum metric) override
     {
         return metric == NStyleMetrics::kDefLayoutSpace || metric == NStyleMetrics::kDefGridLayoutSpace ? 4 : 0;
