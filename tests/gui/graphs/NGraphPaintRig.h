@@ -1,9 +1,9 @@
 #pragma once
 
 // What the graph tests and the graph benchmarks paint with, free of the test framework: an
-// editor under a root control of its own, a style of fixed colours and scale, the software
-// drawer into a bitmap over a known backdrop, and drawers that record or only count the
-// calls a graph makes.
+// editor under a root control of its own, pointer events, a style of fixed colours and
+// scale, the software drawer into a bitmap over a known backdrop, and drawers that record
+// or only count the calls a graph makes.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,7 @@
 #include "graphics/NLineParams.h"
 #include "graphics/NStyleLookup.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NSystemEventParams.h"
 #include "gui/graphs/NGraphEditor.h"
 
 namespace grapheditortest
@@ -38,6 +39,18 @@ struct Rig
     NControl root;
     NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
 };
+
+// A mouse event at a window position; contact above 0 makes it a touch contact's.
+inline NSystemEventParams PointerEvent(int type, int x, int y, int flags = 0, int contact = 0)
+{
+    NSystemEventParams e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.flags = uint8_t(flags);
+    e.contact = contact;
+    return e;
+}
 
 // What a Canvas starts from, and GraphStyle's "shape".
 inline NColor const kBackdrop(20, 40, 60, 255);

@@ -21,6 +21,7 @@
 
 namespace
 {
+using grapheditortest::PointerEvent;
 using grapheditortest::Rig;
 using grapheditortest::TestDrawer;
 
@@ -58,13 +59,7 @@ struct LineRig
 
     int Send(int type, int x, int y, int flags = 0)
     {
-        NSystemEventParams e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        e.flags = uint8_t(flags);
-        e.contact = contact;
-        return line->Event(editor, e);
+        return line->Event(editor, PointerEvent(type, x, y, flags, contact));
     }
     // The pixel of a value along the line's axis.
     int At(double v) const
@@ -502,13 +497,7 @@ protected:
     }
     int SendToLine(int type, int x, int y, int flags = 0)
     {
-        NSystemEventParams e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        e.flags = uint8_t(flags);
-        e.contact = contact;
-        return line.Event(*editor, e);
+        return line.Event(*editor, PointerEvent(type, x, y, flags, contact));
     }
     bool PointerPutAt(std::string const& where) const
     {

@@ -25,12 +25,7 @@ struct BandRig
     }
     int Send(int type, int x, int y = 50, int contact = 0)
     {
-        NSystemEventParams e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        e.contact = contact;
-        return band.Event(editor, e);
+        return band.Event(editor, grapheditortest::PointerEvent(type, x, y, 0, contact));
     }
     struct Log : NEventTarget
     {
