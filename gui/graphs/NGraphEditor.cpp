@@ -184,8 +184,7 @@ void NGraphEditor::ActualiseState()
         if (NGraph::NOverlayPainter* const p = g->Painter)
         {
             p->position = NVector2DT<int>(OverlayRect.left, OverlayRect.top);
-            p->size =
-                NVector2DT<int>(OverlayRect.right - OverlayRect.left + 1, OverlayRect.bottom - OverlayRect.top + 1);
+            p->size = NVector2DT<int>(OverlayRect.right - OverlayRect.left + 1, OverlayRect.bottom - OverlayRect.top + 1);
             p->originInWindow = originInWindow + p->position;
             p->hitRect = NRectT<int>(0, 0, p->size.x - 1, p->size.y - 1);
             p->clickRect = p->hitRect;
@@ -507,7 +506,8 @@ int NGraphEditor::Event(NSystemEventParams const& event)
                 return 1;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -600,17 +600,16 @@ void NGraphEditor::GetHelpInfo(NXmlItem& item)
                               "of the view.");
     if (x && y)
     {
-        AddHelpInfoLine(
-            item, "<control>Mouse wheel</control> zooms in or out. Hold <control>Shift</control> to move the view "
-                  "horizontally instead, without zooming. Hold <control>Ctrl</control> to move the view vertically "
-                  "instead, without zooming. Alternatively you can zoom in using <control>Alt + right button "
-                  "double click</control> and out using <control>Alt + left button double click</control>. You "
-                  "can also use keyboard <control>numbers 0 to 9</control> to quickly set the zoom level.");
+        AddHelpInfoLine(item,
+                        "<control>Mouse wheel</control> zooms in or out. Hold <control>Shift</control> to move the view "
+                        "horizontally instead, without zooming. Hold <control>Ctrl</control> to move the view vertically "
+                        "instead, without zooming. Alternatively you can zoom in using <control>Alt + right button "
+                        "double click</control> and out using <control>Alt + left button double click</control>. You "
+                        "can also use keyboard <control>numbers 0 to 9</control> to quickly set the zoom level.");
         AddHelpInfoLine(item, "<control>Drag a rectangle using the left mouse button while holding Alt</control> zooms "
                               "into the selected rectangle if possible.");
-        AddHelpInfoLine(item,
-                        "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to scroll "
-                        "the view. This is not possible when zoomed all the way out as there is nothing to scroll.");
+        AddHelpInfoLine(item, "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to scroll "
+                              "the view. This is not possible when zoomed all the way out as there is nothing to scroll.");
     }
     NStringT<60> joined;
     for (NGraph* g : Graphs)
@@ -725,7 +724,8 @@ NStringT<60> NGraphEditor::DefaultPositionNameCallback(NGraphEditor* editor, NVe
     return text;
 }
 
-NStringT<60> NGraphEditor::LogFrequencyWithNotePositionNameCallback(NGraphEditor* editor, NVector2DT<double> const& at)
+NStringT<60> NGraphEditor::LogFrequencyWithNotePositionNameCallback(NGraphEditor* editor,
+                                                                    NVector2DT<double> const& at)
 {
     double const f = std::exp(at.x * 2.302585092994046);
     NStringT<60> text = NFREQUENCYTOSTRING(f);

@@ -17,10 +17,10 @@ namespace
 {
 using grapheditortest::BlendOver;
 using grapheditortest::Canvas;
-using grapheditortest::Rig;
 using grapheditortest::kBackdrop;
 using grapheditortest::kShape;
 using grapheditortest::RecordingDrawer;
+using grapheditortest::Rig;
 using Graph = NArrayGraphFromListWithCopyT<float>;
 using List = Graph::List;
 

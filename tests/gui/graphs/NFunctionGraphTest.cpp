@@ -32,10 +32,10 @@ namespace
 {
 using grapheditortest::BlendOver;
 using grapheditortest::Canvas;
-using grapheditortest::Rig;
 using grapheditortest::kBackdrop;
 using grapheditortest::kShape;
 using grapheditortest::RecordingDrawer;
+using grapheditortest::Rig;
 
 constexpr double kPi = 3.14159265358979323846;
 
