@@ -263,3 +263,56 @@ TEST(GraphEditorScene, TheFrequencyDecadesStandAtThirdsOfTheFieldAndTheirLabelsA
     tooltest::ToolResult const ink = tooltest::CaptureTool(args);
     EXPECT_EQ(ink.status, 0) << ink.output;
 }
+
+// A label that the field's ends would cut read as another number: zoomed to X 0.2 .. 0.6,
+// "80" stands half outside the field and showed as "0". Only whole labels are painted.
+TEST(GraphEditorScene, AZoomedAxisPaintsNoLabelCutByTheFieldsEnds)
+{
+    tooltest::TempFolder folder("zn_graph_editor_scene_cut");
+    std::string const picture = folder.path + "/zoomed.png";
+    std::vector<std::string> args = {"/usr/bin/python3", folder.path + "/cut.py", picture};
+    int cut = 0, whole = 0;
+    {
+        guitest::ScriptedWindowManager wm(true);
+        Scene scene;
+        scene.Paint();
+        using E = NSystemEventParams;
+        scene.Send(E::kLeftDown, scene.At(kFrom[0], kFrom[1]), E::kOption | E::kLeft);
+        scene.Send(E::kMouseMove, scene.At(kTo[0], kTo[1]), E::kOption | E::kLeft);
+        scene.Send(E::kLeftUp, scene.At(kTo[0], kTo[1]), E::kOption);
+        scene.Paint();
+        scene.Save(picture);
+        NRectT<int> const f = scene.editor->FieldRect;
+        NVector2DT<int> const o = scene.editor->originInWindow;
+        for (Scene::Label const& l : scene.XLabels())
+        {
+            if (l.rect.right < f.left || l.rect.left > f.right)
+                continue;
+            bool const isCut = l.rect.left < f.left || l.rect.right > f.right;
+            (isCut ? cut : whole) += 1;
+            // The part inside the field's columns, in window pixels, and whether ink is wanted.
+            for (int v : {std::max(l.rect.left, f.left) + o.x, l.rect.top + o.y, std::min(l.rect.right, f.right) + o.x,
+                          l.rect.bottom + o.y, isCut ? 0 : 1})
+                args.push_back(std::to_string(v));
+        }
+    }
+    ASSERT_GT(cut, 0) << "the zoom leaves no label at the field's ends";
+    ASSERT_GT(whole, 3);
+    tooltest::WriteText(folder.path + "/cut.py", R"(import sys
+import numpy as np
+from PIL import Image
+img = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)
+vals = [int(v) for v in sys.argv[2:]]
+for i in range(0, len(vals), 5):
+    l, t, r, b, want = vals[i:i + 5]
+    box = img[t:b + 1, l:r + 1]
+    ground = img[t, l - 1] if want else box[0, 0]
+    inked = (np.abs(box - ground).max(axis=2) > 60).any()
+    if inked != bool(want):
+        print('label at', (l, t, r, b), 'inked' if inked else 'blank', 'but wanted', 'ink' if want else 'none')
+        sys.exit(1)
+print('ok')
+)");
+    tooltest::ToolResult const r = tooltest::CaptureTool(args);
+    EXPECT_EQ(r.status, 0) << r.output;
+}
