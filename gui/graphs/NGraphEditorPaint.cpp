@@ -161,6 +161,12 @@ bool RenderAxis(NGraphEditor& ed, NDrawer& drawer, NAxisRenderer& renderer, Axis
         for (int i = 0; i < count; ++i)
         {
             NAxisRenderer::Item& item = *result.items[i];
+            // A label the strip's ends would cut reads as another number ("0" for "80"
+            // once zoomed): only whole labels are painted; their grid lines stay.
+            NRectT<int> const& r = item.rect;
+            if (orientation == NOrientation::Horizontal ? (r.left < strip.left || r.right > strip.right)
+                                                        : (r.top < strip.top || r.bottom > strip.bottom))
+                continue;
             NContentData& data = item.Modify();
             data.color = colors.units;
             if (axis == kAxisY)

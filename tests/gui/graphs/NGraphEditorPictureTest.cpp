@@ -6,7 +6,7 @@
 //
 // Regenerate the golden picture after a reviewed change of the editor's painting:
 //   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='GraphEditorPicture.*'
-// which rewrites tests/gui/graphs/golden/editor_zoom_drag.png; look at it before committing.
+// which rewrites tests/gui/graphs/pictures/editor_zoom_drag.png; look at it before committing.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ namespace grapheditorpicturetest
 {
 using E = NSystemEventParams;
 
-char const* const kGolden = "tests/gui/graphs/golden/editor_zoom_drag.png";
+char const* const kGolden = "tests/gui/graphs/pictures/editor_zoom_drag.png";
 
 // A falling line in the graph colour and a boxed text at a fixed place.
 struct Ramp : NGraph

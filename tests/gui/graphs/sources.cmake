@@ -36,3 +36,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorPictureTest.cpp
 )
+# the editor scene: axes, ring, marker and sine, headless and under Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorSceneTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorSceneXvfbTest.cpp
+)
