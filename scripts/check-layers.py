@@ -49,10 +49,12 @@ LIBRARY = set(LAYERS)
 # Folders outside the library: each may include the library and itself.
 OUTSIDE = ["tests", "bench", "tools"]
 # (source, target) pairs outside the rule. Each widget gallery is one window shared by its
-# picture tests and its paint benchmarks, so both measure the same tree.
+# picture tests and its paint benchmarks, so both measure the same tree; the graph paint rig
+# (editor, style and canvas) likewise serves the function graphs' tests and benchmark.
 ALLOWED = [
     ("bench/gui_widgets_gallery.cpp", "tests/gui/widgets/NWidgetGallery.h"),
     ("bench/gui_textured_style.cpp", "tests/gui/styles/NTexturedGallery.h"),
+    ("bench/gui_function_graphs.cpp", "tests/gui/graphs/NGraphPaintRig.h"),
 ]
 # Folders that are no layer at all: the window system lives in gui/windows, so any include of
 # these is an error wherever it comes from.
