@@ -28,6 +28,7 @@
 #include "gui/widgets/NZoomer.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
 #include "tests/support/NBuiltInStylePackage.h"
+#include "tests/gui/graphs/NGraphXvfbSupport.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace grapheditorpicturetest
@@ -261,31 +262,7 @@ TEST(GraphEditorXvfb, AnXdotoolAltDragZoomsAsTheInjectedGestureAndShowsTheSamePi
     ASSERT_TRUE(x11picture::PumpUntil(s, [] { return true; }));
     NVector2DT<int> const from = x11test::OnScreen(*scene.window, scene.At(kFrom[0], kFrom[1]));
     NVector2DT<int> const to = x11test::OnScreen(*scene.window, scene.At(kTo[0], kTo[1]));
-    tooltest::ToolResult const drag = tooltest::RunOnXvfb({"xdotool",
-                                                           "mousemove",
-                                                           std::to_string(from.x),
-                                                           std::to_string(from.y),
-                                                           "sleep",
-                                                           "0.05",
-                                                           "keydown",
-                                                           "alt",
-                                                           "sleep",
-                                                           "0.05",
-                                                           "mousedown",
-                                                           "1",
-                                                           "sleep",
-                                                           "0.05",
-                                                           "mousemove",
-                                                           std::to_string(to.x),
-                                                           std::to_string(to.y),
-                                                           "sleep",
-                                                           "0.05",
-                                                           "mouseup",
-                                                           "1",
-                                                           "sleep",
-                                                           "0.05",
-                                                           "keyup",
-                                                           "alt"});
+    tooltest::ToolResult const drag = graphxvfb::AltDrag(from, to);
     ASSERT_EQ(drag.status, 0) << drag.output;
     NGraphEditor& ed = *scene.editor;
     EXPECT_TRUE(x11picture::PumpUntil(s, [&] {
@@ -297,23 +274,5 @@ TEST(GraphEditorXvfb, AnXdotoolAltDragZoomsAsTheInjectedGestureAndShowsTheSamePi
     EXPECT_DOUBLE_EQ(ed.ViewMaxY.Get(), want[3]);
 
     scene.Paint();
-    for (int k = 0; k < 3; ++k)
-    {
-        XSync(x11picture::Server(), False);
-        NX11Backend::Get().Pump();
-        s.system.PumpEvents();
-        NHeadlessBackend::Get().DisplayAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::string const capture = folder.path + "/capture.png";
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(x11picture::XWindowOf(*scene.window)));
-    tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + capture});
-    ASSERT_EQ(shot.status, 0) << shot.output;
-    std::string const same = folder.path + "/same.py";
-    tooltest::WriteText(same, x11picture::kSame);
-    tooltest::ToolResult const cmp = tooltest::CaptureTool({"/usr/bin/python3", same, capture, headless});
-    EXPECT_EQ(cmp.status, 0) << cmp.output;
-    if (cmp.status != 0)
-        tooltest::CaptureTool({"/bin/cp", capture, x11picture::Source("build/release/graph_editor_x11_capture.png")});
+    graphxvfb::ExpectCaptureEquals(s, *scene.window, folder.path, headless, "graph_editor_x11_capture.png");
 }
