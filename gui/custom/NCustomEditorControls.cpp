@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
@@ -11,6 +12,7 @@
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomImage.h"
 #include "gui/custom/NCustomKnob.h"
+#include "gui/custom/NCustomOrder.h"
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "params/access/NMultiParameter.h"
@@ -56,8 +58,7 @@ bool IsKeyword(NStringT<60> const& text, char const* keyword)
 // analyser and tuner controls.
 bool IsKindNotMadeYet(NStringT<60> const& type)
 {
-    static char const* const kinds[] = {"switch", "menu",  "slider",   "xypad", "order",
-                                        "lock",   "meter", "analyzer", "tuner"};
+    static char const* const kinds[] = {"switch", "menu", "slider", "xypad", "lock", "meter", "analyzer", "tuner"};
     for (char const* kind : kinds)
         if (IsKeyword(type, kind))
             return true;
@@ -154,6 +155,38 @@ void ForgetFailedControl(NControl* control, NCustomControlWithFollow*& previous,
                 if (list[i]->ActiveControls[k] == control)
                     list[i]->ActiveControls.Delete(k);
     delete control;
+}
+// "enableparams": one macro control number per order item, separated by ',' or ';'.
+void LinkOrderEnableParameters(NCustomOrderEditor& order, NXmlItem& item,
+                               NListT<NMultiParameter, NItemType::Owned, 0, 0>& list)
+{
+    static NStringAndHashT<24> const key = Key("enableparams");
+    NStringT<60> text = item.GetAttribute(key, NStringT<60>());
+    if (text.IsEmpty())
+        return;
+    text.ReplaceAll(',', ';');
+    std::vector<NStringT<60>> parts;
+    int start = 0;
+    for (int i = 0; i <= text.GetLength(); ++i)
+        if (i == text.GetLength() || text[i] == ';')
+        {
+            parts.push_back(text.GetSubString(start, i - start));
+            start = i + 1;
+        }
+    if (int(parts.size()) != order.GetItemCount())
+        throw NException(NStringT<60>(), NStringT<60>("Order has incorrect number of enableparams."), 0);
+    int const count = list.GetCount();
+    for (NStringT<60> const& part : parts)
+    {
+        long long const m = LeadingInteger(part);
+        if (m < 1 || m > count)
+            throw NException(NStringT<60>(),
+                             NStringT<60>::Format("Control attached to multiparameter {0} (mp count is {1}).")
+                                 .arg(m - 1)
+                                 .arg((long long)count),
+                             0);
+        order.AddEnableParameter(&list[int(m - 1)]->value);
+    }
 }
 } // namespace
 
@@ -267,6 +300,16 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                 auto* set = new NCustomSet(*this, target, &bound->value);
                 Finish(made, *set, item, bound, false);
                 showHelp = 0;
+            }
+            else if (IsKeyword(type, "order"))
+            {
+                auto* order = new NCustomOrderEditor(*this, target, bound->value.GetValue());
+                made.control = order;
+                order->Plugin = &customPlugin;
+                order->OnOrderChanged.Add(static_cast<NControl*>(order), &NControl::OnChangeForward);
+                bound->InitializeOrder(*order);
+                Finish(made, *order, item, bound, true);
+                LinkOrderEnableParameters(*order, item, list);
             }
             else
                 continue; // "knob" and unknown kinds: skipped, the previous knob stays.
