@@ -469,6 +469,7 @@ TEST(NOrder12Editor, TilesPaintTheirColoursAndGreyBecomesTheShapeColour)
     rig.editor->Order->SetCount(3);
     rig.editor->SetSelected(NTypeStorage<int, int>(2), 0);
     rig.editor->Paint(rig.drawer);
+    grapheditortest::KeepPicture(rig.picture, "order_tiles");
     // Alpha (160 + 160 x 255) >> 8 = 160 over black.
     auto const over = [](int c) { return (c * 160 + 127) / 255; };
     NColor const a = rig.picture.Pixel(15, 10);
