@@ -25,17 +25,21 @@ public:
 
 void BM_Order12Encode(benchmark::State& state)
 {
-    NOrder12 o;
-    o.SetCount(12);
-    uint32_t index = 0;
+    // 64 different permutations, decoded once before timing.
+    NOrder12 orders[64];
+    for (int i = 0; i < 64; ++i)
+    {
+        orders[i].SetCount(12);
+        orders[i].Index = uint32_t(i) * 7484399u % (NOrder12::kMaxIndex + 1u);
+        orders[i].UpdateIndices();
+    }
+    int i = 0;
     for (auto _ : state)
     {
-        // A different permutation each time: decode a stepping index, encode it back.
-        o.Index = index;
-        o.UpdateIndices();
+        NOrder12& o = orders[i];
         o.UpdateOrder();
         benchmark::DoNotOptimize(o.Index);
-        index = (index + 7919u) % (NOrder12::kMaxIndex + 1u);
+        i = (i + 1) & 63;
     }
 }
 BENCHMARK(BM_Order12Encode);

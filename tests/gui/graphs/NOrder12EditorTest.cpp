@@ -135,7 +135,7 @@ TEST(NOrder12Editor, ItemsWithoutLinksGetNoEnableEntries)
     EXPECT_EQ(f.editor.EnableParameters[0], &f.second.value) << "Low is linked to macro control 2";
     f.mp.Info = NStringT<60>("A;B*2");
     ASSERT_TRUE(f.mp.InitializeOrder(f.editor));
-    EXPECT_TRUE(f.editor.EnableParameters.empty()) << "the first piece decides: no links";
+    EXPECT_TRUE(f.editor.EnableParameters.empty()) << "the first item decides: no links";
     EXPECT_EQ(f.editor.GetWatchedCount(), 0);
 }
 
