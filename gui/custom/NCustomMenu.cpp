@@ -196,8 +196,7 @@ int NCustomMenu::Event(NSystemEventParams const& e)
         }
         break;
     case E::kKeyUp:
-        if (e.key == NKeyCode::kUp || e.key == NKeyCode::kDown ||
-            (e.key == NKeyCode::kReturn && OffersValueSet()))
+        if (e.key == NKeyCode::kUp || e.key == NKeyCode::kDown || (e.key == NKeyCode::kReturn && OffersValueSet()))
             return 1;
         break;
     default: break;
@@ -272,8 +271,10 @@ char NCustomMenu::PaintBackground(NDrawer& drawer)
         color.a = Alpha(disabledAlpha, textColor.a);
     NVector2DT<int> const s(Nearest(zoom.x * textShift.x), Nearest(zoom.y * textShift.y));
     int const i = Nearest(contentCorner.x * zoom.x * resize);
-    NRectT<int> const area(Edge((long long)i + s.x), s.y, Edge((long long)w - 1 - i + s.x), Edge((long long)h - 1 + s.y));
-    drawer.AlignedTextOut(NCustomControlWithFont::font, area, text, NSet<char>(textLayout), color, NColorOp::AlphaBlend);
+    NRectT<int> const area(Edge((long long)i + s.x), s.y, Edge((long long)w - 1 - i + s.x),
+                           Edge((long long)h - 1 + s.y));
+    drawer.AlignedTextOut(NCustomControlWithFont::font, area, text, NSet<char>(textLayout), color,
+                          NColorOp::AlphaBlend);
 
     if (showArrows)
         PaintArrows(drawer, enabledAlpha, w, h);
@@ -292,7 +293,8 @@ void NCustomMenu::PaintArrows(NDrawer& drawer, unsigned enabledAlpha, int w, int
     {
         int const tipX = side == 0 ? ax : Edge((long long)w - 1 - ax);
         int const baseX = side == 0 ? Edge((long long)ax + aw) : Edge((long long)w - 1 - ax - aw);
-        NVector2DT<int> const tip(tipX, m), first(baseX, Edge((long long)m - ah)), second(baseX, Edge((long long)m + ah));
+        NVector2DT<int> const tip(tipX, m), first(baseX, Edge((long long)m - ah)),
+            second(baseX, Edge((long long)m + ah));
         if (fillAlpha != 0)
         {
             NColor c = arrowFillColor;

@@ -209,8 +209,8 @@ double NCustomSlider::PaintTrackPicture(NDrawer& drawer, NBitmapSet& normal, NBi
     }
     // The disabled picture is drawn at the size of the normal one.
     NVector2DT<int> const base = BaseSize(normal);
-    NBitmap& v = backgroundCorner.x != 0 ? chosen->GetBitmap(Nearest(base.x * zoom.x), 0)
-                                         : chosen->GetBitmap(size.x, 1);
+    NBitmap& v =
+        backgroundCorner.x != 0 ? chosen->GetBitmap(Nearest(base.x * zoom.x), 0) : chosen->GetBitmap(size.x, 1);
     int const vw = v.GetWidth(), vh = v.GetHeight();
     if (vw < 1 || vh < 1)
         return 1.0;
@@ -218,9 +218,9 @@ double NCustomSlider::PaintTrackPicture(NDrawer& drawer, NBitmapSet& normal, NBi
     NVector2DT<int> const corner(base.x != 0 ? int((long long)vw * backgroundCorner.x / base.x) : 0,
                                  base.y != 0 ? int((long long)vh * backgroundCorner.y / base.y) : 0);
     unsigned const own = highlight ? Alpha(highlightAlpha, a) : a;
-    double const scale = drawer.StretchBltWithCorners(area, v, Whole(v), corner, NSet<char>(), NSet<char>(),
-                                                      NSet<char>(), Alpha(own, backgroundBitmapAlpha),
-                                                      NColorOp::AlphaBlend, d * zoom.x);
+    double const scale =
+        drawer.StretchBltWithCorners(area, v, Whole(v), corner, NSet<char>(), NSet<char>(), NSet<char>(),
+                                     Alpha(own, backgroundBitmapAlpha), NColorOp::AlphaBlend, d * zoom.x);
     return scale / d;
 }
 
