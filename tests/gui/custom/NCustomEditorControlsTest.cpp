@@ -19,6 +19,8 @@
 #include "gui/custom/NCustomEditorControls.h"
 #include "gui/custom/NCustomImage.h"
 #include "gui/custom/NCustomKnob.h"
+#include "gui/custom/NCustomMenu.h"
+#include "gui/custom/NCustomSlider.h"
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "gui/styles/NWindows.h"
@@ -238,8 +240,8 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="Needle" target="1" size="10,10" center="5,5" min="0,10" max="10,10"/>
         <control type="SET" target="2" value="0.5" size="10,10"/>
         <control type="switch" target="1"/>
-        <control type="menu" target="1"/>
-        <control type="slider" target="1"/>
+        <control type="menu" target="1" size="60,20"/>
+        <control type="slider" target="2" size="100,20"/>
         <control type="lock" target="1"/>
         <control type="meter" target="1"/>
         <control type="analyzer" source="1"/>
@@ -247,7 +249,7 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control target="presets"/>
         <control type="text" target="A" size="40,20"/>)");
     EXPECT_EQ(made, 0) << "no analyser or tuner";
-    ASSERT_EQ(editor->placements.size(), 6u);
+    ASSERT_EQ(editor->placements.size(), 8u);
     auto* knob = ControlAt<NCustomKnob>(0);
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetValue(), MP(3).value.GetValue()) << "the knob edits macro control 3";
@@ -267,7 +269,15 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
     auto* set = ControlAt<NCustomSet>(5);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(editor->placements[5].scale, &set->zoom);
-    EXPECT_EQ(editor->GetSubControlCount(), 6);
+    auto* menu = ControlAt<NCustomMenu>(6);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetValue(), MP(1).SwitcherValue) << "the menu shows the banks' list value";
+    EXPECT_EQ(editor->placements[6].scale, &menu->zoom);
+    auto* slider = ControlAt<NCustomSlider>(7);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetValue(), MP(2).value.GetValue());
+    EXPECT_EQ(editor->placements[7].rect, NRectT<int>(0, 0, 99, 19));
+    EXPECT_EQ(editor->GetSubControlCount(), 8);
 }
 
 // Positions read "x,y" or "x;y"; a missing one is 0, 0; "size" scans alike; bad numbers
