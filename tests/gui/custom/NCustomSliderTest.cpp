@@ -332,3 +332,70 @@ TEST(NCustomSlider, ADragMovesAtHalfTheKnobsRate)
     scene.Send(NSystemEventParams::kLeftUp, 100, 14);
     EXPECT_EQ(valuetest::Total(*value), 80);
 }
+
+TEST(NCustomSlider, TheHighlightNeedsAThousandthButTheBandColourDoesNot)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<Attr> attributes;
+        double ratio;
+        NColor atOrigin; // column 0, under no handle
+    } const cases[] = {
+        {"highlight over the band at 0.5", {{"imagehighlight", "slider_bg"}}, 0.5, NColor(40, 60, 200, 255)},
+        {"no highlight below a thousandth", {{"imagehighlight", "slider_bg"}}, 0.0005, kGround},
+        {"the band colour fills its one pixel", {{"color", "00FF00FF"}}, 0.0005, NColor(0, 255, 0, 255)},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        auto* slider = new NCustomSlider(*scene.window, NStringT<60>("s"), new Value(c.ratio), 1);
+        // The handle sits at the right end, away from the band's start.
+        std::vector<Attr> attributes = c.attributes;
+        attributes.push_back({"size", "300,40"});
+        NXmlItem item = Item(attributes);
+        slider->LoadCustomDefinition(item, &scene.Skins());
+        scene.Paint(*slider);
+        EXPECT_TRUE(knobtest::SameRGB(scene.At(0, 20), c.atOrigin));
+        // Past the band nothing is drawn.
+        EXPECT_TRUE(knobtest::SameRGB(scene.At(250, 20), kGround));
+    }
+}
+
+TEST(NCustomSlider, ADisabledSliderDrawsTheHandleAtTheDisabledAlpha)
+{
+    Scene scene;
+    auto* slider = new NCustomSlider(*scene.window, NStringT<60>("s"), new Value(0.0), 1);
+    NXmlItem item = Item({{"image", "slider_handle"}, {"size", "200,48"}});
+    slider->LoadCustomDefinition(item, &scene.Skins());
+    slider->SetEnabled(false);
+    scene.Paint(*slider);
+    // Alpha (255 x 31) >> 8 = 30 over black: 240 x 30 / 255 = 28.2, 200 x 30 / 255 = 23.5.
+    NColor const c = scene.At(10, 24);
+    EXPECT_NEAR(c.r, 28, 1);
+    EXPECT_NEAR(c.g, 24, 1);
+}
+
+TEST(NCustomSlider, WithoutSubpixelTheHandleSnapsToWholePixels)
+{
+    // 100 wide, handle 32: the left edge is r x 68, the right one 31 further.
+    struct Case
+    {
+        double left;
+        int first, last;
+    } const cases[] = {{20.4, 20, 51}, {20.6, 21, 52}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.left);
+        Scene scene;
+        auto* slider = new NCustomSlider(*scene.window, NStringT<60>("s"), new Value(c.left / 68.0), 1);
+        NXmlItem item = Item({{"image", "slider_handle"}, {"size", "100,48"}, {"subpixel", "0"}});
+        slider->LoadCustomDefinition(item, &scene.Skins());
+        scene.Paint(*slider);
+        EXPECT_NEAR(slider->GetSliderRect().left, c.left, 1e-9);
+        auto const [first, last] = HandleColumns(scene, 24, 100);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
+}
