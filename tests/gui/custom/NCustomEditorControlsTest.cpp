@@ -656,6 +656,35 @@ namespace customeditorcontrolstest
 {
 // A bank name beginning with "~" becomes a rich-text entry of the list controls; an empty
 // bank-name check falls back to the name.
+// A knob that follows a slider repaints with it, as after a knob.
+TEST_F(ControlListTest, AKnobFollowsTheSliderBeforeIt)
+{
+    Load(R"(
+        <control type="slider" target="1" size="100,20"/>
+        <control target="2" size="40,40" followprevctrl="1"/>)");
+    auto* slider = ControlAt<NCustomSlider>(0);
+    auto* knob = ControlAt<NCustomKnob>(1);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->leader, slider);
+    EXPECT_EQ(slider->follower, knob);
+}
+
+// A menu that fails to load takes the list value it owned with it; the macro control must
+// not keep pointing at the deleted value, and the next menu makes a fresh one.
+TEST_F(ControlListTest, AFailedMenuLeavesNoListValueBehind)
+{
+    EXPECT_EQ(LoadError(R"(<control type="menu" target="1"/>)"),
+              "Error loading control 1 of type menu.\n\nError: Could not find required attribute (size).");
+    EXPECT_EQ(MP(1).SwitcherValue, nullptr);
+    EXPECT_EQ(MP(1).SwitcherContents.GetCount(), 0);
+    Load(R"(<control type="menu" target="1" size="60,20"/>)");
+    auto* menu = ControlAt<NCustomMenu>(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->GetValue(), nullptr);
+    EXPECT_EQ(menu->GetValue(), MP(1).SwitcherValue);
+}
+
 TEST(ControlListSwitcher, ABankNameWithATildeShowsAsRichText)
 {
     NRegisterContentPainter();
