@@ -12,7 +12,9 @@
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomImage.h"
 #include "gui/custom/NCustomKnob.h"
+#include "gui/custom/NCustomMenu.h"
 #include "gui/custom/NCustomOrder.h"
+#include "gui/custom/NCustomSlider.h"
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "params/access/NMultiParameter.h"
@@ -58,7 +60,7 @@ bool IsKeyword(NStringT<60> const& text, char const* keyword)
 // analyser and tuner controls.
 bool IsKindNotMadeYet(NStringT<60> const& type)
 {
-    static char const* const kinds[] = {"switch", "menu", "slider", "xypad", "lock", "meter", "analyzer", "tuner"};
+    static char const* const kinds[] = {"switch", "xypad", "lock", "meter", "analyzer", "tuner"};
     for (char const* kind : kinds)
         if (IsKeyword(type, kind))
             return true;
@@ -266,6 +268,40 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                 }
                 previousKnobOrSlider = knob;
                 knobMade = true;
+            }
+            else if (IsKeyword(type, "slider"))
+            {
+                auto* slider = new NCustomSlider(*this, target, bound->value.GetValue(), 0);
+                Finish(made, *slider, item, bound, true);
+                if (!bound->IsAllowTextEdit())
+                    slider->SetTypedValueEntry(false);
+                if (bound->Mode == NMultiParameterMode::kMeter)
+                    slider->SetA(kIgnoredByHitTest, true);
+                previousKnobOrSlider = slider;
+                knobMade = true;
+            }
+            else if (IsKeyword(type, "menu"))
+            {
+                bool const owns = bound->SwitcherValue == nullptr;
+                NValue* const switcher = bound->InitializeSwitcherList(bound->SwitcherContents, bound->SwitcherValue);
+                auto* menu = new NCustomMenu(*this, target, switcher, owns ? 1 : 0);
+                made.control = menu;
+                try
+                {
+                    Finish(made, *menu, item, bound, true);
+                }
+                catch (...)
+                {
+                    // The failed menu takes the list value it owns with it: the macro
+                    // control must not keep pointing at it.
+                    if (owns)
+                    {
+                        bound->SwitcherValue = nullptr;
+                        bound->SwitcherContents.Clear();
+                    }
+                    throw;
+                }
+                menu->OnChange.Add(bound, &NMultiParameter::OnMultiParameterBankSwitcherChanged);
             }
             else if (IsKeyword(type, "image"))
             {

@@ -33,3 +33,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomOrder.cpp
 )
+# slider and menu control
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomSlider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomMenu.cpp
+)

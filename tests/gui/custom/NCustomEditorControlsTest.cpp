@@ -19,6 +19,8 @@
 #include "gui/custom/NCustomEditorControls.h"
 #include "gui/custom/NCustomImage.h"
 #include "gui/custom/NCustomKnob.h"
+#include "gui/custom/NCustomMenu.h"
+#include "gui/custom/NCustomSlider.h"
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "gui/styles/NWindows.h"
@@ -238,8 +240,8 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="Needle" target="1" size="10,10" center="5,5" min="0,10" max="10,10"/>
         <control type="SET" target="2" value="0.5" size="10,10"/>
         <control type="switch" target="1"/>
-        <control type="menu" target="1"/>
-        <control type="slider" target="1"/>
+        <control type="menu" target="1" size="60,20"/>
+        <control type="slider" target="2" size="100,20"/>
         <control type="lock" target="1"/>
         <control type="meter" target="1"/>
         <control type="analyzer" source="1"/>
@@ -247,7 +249,7 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control target="presets"/>
         <control type="text" target="A" size="40,20"/>)");
     EXPECT_EQ(made, 0) << "no analyser or tuner";
-    ASSERT_EQ(editor->placements.size(), 6u);
+    ASSERT_EQ(editor->placements.size(), 8u);
     auto* knob = ControlAt<NCustomKnob>(0);
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetValue(), MP(3).value.GetValue()) << "the knob edits macro control 3";
@@ -267,7 +269,15 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
     auto* set = ControlAt<NCustomSet>(5);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(editor->placements[5].scale, &set->zoom);
-    EXPECT_EQ(editor->GetSubControlCount(), 6);
+    auto* menu = ControlAt<NCustomMenu>(6);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetValue(), MP(1).SwitcherValue) << "the menu shows the banks' list value";
+    EXPECT_EQ(editor->placements[6].scale, &menu->zoom);
+    auto* slider = ControlAt<NCustomSlider>(7);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetValue(), MP(2).value.GetValue());
+    EXPECT_EQ(editor->placements[7].rect, NRectT<int>(0, 0, 99, 19));
+    EXPECT_EQ(editor->GetSubControlCount(), 8);
 }
 
 // Positions read "x,y" or "x;y"; a missing one is 0, 0; "size" scans alike; bad numbers
@@ -646,6 +656,35 @@ namespace customeditorcontrolstest
 {
 // A bank name beginning with "~" becomes a rich-text entry of the list controls; an empty
 // bank-name check falls back to the name.
+// A knob that follows a slider repaints with it, as after a knob.
+TEST_F(ControlListTest, AKnobFollowsTheSliderBeforeIt)
+{
+    Load(R"(
+        <control type="slider" target="1" size="100,20"/>
+        <control target="2" size="40,40" followprevctrl="1"/>)");
+    auto* slider = ControlAt<NCustomSlider>(0);
+    auto* knob = ControlAt<NCustomKnob>(1);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->leader, slider);
+    EXPECT_EQ(slider->follower, knob);
+}
+
+// A menu that fails to load takes the list value it owned with it; the macro control must
+// not keep pointing at the deleted value, and the next menu makes a fresh one.
+TEST_F(ControlListTest, AFailedMenuLeavesNoListValueBehind)
+{
+    EXPECT_EQ(LoadError(R"(<control type="menu" target="1"/>)"),
+              "Error loading control 1 of type menu.\n\nError: Could not find required attribute (size).");
+    EXPECT_EQ(MP(1).SwitcherValue, nullptr);
+    EXPECT_EQ(MP(1).SwitcherContents.GetCount(), 0);
+    Load(R"(<control type="menu" target="1" size="60,20"/>)");
+    auto* menu = ControlAt<NCustomMenu>(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->GetValue(), nullptr);
+    EXPECT_EQ(menu->GetValue(), MP(1).SwitcherValue);
+}
+
 TEST(ControlListSwitcher, ABankNameWithATildeShowsAsRichText)
 {
     NRegisterContentPainter();

@@ -34,3 +34,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomOrderControlsTest.cpp
 )
+# slider and menu control
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomSliderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomMenuTest.cpp
+)
