@@ -116,3 +116,5 @@ zn_add_bench(zn_bench_gui_graph_intervals ${CMAKE_CURRENT_LIST_DIR}/gui_graph_in
 zn_add_bench(zn_bench_gui_bar_meter ${CMAKE_CURRENT_LIST_DIR}/gui_bar_meter.cpp)
 # graph editor: a 1000 x 400 paint of labels and grid, and with four curves of 1000 points
 zn_add_bench(zn_bench_gui_graphs_editor ${CMAKE_CURRENT_LIST_DIR}/gui_graphs_editor.cpp)
+# XY pad: a paint of a circular pad of 8 corners on a 300 x 300 field; the corner weights alone
+zn_add_bench(zn_bench_gui_xypad ${CMAKE_CURRENT_LIST_DIR}/gui_xypad.cpp)

@@ -104,7 +104,6 @@ NVector2DT<int> NXYPad::PaintXYPad(NDrawer& d, NColor c, char useCornerColors, c
         for (int i = 0; i < m; ++i)
             weights[i] /= top;
 
-    NFont& textFont = GetFontObject();
     bool const circular = HasPadFlag(kCircular);
     if (!circular)
     {
@@ -146,6 +145,7 @@ NVector2DT<int> NXYPad::PaintXYPad(NDrawer& d, NColor c, char useCornerColors, c
         PaintSubAxes(d, c, f);
         if (HasPadFlag(kShowAxisNames))
         {
+            NFont& textFont = GetFontObject();
             if (!YName.IsEmpty() && (YNameMask.GetWidth() == 0 || YNameMask.GetHeight() == 0))
                 textFont.GetVerticalTextAlphaMask(YName, YNameMask, 1);
             bool const outside = HasPadFlag(kAxisNamesOutside);
@@ -218,6 +218,7 @@ NVector2DT<int> NXYPad::PaintXYPad(NDrawer& d, NColor c, char useCornerColors, c
         else
             text =
                 NStringFormatter(NStringT<60>("{0}\n{1}")).arg(value->GetText()).arg(maxValue->GetText()).GetString();
+        NFont& textFont = GetFontObject();
         int const t = textFont.GetTextSize(text).y;
         int const mid = (f.top + f.bottom) / 2;
         NColor const tc = WithAlpha(c, (c.a * 150 + 150) >> 8);
