@@ -11,6 +11,7 @@
 #include "base/events/NEventProcessor.h"
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/core/NSystemEventParams.h"
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomEditorControls.h"
 #include "gui/custom/NCustomXYPad.h"
@@ -24,12 +25,14 @@
 #include "tests/gui/custom/NCustomTestSkins.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NDirectModule.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
 {
 using Number = NValueNumber<double, double, 0, 0>;
 using customscene::Set;
+using E = NSystemEventParams;
 
 NColor const kHandle(200, 60, 30, 255);
 
@@ -215,6 +218,9 @@ protected:
         host = std::make_unique<NTestHost>(plugin);
         host->SetSampleRate(48000.0);
         host->SetChannels(2, 2);
+        // Macro control 1 drives T1, 2 drives T2.
+        plugin->AddTarget(*plugin->multiParameters[0], 0);
+        plugin->AddTarget(*plugin->multiParameters[1], 1);
         host->Setup(false);
         window = new NControl(*module.desktop, NStringT<60>("w"));
         system.MakeWindow(*window, NVector2DT<int>(1000, 600));
@@ -225,6 +231,8 @@ protected:
         windows.windows.Add(window);
         editor = new NAudioPlugin::NCustomEditor(*window, NStringT<60>("Zentrave"), *plugin, 0);
         editor->size = NVector2DT<int>(1000, 600);
+        editor->hitRect = NRectT<int>(0, 0, 999, 599);
+        editor->clickRect = editor->hitRect;
         customskins::Register(NGetBitmapRepository(), "xypad_handle48");
     }
     void TearDown() override
@@ -251,6 +259,29 @@ protected:
         return std::string();
     }
     NMultiParameter& MP(int number) { return *plugin->multiParameters[number - 1]; }
+    int Mouse(int type, int x, int y)
+    {
+        NSystemEventParams e;
+        e.control = window;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        return window->EventDispatcher(e);
+    }
+    // Places every control where its placement says, at scale 1, as the layout would.
+    void PlaceAtScaleOne()
+    {
+        for (NControlPlacement const& p : editor->placements)
+        {
+            NControl& c = *p.control;
+            c.position = NVector2DT<int>(p.rect.left, p.rect.top);
+            c.size = NVector2DT<int>(p.rect.right - p.rect.left + 1, p.rect.bottom - p.rect.top + 1);
+            c.originInWindow = c.position;
+            c.hitRect = NRectT<int>(0, 0, c.size.x - 1, c.size.y - 1);
+            c.clickRect = c.hitRect;
+            c.clientRect = c.hitRect;
+        }
+    }
 
     bool sleepWas = false;
     NMacroTestPlugin* plugin = nullptr;
@@ -326,5 +357,34 @@ TEST_F(XYPadListTest, ABankMacroControlMakesALabelledCircularPadWithItsExponent)
         std::string const name = Utf8(banks.GetBankName(i));
         EXPECT_EQ(labels[size_t(i)], name.empty() ? std::string(1, char('A' + i)) : name) << i;
     }
+}
+TEST_F(XYPadListTest, DraggingThePadMovesBothMacroControlsAndTheirTargets)
+{
+    ASSERT_EQ(LoadError(R"(<control type="xypad" target="1" target2="2" pos="10,10" image="xypad_handle48" )"
+                        R"(size="200,200"/>)"),
+              "");
+    ASSERT_EQ(editor->placements.size(), 1u);
+    PlaceAtScaleOne();
+    NMacroTestPlugin::Edit(MP(1), 0.5);
+    NMacroTestPlugin::Edit(MP(2), 0.5);
+    NEventProcessor::Global.ExecuteEvents();
+    // Under 200 pixels of field a 200-pixel move spans the range: 50 right and 50 up
+    // add a quarter to each.
+    EXPECT_EQ(Mouse(E::kLeftDown, 100, 100), 1);
+    auto* pad = dynamic_cast<NCustomXYPad*>(editor->placements[0].control);
+    EXPECT_TRUE(pad->HasPadFlag(NXYPad::kDragging));
+    Mouse(E::kMouseMove, 125, 75);
+    Mouse(E::kMouseMove, 150, 50);
+    Mouse(E::kLeftUp, 150, 50);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_NEAR(MP(1).value.GetParameterEdited(), 0.75, 1e-9);
+    EXPECT_NEAR(MP(2).value.GetParameterEdited(), 0.75, 1e-9);
+    zntest::Planar const input = zntest::PlanarNoise(2, 2048, 3);
+    zntest::RenderBlocks(input, {256}, 4, [this](float** in, float** out, int n) {
+        host->ProcessAudio(in, out, n);
+        NEventProcessor::Global.ExecuteEvents();
+    });
+    EXPECT_NEAR(plugin->Target(0), 0.75, 1e-9);
+    EXPECT_NEAR(plugin->Target(1), 0.75, 1e-9);
 }
 } // namespace
