@@ -3,6 +3,7 @@
 // checked against numpy), and the help lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,44 @@ TEST_F(XYPadTest, ValueTextGoesToTheHalfAwayFromThePoint)
         {
             EXPECT_EQ(value->r.top, 0);
             EXPECT_LE(value->r.bottom, 49);
+        }
+        delete pad;
+        pad = nullptr;
+    }
+}
+
+// Painted for real: the point in the line colour, each corner's dot in its own colour,
+// over a ground the rest of the picture keeps.
+TEST_F(XYPadTest, PaintedPadShowsThePointAndTheCornerDots)
+{
+    for (int corners : {5, 4})
+    {
+        NXYPad& p = MakePad(0.7, 0.6, corners, 200, 200);
+        NBitmap picture(NVector2DT<int>(200, 200));
+        picture.Fill(NColor(0, 0, 0, 255));
+        grapheditortest::TestDrawer drawer(&picture);
+        p.Paint(drawer);
+        grapheditortest::KeepPicture(picture, "xypad_" + std::to_string(corners));
+        NVector2DT<int> const at(int(0.7 * 200), int(0.4 * 200));
+        NColor const point = picture.Pixel(at.x, at.y);
+        EXPECT_EQ(point.r, drawer.shape.r);
+        EXPECT_EQ(point.g, drawer.shape.g);
+        EXPECT_EQ(point.b, drawer.shape.b);
+        if (corners == 5)
+        {
+            NVector2DT<double> pos[5];
+            NXYPad::GetCornerPositions(5, pos);
+            for (int i = 0; i < 5; ++i)
+            {
+                // A pixel two in from the corner towards the centre lies inside its dot.
+                int const x = int(std::nearbyint(pos[i].x * 200 + (pos[i].x < 0.5 ? 2 : -2)));
+                int const y = int(std::nearbyint(pos[i].y * 200 + (pos[i].y < 0.5 ? 2 : -2)));
+                NColor const c = picture.Pixel(x, y);
+                // A faint line may cross the dot there: one or two steps of blend.
+                EXPECT_NEAR(c.r, p.CornerColors[i].r, 2) << i;
+                EXPECT_NEAR(c.g, p.CornerColors[i].g, 2) << i;
+                EXPECT_NEAR(c.b, p.CornerColors[i].b, 2) << i;
+            }
         }
         delete pad;
         pad = nullptr;
