@@ -118,3 +118,5 @@ zn_add_bench(zn_bench_gui_bar_meter ${CMAKE_CURRENT_LIST_DIR}/gui_bar_meter.cpp)
 zn_add_bench(zn_bench_gui_graphs_editor ${CMAKE_CURRENT_LIST_DIR}/gui_graphs_editor.cpp)
 # order editor: NOrder12 encode and decode, a 12-tile paint
 zn_add_bench(zn_bench_gui_order_editor ${CMAKE_CURRENT_LIST_DIR}/gui_order_editor.cpp)
+# XY pad: a paint of a circular pad of 8 corners on a 300 x 300 field; the corner weights alone
+zn_add_bench(zn_bench_gui_xypad ${CMAKE_CURRENT_LIST_DIR}/gui_xypad.cpp)

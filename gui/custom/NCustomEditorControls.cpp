@@ -17,6 +17,7 @@
 #include "gui/custom/NCustomSlider.h"
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
+#include "gui/custom/NCustomXYPad.h"
 #include "params/access/NMultiParameter.h"
 
 // The control list: every "control" child of the GUI item becomes one control, bound to
@@ -40,6 +41,7 @@ struct Keys
     NStringAndHashT<24> follow = Key("followprevctrl");
     NStringAndHashT<24> sortIndex = Key("sortindex");
     NStringAndHashT<24> hideOnBypass = Key("hideonbypass");
+    NStringAndHashT<24> target2 = Key("target2");
 };
 
 Keys const& GetKeys()
@@ -60,7 +62,7 @@ bool IsKeyword(NStringT<60> const& text, char const* keyword)
 // analyser and tuner controls.
 bool IsKindNotMadeYet(NStringT<60> const& type)
 {
-    static char const* const kinds[] = {"switch", "xypad", "lock", "meter", "analyzer", "tuner"};
+    static char const* const kinds[] = {"switch", "lock", "meter", "analyzer", "tuner"};
     for (char const* kind : kinds)
         if (IsKeyword(type, kind))
             return true;
@@ -346,6 +348,41 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                 bound->InitializeOrder(*order);
                 Finish(made, *order, item, bound, true);
                 LinkOrderEnableParameters(*order, item, list);
+            }
+            else if (IsKeyword(type, "xypad"))
+            {
+                NStringT<60> const second = item.GetAttribute(keys.target2, NStringT<60>());
+                long long const p = IsNumericTarget(second) ? LeadingInteger(second) : 0;
+                if (p < 1 || p > count)
+                    throw NException(NStringT<60>(),
+                                     NStringT<60>::Format("XY pad attached to multiparameter {0} by specifying '{2}' "
+                                                          "(mp count is {1}).")
+                                         .arg(p - 1)
+                                         .arg((long long)count)
+                                         .arg(second),
+                                     0);
+                NMultiParameter* const vertical = list[int(p - 1)];
+                auto* pad = new NCustomXYPad(*this, target, bound->value.GetValue(), vertical->value.GetValue());
+                made.control = pad;
+                if (bound->Mode == NMultiParameterMode::kBanks && bound->GetBankCount() >= 3 && bound->XYPad4Banks &&
+                    n < count)
+                {
+                    pad->ConfigureCircularPad(bound->GetBankCount());
+                    // The drawn weights are the applied ones: the macro control's own exponent.
+                    pad->SetCircleRatioPower(&bound->XYRatioPower);
+                    for (int i = 0; i < pad->GetCornerCount(); ++i)
+                    {
+                        NStringT<60> bank = bound->GetBankName(i);
+                        if (bank.IsEmpty())
+                        {
+                            char letter[2] = {char('A' + i % 26), 0};
+                            bank = NStringT<60>(static_cast<char*>(letter));
+                        }
+                        *pad->CornerLabels[i] = NContent(bank, NSet<char>(char(24)));
+                    }
+                }
+                Finish(made, *pad, item, bound, true);
+                vertical->value.RegisterEditor(*pad);
             }
             else
                 continue; // "knob" and unknown kinds: skipped, the previous knob stays.

@@ -38,3 +38,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomSlider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomMenu.cpp
 )
+# the XY pad
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomXYPad.cpp
+)

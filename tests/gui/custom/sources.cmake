@@ -39,3 +39,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomSliderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomMenuTest.cpp
 )
+# the XY pad
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomXYPadTest.cpp
+)

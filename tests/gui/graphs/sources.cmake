@@ -41,3 +41,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorSceneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphEditorSceneXvfbTest.cpp
 )
+# the XY pad
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NXYPadTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NXYPadXvfbTest.cpp
+)
