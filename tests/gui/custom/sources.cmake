@@ -30,4 +30,5 @@ list(APPEND ZN_TEST_SOURCES
 # switch: the switch, the lock and the meter
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomSwitchTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomLockTest.cpp
 )
