@@ -138,8 +138,7 @@ NMultiParameter& LockMember(NStringT<60> const& part, NListT<NMultiParameter, NI
 {
     long long const m = LeadingInteger(part);
     if (m < 1 || m > list.GetCount() || list[int(m - 1)] == nullptr)
-        throw NException(NStringT<60>(),
-                         NStringT<60>::Format("Invalid lock multiparameter number {0}.").arg(m), 0);
+        throw NException(NStringT<60>(), NStringT<60>::Format("Invalid lock multiparameter number {0}.").arg(m), 0);
     return *list[int(m - 1)];
 }
 
@@ -336,7 +335,8 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
             {
                 auto* meter = new NCustomMeter(*this, target, bound->value.GetValue());
                 made.control = meter;
-                bound->value.OnChange.Add(static_cast<NParameterControl*>(meter), &NParameterControl::OnPerformActualise);
+                bound->value.OnChange.Add(static_cast<NParameterControl*>(meter),
+                                          &NParameterControl::OnPerformActualise);
                 NColor const color1 = NColor::ParseString(item.GetAttribute(Key("color1"), NStringT<60>("000000FF")));
                 NColor const color2 = NColor::ParseString(item.GetAttribute(Key("color2"), NStringT<60>("000000FF")));
                 meter->lineSize = ReadInt(item, Key("linesize"), 0);

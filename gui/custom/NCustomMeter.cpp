@@ -27,6 +27,10 @@ NCustomMeter::~NCustomMeter()
 void NCustomMeter::Configure(bool downward, NColor color1, NColor color2)
 {
     LevelRange& range = downward ? downwardRange : upward;
+    // The definition's colours stand as written: index 1 would scale them by the style's
+    // own bar-meter alpha.
+    range.colorIndex1 = 2;
+    range.colorIndex2 = 2;
     range.overrideColor1 = color1;
     range.overrideColor2 = color2;
     ranges.Add(&range);

@@ -13,6 +13,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NSystemEventParams.h"
+#include "gui/custom/NCustomMeter.h"
 #include "gui/custom/NCustomSwitch.h"
 #include "tests/gui/custom/NCustomKnobTestSupport.h"
 #include "tests/gui/widgets/NValueProbe.h"
@@ -320,4 +321,41 @@ TEST(NCustomSwitch, OneFrameIsAToggle)
     EXPECT_EQ(value.GetRatio(), 0.0);
     scene.Send(E::kRightDown, 5, 5, NSystemEvent::kCommand);
     EXPECT_EQ(value.GetRatio(), 0.7);
+}
+
+// A downward meter at level 0.25 paints from the level to the top: colour 1 up to the
+// middle, colour 2 above it, and neither below the level; an upward one from the foot.
+TEST(NCustomMeter, TheRangePaintsBetweenItsEndsInItsTwoColours)
+{
+    struct Case
+    {
+        bool downward;
+        bool redLow, redMid, greenHigh;
+    };
+    Case const cases[] = {{true, false, true, true}, {false, true, false, false}};
+    for (Case const& c : cases)
+    {
+        valuetest::ProbeValue level(0, 0.375);
+        Scene scene;
+        auto* meter = new NCustomMeter(*scene.window, NStringT<60>("m"), &level);
+        meter->Configure(c.downward, NColor(255, 0, 0, 255), NColor(0, 255, 0, 255));
+        meter->SetSize(NVector2DT<int>(20, 200));
+        scene.Paint(*meter);
+        // Rows at heights 0.1, 0.45 and 0.9 of the bar, counted from its foot.
+        auto const has = [&](double at, bool red) {
+            int const y = 199 - int(at * 200);
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int x = 0; x < 20; ++x)
+                {
+                    NColor const p = scene.At(x, y + dy);
+                    if (red ? (p.r > 90 && p.g < 40) : (p.g > 90 && p.r < 40))
+                        return true;
+                }
+            return false;
+        };
+        EXPECT_EQ(has(0.1, true), c.redLow) << c.downward;
+        EXPECT_EQ(has(0.45, true), c.redMid) << c.downward;
+        EXPECT_EQ(has(0.9, false), c.greenHigh) << c.downward;
+        EXPECT_FALSE(has(0.1, false)) << c.downward;
+    }
 }
