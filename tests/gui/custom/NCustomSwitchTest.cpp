@@ -13,6 +13,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NSystemEventParams.h"
+#include "gui/core/NWindowManager.h"
 #include "gui/custom/NCustomMeter.h"
 #include "gui/custom/NCustomSwitch.h"
 #include "tests/gui/custom/NCustomKnobTestSupport.h"
@@ -358,4 +359,37 @@ TEST(NCustomMeter, TheRangePaintsBetweenItsEndsInItsTwoColours)
         EXPECT_EQ(has(0.9, false), c.greenHigh) << c.downward;
         EXPECT_FALSE(has(0.1, false)) << c.downward;
     }
+}
+
+// Where the right release does not step back (arrows here), it restores the default as the
+// window system's right-click setting and Command alone decide together.
+TEST(NCustomSwitch, TheRightReleaseRestoresTheDefaultByTheWindowSetting)
+{
+    struct Case
+    {
+        uint8_t rightClickDefault;
+        int flags;
+        bool restores;
+    };
+    Case const cases[] = {{1, 0, true},
+                          {1, NSystemEvent::kCommand, false},
+                          {0, NSystemEvent::kCommand, true},
+                          {0, 0, false},
+                          {0, NSystemEvent::kCommand | NSystemEvent::kShift, false}};
+    uint8_t const saved = NWindowSwitches::RightClickDefault;
+    for (Case const& c : cases)
+    {
+        NWindowSwitches::RightClickDefault = c.rightClickDefault;
+        valuetest::ProbeValue value(0, 1.0);
+        value.defaultRatio = 0.5;
+        Scene scene;
+        auto* sw = new NCustomSwitch(*scene.window, NStringT<60>("s"), &value, 0);
+        NXmlItem item = Item({{"count", "3"}, {"arrows", "1"}, {"size", "60,20"}});
+        sw->LoadCustomDefinition(item, &scene.repository);
+        scene.Paint(*sw);
+        scene.Send(E::kRightDown, 5, 5, c.flags);
+        scene.Send(E::kRightUp, 5, 5, c.flags);
+        EXPECT_EQ(value.GetRatio(), c.restores ? 0.5 : 1.0) << int(c.rightClickDefault) << " " << c.flags;
+    }
+    NWindowSwitches::RightClickDefault = saved;
 }
