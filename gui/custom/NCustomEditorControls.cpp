@@ -259,6 +259,9 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                 std::vector<NStringT<60>> const parts = SplitLockTargets(target);
                 if (parts.empty())
                     throw NException(NStringT<60>(), NStringT<60>("Lock doesn't have any targets."), 0);
+                // Every number is checked before any joins, so a refused lock leaves no half group.
+                for (NStringT<60> const& part : parts)
+                    LockMember(part, list);
                 char& flag = LockMember(parts[0], list).lockFlag;
                 for (NStringT<60> const& part : parts)
                     LockMember(part, list).lockFlagPointer = &flag;
@@ -333,19 +336,22 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
             }
             else if (IsKeyword(type, "meter"))
             {
+                // The required size first: a meter without one is never made.
+                NVector2DT<int> const meterSize =
+                    ReadVector(item.GetExistingAttribute(keys.size).GetString(), NVector2DT<int>());
+                NColor const color1 = NColor::ParseString(item.GetAttribute(Key("color1"), NStringT<60>("000000FF")));
+                NColor const color2 = NColor::ParseString(item.GetAttribute(Key("color2"), NStringT<60>("000000FF")));
                 auto* meter = new NCustomMeter(*this, target, bound->value.GetValue());
                 made.control = meter;
                 bound->value.OnChange.Add(static_cast<NParameterControl*>(meter),
                                           &NParameterControl::OnPerformActualise);
-                NColor const color1 = NColor::ParseString(item.GetAttribute(Key("color1"), NStringT<60>("000000FF")));
-                NColor const color2 = NColor::ParseString(item.GetAttribute(Key("color2"), NStringT<60>("000000FF")));
                 meter->lineSize = ReadInt(item, Key("linesize"), 0);
                 static int const meterDown = NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down"));
                 static int const meterDownHorizontal =
                     NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down horizontal"));
                 meter->Configure(bound->GUIEditorMode == meterDown || bound->GUIEditorMode == meterDownHorizontal,
                                  color1, color2);
-                made.size = ReadVector(item.GetExistingAttribute(keys.size).GetString(), NVector2DT<int>());
+                made.size = meterSize;
             }
             else if (IsKeyword(type, "set"))
             {

@@ -168,8 +168,8 @@ TEST_F(LockMeterTest, LockTargetsNameExistingMacroControls)
         {"2,9", "Invalid lock multiparameter number 9."},
         {"5", "Invalid lock multiparameter number 5."},
         {",", "Lock doesn't have any targets."},
-        {"3,3", ""},
         {"1", ""},
+        {"3,3", ""},
     };
     for (Case const& c : cases)
     {
@@ -179,6 +179,13 @@ TEST_F(LockMeterTest, LockTargetsNameExistingMacroControls)
             *c.error == 0 ? std::string()
                           : std::string("Error loading control ") + c.target + " of type lock.\n\nError: " + c.error;
         EXPECT_EQ(error, expected) << c.target;
+        if (*c.error != 0)
+        {
+            for (int i = 1; i <= 4; ++i)
+            {
+                EXPECT_EQ(MP(i).lockFlagPointer, nullptr) << c.target << " left no half group at " << i;
+            }
+        }
     }
 }
 
