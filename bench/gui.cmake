@@ -120,3 +120,5 @@ zn_add_bench(zn_bench_gui_graphs_editor ${CMAKE_CURRENT_LIST_DIR}/gui_graphs_edi
 zn_add_bench(zn_bench_gui_order_editor ${CMAKE_CURRENT_LIST_DIR}/gui_order_editor.cpp)
 # XY pad: a paint of a circular pad of 8 corners on a 300 x 300 field; the corner weights alone
 zn_add_bench(zn_bench_gui_xypad ${CMAKE_CURRENT_LIST_DIR}/gui_xypad.cpp)
+# switch: a rectangle-mode paint of 2, 4 and 12 states, one state-stepping press
+zn_add_bench(zn_bench_gui_custom_switch ${CMAKE_CURRENT_LIST_DIR}/gui_custom_switch.cpp)

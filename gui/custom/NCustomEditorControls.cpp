@@ -13,12 +13,15 @@
 #include "gui/custom/NCustomImage.h"
 #include "gui/custom/NCustomKnob.h"
 #include "gui/custom/NCustomMenu.h"
+#include "gui/custom/NCustomMeter.h"
 #include "gui/custom/NCustomOrder.h"
 #include "gui/custom/NCustomSlider.h"
+#include "gui/custom/NCustomSwitch.h"
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "gui/custom/NCustomXYPad.h"
 #include "params/access/NMultiParameter.h"
+#include "params/values/NValueNumber.h"
 
 // The control list: every "control" child of the GUI item becomes one control, bound to
 // a macro control by number, with the placement the layout scales later.
@@ -62,7 +65,7 @@ bool IsKeyword(NStringT<60> const& text, char const* keyword)
 // analyser and tuner controls.
 bool IsKindNotMadeYet(NStringT<60> const& type)
 {
-    static char const* const kinds[] = {"switch", "lock", "meter", "analyzer", "tuner"};
+    static char const* const kinds[] = {"analyzer", "tuner"};
     for (char const* kind : kinds)
         if (IsKeyword(type, kind))
             return true;
@@ -119,6 +122,42 @@ int ClampToInt(long long v) noexcept
 {
     return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : int(v));
 }
+
+// The parts of a lock target between its commas; empty parts name nothing.
+std::vector<NStringT<60>> SplitLockTargets(NStringT<60> const& text)
+{
+    std::vector<NStringT<60>> parts;
+    int start = 0;
+    for (int i = 0; i <= text.GetLength(); ++i)
+        if (i == text.GetLength() || text[i] == ',')
+        {
+            if (i > start)
+                parts.push_back(text.GetSubString(start, i));
+            start = i + 1;
+        }
+    return parts;
+}
+
+// The macro control a lock part names, 1..count; raises for any other number.
+NMultiParameter& LockMember(NStringT<60> const& part, NListT<NMultiParameter, NItemType::Owned, 0, 0>& list)
+{
+    long long const m = LeadingInteger(part);
+    if (m < 1 || m > list.GetCount() || list[int(m - 1)] == nullptr)
+        throw NException(NStringT<60>(), NStringT<60>::Format("Invalid lock multiparameter number {0}.").arg(m), 0);
+    return *list[int(m - 1)];
+}
+
+// The lock switch's value over its group's flag: 0 or 1, named "value".
+class NLockFlagValue : public NValueNumber<char, char, 1, 0>
+{
+public:
+    explicit NLockFlagValue(char& flag) : NValueNumber(NTypeStorage<char, char>(&flag), 0, 1)
+    {
+        name = NStringT<60>("value");
+        // A stored flag beyond the range reads as its nearest end.
+        flag = flag > 1 ? 1 : (flag < 0 ? 0 : flag);
+    }
+};
 
 // What one item made, for the steps after the kind's own.
 struct Made
@@ -228,13 +267,17 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                                                            .GetString())),
                                  0);
 
-            if (!IsNumericTarget(target))
+            bool const isLock = IsKeyword(type, "lock");
+            if (!isLock && !IsNumericTarget(target))
                 continue;
 
-            long long const n = LeadingInteger(target);
+            long long const n = isLock ? 0 : LeadingInteger(target);
             int32_t showHelp = ReadInt(item, keys.showHelp, 1);
             NMultiParameter* bound = nullptr;
-            if (n >= 1 && n <= count)
+            if (isLock)
+            {
+            }
+            else if (n >= 1 && n <= count)
                 bound = list[int(n - 1)];
             else if (!isText)
                 throw NException(NStringT<60>(),
@@ -246,7 +289,23 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                                  0);
 
             bool knobMade = false;
-            if (type.IsEmpty())
+            if (isLock)
+            {
+                // The switch reads two states from its definition.
+                item.SetAttribute(NStringAndHashT<24>(NStringT<60>("count")), NVariant(NStringT<60>("2")));
+                std::vector<NStringT<60>> const parts = SplitLockTargets(target);
+                if (parts.empty())
+                    throw NException(NStringT<60>(), NStringT<60>("Lock doesn't have any targets."), 0);
+                // Every number is checked before any joins, so a refused lock leaves no half group.
+                for (NStringT<60> const& part : parts)
+                    LockMember(part, list);
+                char& flag = LockMember(parts[0], list).lockFlag;
+                for (NStringT<60> const& part : parts)
+                    LockMember(part, list).lockFlagPointer = &flag;
+                auto* lock = new NCustomSwitch(*this, target, new NLockFlagValue(flag), 1);
+                Finish(made, *lock, item, nullptr, false);
+            }
+            else if (type.IsEmpty())
             {
                 auto* knob = new NCustomKnob(*this, target, bound->value.GetValue(), 0);
                 knob->valueParameter = &bound->value;
@@ -332,6 +391,38 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                 auto* text = new NCustomText(*this, target);
                 Finish(made, *text, item, bound, true);
                 showHelp = 0;
+            }
+            else if (IsKeyword(type, "switch"))
+            {
+                auto* control = new NCustomSwitch(*this, target, bound->value.GetValue(), 0);
+                if (bound->Mode == NMultiParameterMode::kTrigger)
+                {
+                    control->tags.SetValue(0, bound->Index);
+                    control->stateAsValue = true;
+                    control->OnSwitchOn.Add(bound, &NMultiParameter::OnMultiParameterSwitch);
+                    Finish(made, *control, item, bound, false);
+                }
+                else
+                    Finish(made, *control, item, bound, true);
+            }
+            else if (IsKeyword(type, "meter"))
+            {
+                // The required size first: a meter without one is never made.
+                NVector2DT<int> const meterSize =
+                    ReadVector(item.GetExistingAttribute(keys.size).GetString(), NVector2DT<int>());
+                NColor const color1 = NColor::ParseString(item.GetAttribute(Key("color1"), NStringT<60>("000000FF")));
+                NColor const color2 = NColor::ParseString(item.GetAttribute(Key("color2"), NStringT<60>("000000FF")));
+                auto* meter = new NCustomMeter(*this, target, bound->value.GetValue());
+                made.control = meter;
+                bound->value.OnChange.Add(static_cast<NParameterControl*>(meter),
+                                          &NParameterControl::OnPerformActualise);
+                meter->lineSize = ReadInt(item, Key("linesize"), 0);
+                static int const meterDown = NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down"));
+                static int const meterDownHorizontal =
+                    NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down horizontal"));
+                meter->Configure(bound->GUIEditorMode == meterDown || bound->GUIEditorMode == meterDownHorizontal,
+                                 color1, color2);
+                made.size = meterSize;
             }
             else if (IsKeyword(type, "set"))
             {

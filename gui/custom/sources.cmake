@@ -42,3 +42,9 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomXYPad.cpp
 )
+
+# switch: the switch, the lock's body and the meter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomSwitch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomMeter.cpp
+)

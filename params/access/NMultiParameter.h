@@ -480,6 +480,11 @@ public:
     // The control of the group's "Title enable button" (null when none).
     NMultiParameter* TitleEnableMultiParameter = nullptr;
     bool HideOnBypass = false;
+    // The lock group's flag when this control heads one (0 or 1), and the flag of the
+    // group the control belongs to (null when none): preset loading leaves the control
+    // alone while that flag is 1. Set by the editor's lock switches; kept after it closes.
+    char lockFlag = 0;
+    char* lockFlagPointer = nullptr;
     // What UpdateGUI decided last.
     bool enabledForGUI = true;
     bool hiddenForGUI = false;

@@ -403,6 +403,9 @@ void NMultiParameter::SaveValue(NXmlItem& item, char preset)
 
 void NMultiParameter::LoadValue(NXmlItem& item, NStaticList<double, 0>* ratios, char preset)
 {
+    // A locked group keeps its values through preset loads.
+    if (lockFlagPointer != nullptr && *lockFlagPointer == 1)
+        return;
     if (!(preset != 0 ? StorableInPresets : Storable))
         return;
     NStringT<60> name;

@@ -266,7 +266,44 @@ void NAudioPlugin::UpdatePluginParameterAssociations()
     }
 }
 
-// Least form until the title-enable controls come: no associations.
-void NAudioPlugin::UpdateTitleEnableButtonAssociations(NListT<NMultiParameter, NItemType::Owned, 0, 0>&)
+namespace
 {
+// Groups compare ignoring letter case and diacritics, as keywords do.
+bool SameGroup(NStringT<60> const& a, NStringT<60> const& b)
+{
+    return a.GetLength() == b.GetLength() && NStringT<60>::CompareStrings(a, 0, b, 0, a.GetLength()) == 0;
+}
+} // namespace
+
+// Each title-enable control enables its neighbours in both directions up to the first named
+// control of another group; a later title control overrides an earlier one where they meet.
+void NAudioPlugin::UpdateTitleEnableButtonAssociations(NListT<NMultiParameter, NItemType::Owned, 0, 0>& list)
+{
+    int const count = list.GetCount();
+    for (int i = 0; i < count; ++i)
+        if (list[i] != nullptr)
+            list[i]->TitleEnableMultiParameter = nullptr;
+    for (int t = 0; t < count; ++t)
+    {
+        NMultiParameter* const title = list[t];
+        if (title == nullptr || title->GUIEditorMode != NMultiParameterEditorMode::kTitleEnableButton)
+            continue;
+        NStringT<60> const group = title->GetGroupWithoutTabs();
+        // Stops the walk at a named control of another group.
+        auto const link = [&](int i) {
+            NMultiParameter* const m = list[i];
+            if (m == nullptr)
+                return true;
+            if (!m->Name.IsEmpty() && !SameGroup(m->GetGroupWithoutTabs(), group))
+                return false;
+            m->TitleEnableMultiParameter = title;
+            return true;
+        };
+        for (int i = t - 1; i >= 0 && link(i); --i)
+        {
+        }
+        for (int i = t + 1; i < count && link(i); ++i)
+        {
+        }
+    }
 }

@@ -239,11 +239,8 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="IMAGE" target="4"/>
         <control type="Needle" target="1" size="10,10" center="5,5" min="0,10" max="10,10"/>
         <control type="SET" target="2" value="0.5" size="10,10"/>
-        <control type="switch" target="1"/>
         <control type="menu" target="1" size="60,20"/>
         <control type="slider" target="2" size="100,20"/>
-        <control type="lock" target="1"/>
-        <control type="meter" target="1"/>
         <control type="analyzer" source="1"/>
         <control type="tuner" source="1"/>
         <control target="presets"/>

@@ -43,3 +43,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomXYPadTest.cpp
 )
+# switch: the switch, the lock and the meter
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomSwitchTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomLockTest.cpp
+)

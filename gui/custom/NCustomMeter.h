@@ -1,0 +1,37 @@
+#pragma once
+
+// The product editor's meter: a bar meter over one macro control's level, with the range
+// the control's editor mode asks for. The macro control layer sits below the GUI and cannot
+// hold bar-meter painters, so the meter owns both ranges and reads the level from the
+// macro control's value when it paints. Main thread.
+
+#include "base/core/NColor.h"
+#include "gui/graphs/NBarMeter.h"
+
+class NValue;
+
+class NCustomMeter : public NBarMeter
+{
+public:
+    // A two-colour span between the foot and the level (upward) or between the level and
+    // the top (downward).
+    class LevelRange : public NBarMeter::Range2Colors
+    {
+    public:
+        void PreparePaint() override;
+
+        NValue* level = nullptr;
+        bool downward = false;
+    };
+
+    // The meter on the editor, named by the target, with no label and automatic
+    // orientation; both ranges read level (not owned, may be null).
+    NCustomMeter(NControl& parentControl, NStringT<60> const& name, NValue* level);
+    ~NCustomMeter() override;
+
+    // Gives the chosen range its two colours and appends it to the painted ranges.
+    void Configure(bool downward, NColor color1, NColor color2);
+
+    LevelRange upward;
+    LevelRange downwardRange;
+};
