@@ -29,3 +29,9 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomImage.cpp
 )
+
+# analysis: the editor's spectrum analysers and tuners
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomSpectrumAnalyzer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewWithProcessors.cpp
+)

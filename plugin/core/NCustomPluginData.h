@@ -80,7 +80,8 @@ public:
     NLock analyzerLock;
     bool analyzersReady = false;
     // The analysers and tuner views fed from the analysis taps, one slot per
-    // tap; not owned.
+    // tap. The editor fills them; the GUI switch and DestroyEditorContents
+    // delete them under the lock.
     NCustomAnalyzer* analyzers[16] = {};
     NTunerView* tuners[16] = {};
 };
