@@ -15,6 +15,8 @@ NCustomSpectrumAnalyzer::NCustomSpectrumAnalyzer()
 
 void NCustomSpectrumAnalyzer::LoadSettings(NStringT<60> const& base64)
 {
+    // The backend holds the settings; it is made here so that they are not lost.
+    analyzer.Initialize(analyzer.sampleRate, 0);
     NMemoryStream stream;
     stream.WriteBinarizedBASE64String(base64, 0);
     stream.Seek(0, NStream::FromBeginning);

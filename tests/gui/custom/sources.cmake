@@ -27,3 +27,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorBundleTest.cpp
 )
+# analysis: the editor's analysers and tuners and their feed
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomAnalyzerControlsTest.cpp
+)
