@@ -80,6 +80,15 @@ protected:
     {
         for (int i = 0; i < plugin->multiParameters.GetCount(); ++i)
             plugin->multiParameters[i]->DestroyActiveControlsCustom();
+        // The analysers and tuner views go first, as before the product's editor goes.
+        if (NAudioPlugin::NCustomPluginData* data = plugin->customData)
+            for (int i = 0; i < 16; ++i)
+            {
+                delete data->analyzers[i];
+                data->analyzers[i] = nullptr;
+                delete data->tuners[i];
+                data->tuners[i] = nullptr;
+            }
         windows.NotifyDestroyControl(*window);
         delete window;
         host.reset();
@@ -242,12 +251,12 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="slider" target="1"/>
         <control type="lock" target="1"/>
         <control type="meter" target="1"/>
-        <control type="analyzer" source="1"/>
-        <control type="tuner" source="1"/>
+        <control type="Analyzer" source="1"/>
+        <control type="TUNER" source="1"/>
         <control target="presets"/>
         <control type="text" target="A" size="40,20"/>)");
-    EXPECT_EQ(made, 0) << "no analyser or tuner";
-    ASSERT_EQ(editor->placements.size(), 6u);
+    EXPECT_EQ(made, 2) << "one analyser and one tuner";
+    ASSERT_EQ(editor->placements.size(), 8u);
     auto* knob = ControlAt<NCustomKnob>(0);
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetValue(), MP(3).value.GetValue()) << "the knob edits macro control 3";
@@ -267,7 +276,9 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
     auto* set = ControlAt<NCustomSet>(5);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(editor->placements[5].scale, &set->zoom);
-    EXPECT_EQ(editor->GetSubControlCount(), 6);
+    EXPECT_EQ(editor->placements[6].scale, nullptr) << "the analyser's graph has no drawing scale";
+    EXPECT_EQ(editor->placements[7].scale, nullptr) << "nor has the tuner view";
+    EXPECT_EQ(editor->GetSubControlCount(), 8);
 }
 
 // Positions read "x,y" or "x;y"; a missing one is 0, 0; "size" scans alike; bad numbers
