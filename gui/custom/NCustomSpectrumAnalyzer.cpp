@@ -37,8 +37,8 @@ NGraphEditor* NCustomSpectrumAnalyzer::CreatePlainEditor(NControl& parent)
     return editor;
 }
 
-void NCustomSpectrumAnalyzer::ProcessAnalysis(float* const* input, float* const* output, float* const* sideChain,
-                                              int n, int channels)
+void NCustomSpectrumAnalyzer::ProcessAnalysis(float* const* input, float* const* output, float* const* sideChain, int n,
+                                              int channels)
 {
     analyzer.ProcessInput(const_cast<float**>(input), const_cast<float**>(sideChain), n, channels);
     analyzer.ProcessOutput(const_cast<float**>(output), n, channels);
