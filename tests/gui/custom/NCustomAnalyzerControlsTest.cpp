@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "gui/styles/NWindowsModule.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
@@ -471,5 +473,99 @@ TEST_F(AnalyzerControlsTest, TheFeedRunsWhileTheEditorRebuildsItsAnalyzers)
     audio.join();
     EXPECT_GT(fedWhileReady, 0);
     EXPECT_GE(blocks.load(), 40 * 3);
+}
+// ---- the product's GUI switch ----
+
+// The product's definition with two GUIs of 16 analysers and 16 tuners each, laid out apart.
+std::string TwoAnalysisGuis()
+{
+    std::string text = customfixture::ProductDefinitionText();
+    size_t const count = text.find("GUICount=\"1\"");
+    if (count != std::string::npos)
+        text.replace(count, 12, "GUICount=\"2\"");
+    std::string gui;
+    for (int g = 0; g < 2; ++g)
+    {
+        gui += "<GUI" + std::to_string(g) + " Background=\"frame_bg_a\">";
+        for (int i = 1; i <= 16; ++i)
+        {
+            std::string const y = std::to_string(10 * i + g);
+            gui += R"(<control type="analyzer" source=")" + std::to_string(i) + R"(" pos="10,)" + y +
+                   R"(" size="100,8"/><control type="tuner" source=")" + std::to_string(i) + R"(" pos="200,)" + y +
+                   R"(" size="100,8" notes="40,45,50,55,59,64"/>)";
+        }
+        gui += "</GUI" + std::to_string(g) + ">";
+    }
+    size_t const from = text.find("<GUI0>");
+    size_t const to = text.find("</GUI0>");
+    if (from != std::string::npos && to != std::string::npos)
+        text.replace(from, to + 7 - from, gui);
+    return text;
+}
+
+class ProductAnalysisTest : public customfixture::EditorFixture
+{
+};
+
+// The audio thread feeds 16 taps of 64 samples at 48 kHz while the editor switches GUIs,
+// which deletes and rebuilds every analyser and tuner; then the editor closes through the
+// product's DestroyEditorContents. The feed only tries the lock, so it never waits; the
+// thread sanitizer build checks the races.
+TEST_F(ProductAnalysisTest, TheFeedRunsWhileTheGuiSwitchesAndTheEditorCloses)
+{
+    customfixture::Options o;
+    o.definition = TwoAnalysisGuis();
+    o.skins = {"frame_bg_a"};
+    ASSERT_TRUE(Open(o)) << error;
+    NAudioPlugin::NCustomPluginData& data = *product->customData;
+    ASSERT_TRUE(data.analyzersReady);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(data.analyzers[i] != nullptr && data.tuners[i] != nullptr) << i;
+    product->CreateAnalysisTaps();
+    std::vector<std::vector<float>> buffers(16 * 2, std::vector<float>(64));
+    for (size_t b = 0; b < buffers.size(); ++b)
+        for (int k = 0; k < 64; ++k)
+            buffers[b][size_t(k)] = float(std::sin(2.0 * M_PI * 440.0 * k / 48000.0 + double(b)));
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 2; ++c)
+            product->analysisTaps[i].buffers[c] = buffers[size_t(2 * i + c)].data();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> blocks{0};
+    std::thread audio([&] {
+        while (!stop.load())
+        {
+            for (int i = 0; i < 16; ++i)
+                if (product->analysisTaps[i].count == 0)
+                    product->analysisTaps[i].count = 64;
+            product->ProcessCustomAnalyzers();
+            blocks.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    NAudioPlugin::NCustomEditor& editor = *Editor();
+    for (int round = 0; round < 12; ++round)
+    {
+        NOnNotifyParams params(&editor, 0);
+        editor.OnSwitchGUIPerform(params);
+        Flush();
+        EXPECT_TRUE(data.analyzersReady) << round;
+        EXPECT_EQ(editor.placements.size(), 32u) << round;
+        EXPECT_EQ(editor.placements[0].rect.top, 10 + (round + 1) % 2) << round;
+        int64_t const start = blocks.load();
+        while (blocks.load() < start + 2)
+            std::this_thread::yield();
+    }
+    product->DestroyPluginWindow();
+    EXPECT_FALSE(data.analyzersReady);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(data.analyzers[i] == nullptr && data.tuners[i] == nullptr) << i;
+    int64_t const start = blocks.load();
+    while (blocks.load() < start + 2)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(product->analysisTaps[i].count, 64) << "with no editor the taps wait, unread";
 }
 } // namespace
