@@ -122,3 +122,5 @@ zn_add_bench(zn_bench_gui_order_editor ${CMAKE_CURRENT_LIST_DIR}/gui_order_edito
 zn_add_bench(zn_bench_gui_xypad ${CMAKE_CURRENT_LIST_DIR}/gui_xypad.cpp)
 # switch: a rectangle-mode paint of 2, 4 and 12 states, one state-stepping press
 zn_add_bench(zn_bench_gui_custom_switch ${CMAKE_CURRENT_LIST_DIR}/gui_custom_switch.cpp)
+# editor analysis: the audio thread's feed of 16 analysis taps to the editor's analysers and tuners
+zn_add_bench(zn_bench_gui_custom_analysis ${CMAKE_CURRENT_LIST_DIR}/gui_custom_analysis.cpp)

@@ -19,3 +19,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessor.cpp ${CMAKE_CURRENT_LIST_DIR}/NPitchDetector.cpp
                               PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
 endif()
+
+# tuner engines: the single-note and polyphonic tuners and their settings
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTuner.cpp
+)

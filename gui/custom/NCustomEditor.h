@@ -61,6 +61,10 @@ public:
     // control. Returns how many analysers and tuners it made. Raises the wrapped
     // "Error loading control ..." NException; the controls made before stay.
     int LoadControls(NXmlItem& guiItem);
+    // The "analyzer" and "tuner" items: the analyser or tuner view in the custom data's
+    // slot of its "source", and the control that shows it. Raise NException.
+    NControl* MakeAnalyzer(NXmlItem& item);
+    NControl* MakeTuner(NXmlItem& item);
 
     // The main style's resize factor for the editor's window (1 without a style).
     double ResizeFactor();

@@ -2,9 +2,12 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/core/NException.h"
+#include "base/core/NLockerT.h"
+#include "base/streams/NMemoryStream.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "graphics/NBitmapRepository.h"
@@ -16,12 +19,16 @@
 #include "gui/custom/NCustomMeter.h"
 #include "gui/custom/NCustomOrder.h"
 #include "gui/custom/NCustomSlider.h"
+#include "gui/custom/NCustomSpectrumAnalyzer.h"
 #include "gui/custom/NCustomSwitch.h"
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "gui/custom/NCustomXYPad.h"
+#include "gui/custom/NPolyTunerViewWithProcessors.h"
+#include "gui/graphs/NGraphEditor.h"
 #include "params/access/NMultiParameter.h"
 #include "params/values/NValueNumber.h"
+#include "plugin/core/NCustomPluginData.h"
 
 // The control list: every "control" child of the GUI item becomes one control, bound to
 // a macro control by number, with the placement the layout scales later.
@@ -45,6 +52,9 @@ struct Keys
     NStringAndHashT<24> sortIndex = Key("sortindex");
     NStringAndHashT<24> hideOnBypass = Key("hideonbypass");
     NStringAndHashT<24> target2 = Key("target2");
+    NStringAndHashT<24> source = Key("source");
+    NStringAndHashT<24> notes = Key("notes");
+    NStringAndHashT<24> polyTuner = Key("polytuner");
 };
 
 Keys const& GetKeys()
@@ -59,17 +69,6 @@ bool IsKeyword(NStringT<60> const& text, char const* keyword)
     NStringT<60> const word(keyword);
     return text.GetLength() == word.GetLength() &&
            NStringT<60>::CompareStrings(text, 0, word, 0, word.GetLength()) == 0;
-}
-
-// The kinds whose controls come with the switch, menu, slider, pad, order, lock, meter,
-// analyser and tuner controls.
-bool IsKindNotMadeYet(NStringT<60> const& type)
-{
-    static char const* const kinds[] = {"analyzer", "tuner"};
-    for (char const* kind : kinds)
-        if (IsKeyword(type, kind))
-            return true;
-    return false;
 }
 
 // An integer attribute, or the default when absent.
@@ -231,7 +230,86 @@ void LinkOrderEnableParameters(NCustomOrderEditor& order, NXmlItem& item,
         order.AddEnableParameter(&list[int(m - 1)]->value);
     }
 }
+
+[[noreturn]] void ThrowMessage(char const* message)
+{
+    throw NException(NStringT<60>(), NStringT<60>(message), 0);
+}
+
+// The required "source" of an analyser or tuner: tap 1..16, and a slot no earlier item
+// took (a second one would leave the first pointing at a deleted object).
+template <class T>
+int ReadSource(NXmlItem& item, T* const (&slots)[16], char const* message)
+{
+    int32_t const s = item.GetExistingAttribute(GetKeys().source).GetInt32();
+    if (s < 1 || s > 16 || slots[s - 1] != nullptr)
+        ThrowMessage(message);
+    return s;
+}
+
+// "notes": the first six comma-separated parts give notes 0..5; a part that does not
+// start with '-' or a digit gives 0. Notes 6 and 7 keep their values.
+void ReadNotes(NStringT<60> const& text, NTunerSettings& settings)
+{
+    int k = 0;
+    int start = 0;
+    int const length = text.GetLength();
+    while (k < 6 && start <= length)
+    {
+        int end = start;
+        while (end < length && text[end] != ',')
+            ++end;
+        long long value = 0;
+        int i = start;
+        bool const negative = i < end && text[i] == '-';
+        if (negative)
+            ++i;
+        for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+            if (value < 1000000000000LL)
+                value = value * 10 + (text[i] - '0');
+        settings.Note[k++] = ClampToInt(negative ? -value : value);
+        start = end + 1;
+    }
+}
 } // namespace
+
+NControl* NAudioPlugin::NCustomEditor::MakeAnalyzer(NXmlItem& item)
+{
+    NCustomPluginData& data = *customPlugin.customData;
+    int const s = ReadSource(item, data.analyzers, "Analyzer has invalid source.");
+    auto analyser = std::make_unique<NCustomSpectrumAnalyzer>();
+    NMemoryStream value;
+    item.GetValue(value, 0);
+    if (value.GetSize() > 0)
+        analyser->LoadSettings(value.GetString(1));
+    NGraphEditor* graph = analyser->CreatePlainEditor(*this);
+    graph->SetA(kIgnoredByHitTest, true);
+    NLockerT<0> locked(&data.analyzerLock, true, 1);
+    data.analyzers[s - 1] = analyser.release();
+    return graph;
+}
+
+NControl* NAudioPlugin::NCustomEditor::MakeTuner(NXmlItem& item)
+{
+    Keys const& keys = GetKeys();
+    NCustomPluginData& data = *customPlugin.customData;
+    int const s = ReadSource(item, data.tuners, "Tuner has invalid source.");
+    auto* view = new NPolyTunerViewWithProcessors(*this, NStringT<60>());
+    if (item.HasAttribute(keys.notes))
+    {
+        ReadNotes(item.GetAttribute().GetString(), view->settings);
+        view->polyTunerEngine.UpdateFrequencies();
+    }
+    bool const singleNote = item.HasAttribute(keys.polyTuner) && item.GetAttribute().GetInt32() == 0;
+    uint8_t options = view->options;
+    options = singleNote ? uint8_t(options | NPolyTunerView::kSingleNoteOnly)
+                         : uint8_t(options & ~NPolyTunerView::kSingleNoteOnly);
+    view->options = uint8_t((options & ~NPolyTunerView::kTextSizeMask) | 2);
+    view->controlType = NControlType::kNobackground;
+    NLockerT<0> locked(&data.analyzerLock, true, 1);
+    data.tuners[s - 1] = view;
+    return view;
+}
 
 int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
 {
@@ -252,10 +330,25 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
         {
             NVector2DT<int> const pos = ReadVector(item.GetAttribute(keys.pos, NStringT<60>()), NVector2DT<int>());
 
-            // These kinds, and command targets below, make their controls with the
-            // controls of their own; until then they make nothing and raise nothing.
-            if (IsKindNotMadeYet(type))
+            bool const isAnalyzer = IsKeyword(type, "analyzer");
+            if (isAnalyzer || IsKeyword(type, "tuner"))
+            {
+                if (customPlugin.customData == nullptr)
+                    customPlugin.customData = new NCustomPluginData();
+                NControl* const shown = isAnalyzer ? MakeAnalyzer(item) : MakeTuner(item);
+                ++analysersAndTuners;
+                previousKnobOrSlider = nullptr;
+                NVector2DT<int> shownSize = shown->size;
+                if (item.HasAttribute(keys.size))
+                    shownSize = ReadVector(item.GetAttribute().GetString(), shownSize);
+                NControlPlacement placement;
+                placement.control = shown;
+                placement.rect = NRectT<int>(pos.x, pos.y, ClampToInt((long long)pos.x + shownSize.x - 1),
+                                             ClampToInt((long long)pos.y + shownSize.y - 1));
+                placements.push_back(placement);
                 continue;
+            }
+
 
             bool const isText = IsKeyword(type, "text");
             if (target.IsEmpty() && !isText)

@@ -48,3 +48,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomSwitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomMeter.cpp
 )
+
+# analysis: the editor's spectrum analysers and tuners
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomSpectrumAnalyzer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewWithProcessors.cpp
+)

@@ -41,6 +41,14 @@ void NAudioPlugin::InitializeCustomAnalyzers(char force)
     if (data == nullptr)
         return;
     data->analyzerLock.Enter(true, 1, false);
+    double const rate = GetProcessingRate();
+    for (int i = 0; i < kAnalysisTaps; ++i)
+    {
+        if (data->analyzers[i] != nullptr)
+            data->analyzers[i]->InitializeAnalysis(&processingLock, rate);
+        if (data->tuners[i] != nullptr)
+            data->tuners[i]->InitializeAnalysis(&processingLock, rate);
+    }
     bool any = force != 0;
     for (int i = 0; i < kAnalysisTaps && !any; ++i)
         any = data->analyzers[i] != nullptr || data->tuners[i] != nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -78,9 +79,11 @@ public:
 
     // Guards the editor's analysers between the audio thread and the editor.
     NLock analyzerLock;
-    bool analyzersReady = false;
+    // Read by the audio thread before it tries the lock, so it is atomic.
+    std::atomic<bool> analyzersReady{false};
     // The analysers and tuner views fed from the analysis taps, one slot per
-    // tap; not owned.
+    // tap. The editor fills them; the GUI switch and DestroyEditorContents
+    // delete them under the lock.
     NCustomAnalyzer* analyzers[16] = {};
     NTunerView* tuners[16] = {};
 };

@@ -82,6 +82,15 @@ protected:
     {
         for (int i = 0; i < plugin->multiParameters.GetCount(); ++i)
             plugin->multiParameters[i]->DestroyActiveControlsCustom();
+        // The analysers and tuner views go first, as before the product's editor goes.
+        if (NAudioPlugin::NCustomPluginData* data = plugin->customData)
+            for (int i = 0; i < 16; ++i)
+            {
+                delete data->analyzers[i];
+                data->analyzers[i] = nullptr;
+                delete data->tuners[i];
+                data->tuners[i] = nullptr;
+            }
         windows.NotifyDestroyControl(*window);
         delete window;
         host.reset();
@@ -241,12 +250,12 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="SET" target="2" value="0.5" size="10,10"/>
         <control type="menu" target="1" size="60,20"/>
         <control type="slider" target="2" size="100,20"/>
-        <control type="analyzer" source="1"/>
-        <control type="tuner" source="1"/>
+        <control type="Analyzer" source="1"/>
+        <control type="TUNER" source="1"/>
         <control target="presets"/>
         <control type="text" target="A" size="40,20"/>)");
-    EXPECT_EQ(made, 0) << "no analyser or tuner";
-    ASSERT_EQ(editor->placements.size(), 8u);
+    EXPECT_EQ(made, 2) << "one analyser and one tuner";
+    ASSERT_EQ(editor->placements.size(), 10u);
     auto* knob = ControlAt<NCustomKnob>(0);
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetValue(), MP(3).value.GetValue()) << "the knob edits macro control 3";
@@ -274,7 +283,9 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->GetValue(), MP(2).value.GetValue());
     EXPECT_EQ(editor->placements[7].rect, NRectT<int>(0, 0, 99, 19));
-    EXPECT_EQ(editor->GetSubControlCount(), 8);
+    EXPECT_EQ(editor->placements[8].scale, nullptr) << "the analyser's graph has no drawing scale";
+    EXPECT_EQ(editor->placements[9].scale, nullptr) << "nor has the tuner view";
+    EXPECT_EQ(editor->GetSubControlCount(), 10);
 }
 
 // Positions read "x,y" or "x;y"; a missing one is 0, 0; "size" scans alike; bad numbers

@@ -48,3 +48,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomSwitchTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomLockTest.cpp
 )
+# analysis: the editor's analysers and tuners and their feed
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomAnalyzerControlsTest.cpp
+)

@@ -12,6 +12,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/core/NBuffer.h"
@@ -1548,5 +1549,50 @@ TEST_F(NCustomPluginTest, IdentityChainAndSiblingHost)
         EXPECT_EQ(Utf8(name), "MyKorbaltKit");
     EXPECT_EQ(Utf8(plugin.secondText), "Drums");
     EXPECT_TRUE(plugin.GetCurrentPresetName().IsEmpty());
+}
+// ---- the editor's analysers ----
+
+struct CountedAnalyzer : NCustomAnalyzer
+{
+    explicit CountedAnalyzer(int& deletions) : deleted(deletions) {}
+    ~CountedAnalyzer() override { ++deleted; }
+    void ProcessAnalysis(float* const*, float* const*, float* const*, int, int) override {}
+    int& deleted;
+};
+struct CountedTuner : NTunerView
+{
+    explicit CountedTuner(int& deletions) : deleted(deletions) {}
+    ~CountedTuner() override { ++deleted; }
+    void ProcessTuner(float const*, int) override {}
+    int& deleted;
+};
+
+// Before the editor goes, the feed stops and every analyser and tuner view is deleted,
+// so none outlives the controls that show it.
+TEST_F(NCustomPluginTest, DestroyEditorContentsDeletesTheAnalysersUnderTheLock)
+{
+    ProductPtr p = MakeProduct("");
+    NAudioPlugin::NCustomPluginData& data = p->GetData();
+    int deleted = 0;
+    data.analyzers[0] = new CountedAnalyzer(deleted);
+    data.analyzers[15] = new CountedAnalyzer(deleted);
+    data.tuners[7] = new CountedTuner(deleted);
+    data.analyzersReady = true;
+    p->DestroyEditorContents();
+    EXPECT_EQ(deleted, 3);
+    EXPECT_FALSE(data.analyzersReady);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(data.analyzers[i] == nullptr && data.tuners[i] == nullptr) << i;
+    // The lock is recursive: only another thread shows that it was released.
+    bool free = false;
+    std::thread other([&] {
+        free = data.analyzerLock.Enter(false, 1, false);
+        if (free)
+            data.analyzerLock.Exit(1);
+    });
+    other.join();
+    EXPECT_TRUE(free) << "the lock is free again";
+    p->DestroyEditorContents();
+    EXPECT_EQ(deleted, 3) << "a second call finds empty slots";
 }
 } // namespace
