@@ -167,11 +167,12 @@ TEST(NCustomXYPad, TheInsetKeepsTheHandleInsideTheField)
         for (double const ratio : {0.0, 1.0})
         {
             SCOPED_TRACE(std::string(c.name) + (ratio == 0.0 ? " at 0" : " at 1"));
+            // The pad does not own its values: they outlive the scene.
+            Number x(NTypeStorage<double, double>(ratio), 0.0, 1.0);
+            Number y(NTypeStorage<double, double>(ratio), 0.0, 1.0);
             Scene scene;
             customskins::Register(scene.repository, "xypad_handle48");
-            auto* x = new Number(NTypeStorage<double, double>(ratio), 0.0, 1.0);
-            auto* y = new Number(NTypeStorage<double, double>(ratio), 0.0, 1.0);
-            auto* pad = new NCustomXYPad(*scene.window, NStringT<60>("pad"), x, y);
+            auto* pad = new NCustomXYPad(*scene.window, NStringT<60>("pad"), &x, &y);
             std::vector<Attr> attributes = {{"image", "xypad_handle48"}, {"size", "312,312"}};
             attributes.insert(attributes.end(), c.extra.begin(), c.extra.end());
             NXmlItem item = Item(attributes);
