@@ -371,7 +371,10 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
             {
             }
             else if (n >= 1 && n <= count)
+            {
                 bound = list[int(n - 1)];
+                bound->XYPartner = nullptr;
+            }
             else if (!isText)
                 throw NException(NStringT<60>(),
                                  NStringT<60>::Format(
@@ -567,6 +570,8 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                 }
                 Finish(made, *pad, item, bound, true);
                 vertical->value.RegisterEditor(*pad);
+                bound->XYPartner = &vertical->value;
+                vertical->XYPartner = &bound->value;
             }
             else
                 continue; // "knob" and unknown kinds: skipped, the previous knob stays.

@@ -480,6 +480,9 @@ public:
     // The control of the group's "Title enable button" (null when none).
     NMultiParameter* TitleEnableMultiParameter = nullptr;
     bool HideOnBypass = false;
+    // The host parameter of the other macro control of the editor's XY pad over this one
+    // (null when none). Set by the editor, cleared when a control binds the macro control.
+    NParameter* XYPartner = nullptr;
     // The lock group's flag when this control heads one (0 or 1), and the flag of the
     // group the control belongs to (null when none): preset loading leaves the control
     // alone while that flag is 1. Set by the editor's lock switches; kept after it closes.
