@@ -351,6 +351,11 @@ void NLibraryWindowLayer::DestroySystemWindow(NControl& window)
     window.DestroySystemWindow();
 }
 
+void NLibraryWindowLayer::DestroyWindowContents(NControl& window)
+{
+    NDestroyEditorWindowContents(window);
+}
+
 void NLibraryWindowLayer::DestroyWindow(NControl* window)
 {
     if (window == nullptr)

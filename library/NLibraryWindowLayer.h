@@ -72,6 +72,7 @@ public:
     void Hide(NControl& window) override;
     void SetSystemParent(NControl& window, void* systemParent) override;
     void DestroySystemWindow(NControl& window) override;
+    void DestroyWindowContents(NControl& window) override;
     void DestroyWindow(NControl* window) override;
     // The first initialisation when none ran yet, else the window lays itself out again.
     void InitializeWindow(NControl& window) override;

@@ -321,6 +321,14 @@ void NAudioPlugin::NCustomEditor::OnSwitchGUIPerform(NOnNotifyParams&)
     Initialize();
 }
 
+void NAudioPlugin::NCustomEditor::DestroyContents()
+{
+    placements.clear();
+    for (int i = 0; i < customPlugin.multiParameters.GetCount(); ++i)
+        customPlugin.multiParameters[i]->DestroyActiveControlsCustom();
+    DestroyControls(0);
+}
+
 void NAudioPlugin::NCustomEditor::OnRightClick(NOnClickParams&)
 {
     // The editor's settings menu. The style window applies its changes live and Cancel undoes

@@ -54,6 +54,9 @@ public:
     void OnSwitchGUIHandler(NOnNotifyParams& params);
     void OnSwitchGUIPerform(NOnNotifyParams& params);
     void OnRightClick(NOnClickParams& params);
+    // Empties the editor before it goes: placements, the macro controls' links to its
+    // controls, then the controls themselves.
+    void DestroyContents();
     // Refreshes every macro control's controls (title-enable buttons).
     void OnUpdateGUIAllMultiParameters(NOnNotifyParams& params);
 

@@ -71,3 +71,11 @@ void NSetCustomEditorWindowModule(NCustomEditorWindowModuleFn find) noexcept
 {
     windowModuleOf = find;
 }
+
+void NDestroyEditorWindowContents(NControl& window)
+{
+    if (auto* editor = dynamic_cast<NAudioPlugin::NCustomEditor*>(&window))
+        editor->DestroyContents();
+    else
+        window.DestroyControls(0);
+}

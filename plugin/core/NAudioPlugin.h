@@ -357,7 +357,10 @@ public:
     void SetPluginWindowDisplayed(char displayed);
     // Under the processing lock; nothing without an editor.
     void DestroyPluginWindow();
-    virtual void DestroyEditorContents() {}
+    // Before the editor goes: the analysers and tuner views go under the custom data's
+    // lock (the audio thread stops feeding them), then the macro controls' links to the
+    // editor's controls, then those controls.
+    virtual void DestroyEditorContents();
     // Editor-side heartbeat: with an editor the modulator displays and the
     // analysers refresh; then marker 1 invalidates, marker 2 re-initialises.
     virtual void ProcessUpdate();

@@ -2,6 +2,8 @@
 #include "base/core/NLockerT.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NCustomAnalyzer.h"
+#include "plugin/core/NCustomPluginData.h"
 #include "plugin/core/NPluginWindow.h"
 #include "plugin/core/NPluginWindowLayer.h"
 
@@ -71,6 +73,28 @@ void NAudioPlugin::SetPluginWindowDisplayed(char displayed)
     layer->Hide(*editor);
     layer->SetSystemParent(*editor, nullptr);
     layer->DestroySystemWindow(*editor);
+}
+
+void NAudioPlugin::DestroyEditorContents()
+{
+    if (NCustomPluginData* data = customData)
+    {
+        NLockerT<0> locked(&data->analyzerLock, true, 1);
+        data->analyzersReady = false;
+        for (int i = 0; i < kAnalysisTaps; ++i)
+        {
+            // A tuner view is also a control of the editor: it leaves it here.
+            delete data->analyzers[i];
+            data->analyzers[i] = nullptr;
+            delete data->tuners[i];
+            data->tuners[i] = nullptr;
+        }
+    }
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->DestroyActiveControlsCustom();
+    if (editor != nullptr)
+        if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
+            layer->DestroyWindowContents(*editor);
 }
 
 void NAudioPlugin::DestroyPluginWindow()

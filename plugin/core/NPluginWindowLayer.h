@@ -62,6 +62,9 @@ public:
     // Null detaches the control from its system parent.
     virtual void SetSystemParent(NControl& window, void* systemParent) = 0;
     virtual void DestroySystemWindow(NControl& window) = 0;
+    // Destroys the editor window's child controls, and what refers to them, while the
+    // window itself stays: run before DestroyWindow.
+    virtual void DestroyWindowContents(NControl&) {}
     // Destroys the editor window and its contents.
     virtual void DestroyWindow(NControl* window) = 0;
     // Lays the window out again.

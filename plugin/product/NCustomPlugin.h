@@ -68,9 +68,6 @@ public:
     bool InitializeMWindows() override;
     // Registers the images and makes the product's editor; owned by the caller.
     NControl* CreatePluginWindowObject(NControl& root, NStringT<60> const& name) override;
-    // Before the editor goes: under the analysers' lock the feed stops and the analysers
-    // and tuner views of the slots are deleted (the tuner views leave the editor with them).
-    void DestroyEditorContents() override;
 
     // The custom data; never null after construction.
     NCustomPluginData& GetData() const noexcept { return *customData; }

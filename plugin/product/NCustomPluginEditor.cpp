@@ -141,20 +141,3 @@ NControl* NCustomPlugin::CreatePluginWindowObject(NControl& root, NStringT<60> c
         return NRack1Plugin::CreatePluginWindowObject(root, name);
     return hooks->CreateCustomEditor(root, name, *this);
 }
-
-void NCustomPlugin::DestroyEditorContents()
-{
-    NCustomPluginData* data = customData;
-    if (data == nullptr)
-        return;
-    data->analyzerLock.Enter(true, 1, false);
-    data->analyzersReady = false;
-    for (int i = 0; i < kAnalysisTaps; ++i)
-    {
-        delete data->analyzers[i];
-        data->analyzers[i] = nullptr;
-        delete data->tuners[i];
-        data->tuners[i] = nullptr;
-    }
-    data->analyzerLock.Exit(1);
-}

@@ -84,6 +84,21 @@ TEST_F(NLibraryWindowLayerTest, TwoInstancesShareOneGUI)
     EXPECT_EQ(NWindows::Instance, nullptr);
 }
 
+// The plug-in's editor teardown reaches the GUI: the window's controls go first, the
+// window stays until the host destroys it.
+TEST_F(NLibraryWindowLayerTest, TheEditorsContentsGoBeforeTheWindow)
+{
+    ASSERT_TRUE(first.CreatePluginWindow());
+    NControl* const editor = first.editor;
+    int const own = editor->GetSubControlCount();
+    new NControl(*editor, NStringT<60>("a"));
+    new NControl(*new NControl(*editor, NStringT<60>("b")), NStringT<60>("c"));
+    ASSERT_EQ(editor->GetSubControlCount(), own + 2);
+    first.DestroyEditorContents();
+    EXPECT_EQ(first.editor, editor);
+    EXPECT_EQ(editor->GetSubControlCount(), 0);
+}
+
 TEST_F(NLibraryWindowLayerTest, TheEditorHeartbeatRidesOnTheManagers)
 {
     ASSERT_TRUE(first.CreatePluginWindow());

@@ -17,6 +17,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/custom/NCustomEditor.h"
+#include "gui/custom/NCustomEditorStart.h"
 #include "gui/custom/NCustomSpectrumAnalyzer.h"
 #include "gui/custom/NPolyTunerViewWithProcessors.h"
 #include "gui/graphs/NGraphEditor.h"
@@ -231,6 +232,28 @@ TEST_F(AnalyzerControlsTest, ASourceNamedTwiceRefusesTheLaterControl)
 }
 
 // ---- the analyser ----
+
+// Before the editor goes nothing may keep pointing into it: the slots empty under the lock
+// and the window's contents go while the window stays for the host to destroy.
+TEST_F(AnalyzerControlsTest, DestroyingTheEditorContentsLeavesNothingPointingIntoIt)
+{
+    ASSERT_EQ(LoadError(R"(<control type="analyzer" source="2"/><control type="tuner" source="5"/>)"), "");
+    ASSERT_EQ(editor->placements.size(), 2u);
+    CustomData().analyzersReady = true;
+    ASSERT_GT(editor->GetSubControlCount(), 0);
+    plugin->DestroyEditorContents();
+    EXPECT_FALSE(CustomData().analyzersReady);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(CustomData().analyzers[i] == nullptr && CustomData().tuners[i] == nullptr) << i;
+    NDestroyEditorWindowContents(*editor);
+    EXPECT_TRUE(editor->placements.empty());
+    EXPECT_EQ(editor->GetSubControlCount(), 0);
+    // Any other window just loses its children.
+    auto* plain = new NControl(*window, NStringT<60>("plain"));
+    new NControl(*plain, NStringT<60>("child"));
+    NDestroyEditorWindowContents(*plain);
+    EXPECT_EQ(plain->GetSubControlCount(), 0);
+}
 
 TEST_F(AnalyzerControlsTest, AnalyzerGetsTheEditorSettingsAndAStaticPlainGraph)
 {

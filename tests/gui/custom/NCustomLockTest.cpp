@@ -225,6 +225,19 @@ TEST_F(LockMeterTest, TheMeterTakesTheRangeOfItsEditorMode)
               "Error loading control 1 of type meter.\n\nError: Could not find required attribute (size).");
 }
 
+// The macro controls outlive the editor: its teardown leaves them no controls to reach.
+TEST_F(LockMeterTest, TheEditorsTeardownUnlinksTheMacroControls)
+{
+    Load(R"(
+        <control type="switch" target="1" pos="0,0" size="20,20"/>
+        <control type="switch" target="2" pos="30,0" size="20,20"/>)");
+    ASSERT_EQ(MP(1).ActiveControls.GetCount(), 1);
+    ASSERT_EQ(MP(2).ActiveControls.GetCount(), 1);
+    plugin->DestroyEditorContents();
+    for (int i = 1; i <= plugin->multiParameters.GetCount(); ++i)
+        EXPECT_EQ(MP(i).ActiveControls.GetCount(), 0) << i;
+}
+
 // A switch on a Trigger macro control shows its pressed state and runs the trigger on the
 // press instead of registering with the host parameter; a plain switch registers.
 TEST_F(LockMeterTest, ATriggerSwitchRunsTheMacroControlsClick)

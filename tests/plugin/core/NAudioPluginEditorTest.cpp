@@ -46,6 +46,7 @@ public:
         hasSystemWindow = false;
         calls.push_back("DestroySystemWindow");
     }
+    void DestroyWindowContents(NControl&) override { calls.push_back("DestroyWindowContents"); }
     void DestroyWindow(NControl*) override { calls.push_back("DestroyWindow"); }
     void InitializeWindow(NControl&) override { calls.push_back("InitializeWindow"); }
     void InvalidateWindow(NControl&) override { calls.push_back("InvalidateWindow"); }
@@ -175,7 +176,8 @@ TEST_F(NAudioPluginEditorTest, HidingTheEditorTearsDownTheSystemWindowInOrder)
 
     p.DestroyPluginWindow();
     EXPECT_EQ(p.editor, nullptr);
-    EXPECT_EQ(layer.calls, std::vector<std::string>({"DestroyWindow"}));
+    EXPECT_EQ(layer.calls, std::vector<std::string>({"DestroyWindowContents", "DestroyWindow"}))
+        << "the contents go while the window still stands";
 }
 
 TEST_F(NAudioPluginEditorTest, UpdateMarkersInvalidateAndReinitialise)
