@@ -92,7 +92,6 @@ protected:
     }
     void TearDown() override
     {
-        // As the product's DestroyEditorContents does before the editor goes.
         ClearSlots();
         windows.NotifyDestroyControl(*window);
         delete window;
@@ -101,22 +100,11 @@ protected:
     }
 
     Data& CustomData() { return *plugin->customData; }
+    // Empties the slots and the editor, as the plug-in does before its editor goes.
     void ClearSlots()
     {
-        Data& data = CustomData();
-        data.analyzerLock.Enter(true, 1, false);
-        data.analyzersReady = false;
-        for (int i = 0; i < 16; ++i)
-        {
-            delete data.analyzers[i];
-            data.analyzers[i] = nullptr;
-            delete data.tuners[i];
-            data.tuners[i] = nullptr;
-        }
-        data.analyzerLock.Exit(1);
-        // The rest of the editor's contents, as the GUI switch clears them.
-        editor->placements.clear();
-        editor->DestroyControls(0);
+        plugin->DestroyEditorContents();
+        NDestroyEditorWindowContents(*editor);
     }
     int Load(std::string const& controls)
     {
