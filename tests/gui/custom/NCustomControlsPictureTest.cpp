@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "base/core/NBaseGlobals.h"
+#include "base/events/NEventProcessor.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NSystemEventParams.h"
+#include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomMenu.h"
 #include "gui/custom/NCustomMeter.h"
 #include "gui/custom/NCustomOrder.h"
@@ -22,10 +25,14 @@
 #include "gui/custom/NCustomSwitch.h"
 #include "gui/custom/NCustomXYPad.h"
 #include "gui/graphs/NXYPad.h"
+#include "hosts/test/NTestHost.h"
 #include "params/values/NValueNumber.h"
+#include "plugin/core/NPluginGlobalSwitches.h"
 #include "tests/gui/custom/NCustomControlScene.h"
 #include "tests/gui/custom/NCustomTestSkins.h"
+#include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/gui/widgets/NValueProbe.h"
+#include "tests/plugin/core/NMacroTestPlugin.h"
 
 namespace
 {
@@ -489,4 +496,46 @@ TEST(NCustomControlsPicture, OrderHueTilesLookAsDrawn)
                 .over,
             0);
     }
+}
+
+// Two meters of the editor's list over the macro-control plug-in at level 0.25: an upward
+// one fills from its foot in "color1" up to the level, one on a "Meter down" macro control
+// from the level to its top, "color1" up to the middle and "color2" above, each over the
+// style's faint background; one-pixel lines.
+TEST(NCustomControlsPicture, AMeterDownMacroControlPaintsTheDownwardRange)
+{
+    char const wasInitialized = NGlobalsInitialized.exchange(1);
+    bool const sleepWas = NPluginGlobalSwitches::PluginSleepOnSilence.exchange(false);
+    {
+        auto* plugin = new NMacroTestPlugin;
+        auto host = std::make_unique<NTestHost>(plugin);
+        host->SetSampleRate(48000.0);
+        host->SetChannels(2, 2);
+        plugin->AddTarget(*plugin->multiParameters[0], 0);
+        host->Setup(false);
+        plugin->multiParameters[1]->GUIEditorMode = NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down"));
+        {
+            Scene scene(NVector2DT<int>(200, 160));
+            auto* editor = new NAudioPlugin::NCustomEditor(*scene.window, NStringT<60>("Zentrave"), *plugin, 0);
+            editor->size = NVector2DT<int>(200, 160);
+            NXmlItem gui = customfixture::ItemFromText(R"(<GUI0>
+                <control type="meter" target="1" pos="0,0" size="20,100" color1="E63228FF" color2="28D278FF" linesize="1"/>
+                <control type="meter" target="2" pos="30,0" size="20,100" color1="E63228FF" color2="28D278FF" linesize="1"/>
+                </GUI0>)");
+            editor->LoadControls(gui);
+            NMacroTestPlugin::Edit(*plugin->multiParameters[0], 0.25);
+            NMacroTestPlugin::Edit(*plugin->multiParameters[1], 0.25);
+            scene.Paint(*editor);
+            // The style's faint background is taken as given; the script composes over it.
+            NColor const background = scene.At(5, 5);
+            EXPECT_EQ(background, NColor(7, 7, 7, 255)) << "the style's meter background changed";
+            EXPECT_EQ(Compare(scene, "meter_expected_up_down").over, 0);
+            for (int i = 0; i < plugin->multiParameters.GetCount(); ++i)
+                plugin->multiParameters[i]->DestroyActiveControlsCustom();
+        }
+        host.reset();
+    }
+    NPluginGlobalSwitches::PluginSleepOnSilence = sleepWas;
+    NEventProcessor::Global.ExecuteEvents();
+    NGlobalsInitialized.store(wasInitialized);
 }
