@@ -6,7 +6,7 @@ one of them and the checks compare exactly.
 """
 import numpy as np
 
-from custom_skins.common import nearest, solid
+from custom_skins.common import frame_colour, nearest, solid
 
 GROUND = (0, 0, 0, 255)
 HANDLE = (240, 200, 40, 255)
@@ -27,6 +27,27 @@ def band_over_background(ratio, band=True):
     left = ratio * (w - hw)
     assert left == int(left)
     left = int(left)
+    out[:, left:left + hw] = HANDLE
+    return out
+
+
+def highlight_picture():
+    """A 300 x 40 highlight, every column a colour of its own."""
+    out = solid(300, 40, BACKGROUND)
+    for x in range(300):
+        out[:, x] = frame_colour(x)
+    return out
+
+
+def highlight_over_background(ratio):
+    """The background, the highlight's own columns over the band from 0 to
+    nearest(r (w - 1)) (a full-size picture clipped to the band), then the handle."""
+    w, h = 300, 40
+    out = solid(w, h, BACKGROUND)
+    right = nearest(ratio * (w - 1))
+    out[:, 0:right + 1] = highlight_picture()[:, 0:right + 1]
+    hw = 32 * h // 48
+    left = int(ratio * (w - hw))
     out[:, left:left + hw] = HANDLE
     return out
 
@@ -65,6 +86,8 @@ def pictures():
     yield "slider_expected_band_half", band_over_background(0.5)
     for name, ratio in (("0", 0.0), ("half", 0.5), ("1", 1.0)):
         yield "slider_expected_handle_" + name, band_over_background(ratio, band=False)
+    yield "slider_highlight", highlight_picture()
+    yield "slider_expected_highlight_half", highlight_over_background(0.5)
     yield "slider_expected_zoom2_1", handle_at_zoom(2, 1.0)
     yield "slider_expected_path_quarter", on_path(0.25)
     yield "slider_expected_path_three_quarters", on_path(0.75)

@@ -203,6 +203,14 @@ TEST(NCustomControlsPicture, SliderHandlesAndPathsLookAsDrawn)
          {{"image", "slider_handle"}, {"imagebg", "slider_bg"}, {"vertical", "0"}, {"color", "00FF00FF"}},
          1,
          0.5},
+        // The highlight shows its own columns over the band only.
+        {"slider_expected_highlight_half",
+         {{"image", "slider_handle"},
+          {"imagebg", "slider_bg"},
+          {"imagehighlight", "slider_highlight"},
+          {"vertical", "0"}},
+         1,
+         0.5},
         {"slider_expected_zoom2_1", {{"image", "slider_handle"}, {"width", "320"}, {"vertical", "0"}}, 2, 1.0},
         {"slider_expected_path_quarter",
          {{"image", "slider_handle"}, {"size", "100,50"}, {"pos0", "0,50"}, {"pos1", "50,0"}, {"pos2", "100,50"}},
@@ -219,7 +227,7 @@ TEST(NCustomControlsPicture, SliderHandlesAndPathsLookAsDrawn)
         Scene scene;
         auto* slider = new NCustomSlider(*scene.window, NStringT<60>("s"), new Value(c.ratio), 1);
         NXmlItem item = Item(c.attributes);
-        slider->LoadCustomDefinition(item, &scene.Skins({"slider_handle", "slider_bg"}));
+        slider->LoadCustomDefinition(item, &scene.Skins({"slider_handle", "slider_bg", "slider_highlight"}));
         // As the editor scales it.
         slider->zoom = NVector2DT<double>(c.zoom, c.zoom);
         slider->size = NVector2DT<int>(int(slider->size.x * c.zoom), int(slider->size.y * c.zoom));
