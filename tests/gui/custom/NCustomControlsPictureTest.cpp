@@ -15,6 +15,7 @@
 
 #include "base/core/NBaseGlobals.h"
 #include "base/events/NEventProcessor.h"
+#include "base/streams/NMemoryStream.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/custom/NCustomEditor.h"
@@ -30,7 +31,6 @@
 #include "plugin/core/NPluginGlobalSwitches.h"
 #include "tests/gui/custom/NCustomControlScene.h"
 #include "tests/gui/custom/NCustomTestSkins.h"
-#include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/gui/widgets/NValueProbe.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 
@@ -68,6 +68,15 @@ struct Attr
     char const* name;
     char const* text;
 };
+
+NXmlItem ItemFromText(std::string const& text)
+{
+    NXmlItem item;
+    NMemoryStream in;
+    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
+    item.Load(in);
+    return item;
+}
 
 NXmlItem Item(std::vector<Attr> const& attributes)
 {
@@ -526,7 +535,7 @@ TEST(NCustomControlsPicture, AMeterDownMacroControlPaintsTheDownwardRange)
             Scene scene(NVector2DT<int>(200, 160));
             auto* editor = new NAudioPlugin::NCustomEditor(*scene.window, NStringT<60>("Zentrave"), *plugin, 0);
             editor->size = NVector2DT<int>(200, 160);
-            NXmlItem gui = customfixture::ItemFromText(R"(<GUI0>
+            NXmlItem gui = ItemFromText(R"(<GUI0>
                 <control type="meter" target="1" pos="0,0" size="20,100" color1="E63228FF" color2="28D278FF" linesize="1"/>
                 <control type="meter" target="2" pos="30,0" size="20,100" color1="E63228FF" color2="28D278FF" linesize="1"/>
                 </GUI0>)");
