@@ -376,7 +376,8 @@ TEST(NCustomControlsPicture, XYPadHandlesSitInsideTheFieldAsDrawn)
 
 // cairo draws the same lines, circle and dots. Antialiasing differs by rasteriser, so the
 // pictures are compared as 3 x 3 means within kLineTolerance (a line moved by one pixel, or
-// a weight's alpha off by a fifth, differs by more); the handle exactly.
+// a weight's alpha off by a fifth, differs by more); the handle exactly. The four-corner pad
+// is circular without the editor's configuration: it must print no value text on the skin.
 TEST(NCustomControlsPicture, XYPadLinesFollowTheWeightsAsCairoDrawsThem)
 {
     int const kLineTolerance = 12;
