@@ -56,6 +56,10 @@ NCustomXYPad::NCustomXYPad(NControl& parent_, NStringT<60> const& name_, NValue*
 {
     controlType = NControlType::kNobackground;
     SetA(kShowsPressed, true);
+    // The skin has no axis names: a circular pad that the editor did not configure would
+    // otherwise print "= value" lines over the skin.
+    SetPadFlag(kShowValues, false);
+    SetPadFlag(kShowValueNames, false);
 }
 
 NCustomXYPad::~NCustomXYPad() = default;

@@ -24,5 +24,28 @@ def nearest(x):
     return int(np.rint(x))
 
 
+def blend(picture, mask, rgba, q):
+    """The drawer's AlphaBlend of an opaque colour at alpha q onto the masked pixels:
+    ((255 - q) d + q c) >> 8 per channel, the colour itself at 255 and nothing at 0."""
+    if q == 0:
+        return
+    c = np.array(rgba[:3], dtype=np.int32)
+    if q == 255:
+        picture[mask, :3] = c
+        return
+    d = picture[mask, :3].astype(np.int32)
+    picture[mask, :3] = (((255 - q) * d + q * c) >> 8).astype(np.uint8)
+
+
+def outline(picture, left, top, right, bottom, rgba, q=255):
+    """A one-pixel rectangle outline, both corners inclusive."""
+    mask = np.zeros(picture.shape[:2], dtype=bool)
+    mask[top:bottom + 1, left:left + 1] = True
+    mask[top:bottom + 1, right:right + 1] = True
+    mask[top:top + 1, left:right + 1] = True
+    mask[bottom:bottom + 1, left:right + 1] = True
+    blend(picture, mask, rgba, q)
+
+
 def pictures():
     return iter(())

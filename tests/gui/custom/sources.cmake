@@ -52,3 +52,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomAnalyzerControlsTest.cpp
 )
+# pictures: whole screenshots of the controls against the skin script's pictures
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomControlsPictureTest.cpp
+)
