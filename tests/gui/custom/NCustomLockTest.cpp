@@ -20,6 +20,7 @@
 #include "hosts/test/NTestHost.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/custom/NCustomEditorListFixture.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
@@ -28,69 +29,13 @@ namespace customlocktest
 {
 using E = NSystemEventParams;
 
-NXmlItem ItemFromText(std::string const& text)
-{
-    NXmlItem item;
-    NMemoryStream in;
-    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
-    item.Load(in);
-    return item;
-}
+using customfixture::ItemFromText;
 
 // The macro-control plug-in (four macro controls) behind the test host and the product
 // editor in a 1000 x 600 window.
-class LockMeterTest : public NPluginTest
+class LockMeterTest : public customeditorlist::EditorListTest
 {
 protected:
-    void SetUp() override
-    {
-        NPluginTest::SetUp();
-        sleepWas = NPluginGlobalSwitches::PluginSleepOnSilence.exchange(false);
-        plugin = new NMacroTestPlugin;
-        host = std::make_unique<NTestHost>(plugin);
-        host->SetSampleRate(48000.0);
-        host->SetChannels(2, 2);
-        plugin->AddTarget(*plugin->multiParameters[0], 0);
-        host->Setup(false);
-        window = new NControl(*module.desktop, NStringT<60>("w"));
-        system.MakeWindow(*window, NVector2DT<int>(1000, 600));
-        system.Get(*window).visible = true;
-        window->hitRect = NRectT<int>(0, 0, 999, 599);
-        window->clickRect = window->hitRect;
-        window->SetA(NControl::kFirstInitialized, true);
-        windows.windows.Add(window);
-        editor = new NAudioPlugin::NCustomEditor(*window, NStringT<60>("Zentrave"), *plugin, 0);
-        editor->size = NVector2DT<int>(1000, 600);
-        editor->hitRect = NRectT<int>(0, 0, 999, 599);
-        editor->clickRect = editor->hitRect;
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < plugin->multiParameters.GetCount(); ++i)
-            plugin->multiParameters[i]->DestroyActiveControlsCustom();
-        windows.NotifyDestroyControl(*window);
-        delete window;
-        host.reset();
-        NPluginGlobalSwitches::PluginSleepOnSilence = sleepWas;
-        NPluginTest::TearDown();
-    }
-    int Load(std::string const& controls)
-    {
-        gui = ItemFromText("<GUI0>" + controls + "</GUI0>");
-        return editor->LoadControls(gui);
-    }
-    std::string LoadError(std::string const& controls)
-    {
-        try
-        {
-            Load(controls);
-        }
-        catch (NException const& e)
-        {
-            return Utf8(e.message);
-        }
-        return std::string();
-    }
     // A left press at a point relative to the control.
     void Press(NControl& c, int x, int y)
     {
@@ -101,22 +46,6 @@ protected:
         e.y = y;
         c.Event(e);
     }
-    NMultiParameter& MP(int number) { return *plugin->multiParameters[number - 1]; }
-    template <class C>
-    C* ControlAt(size_t i)
-    {
-        return i < editor->placements.size() ? dynamic_cast<C*>(editor->placements[i].control) : nullptr;
-    }
-
-    bool sleepWas = false;
-    NMacroTestPlugin* plugin = nullptr;
-    std::unique_ptr<NTestHost> host;
-    guitest::ScriptedWindowSystem system;
-    NWindows windows{&system};
-    NWindowsModule module;
-    NControl* window = nullptr;
-    NAudioPlugin::NCustomEditor* editor = nullptr;
-    NXmlItem gui;
 };
 } // namespace customlocktest
 
