@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
@@ -40,6 +41,21 @@ public:
 inline void Set(NXmlItem& item, std::string const& name, std::string const& text)
 {
     item.SetAttribute(NStringAndHashT<24>(Text(name)), NVariant(Text(text)));
+}
+
+// One attribute of a definition item, and an item holding them.
+struct Attr
+{
+    char const* name;
+    std::string text;
+};
+
+inline NXmlItem Item(std::vector<Attr> const& attributes)
+{
+    NXmlItem item;
+    for (Attr const& a : attributes)
+        Set(item, a.name, a.text);
+    return item;
 }
 
 class Scene

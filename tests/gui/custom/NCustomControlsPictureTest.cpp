@@ -63,11 +63,7 @@ public:
     }
 };
 
-struct Attr
-{
-    char const* name;
-    char const* text;
-};
+using customscene::Attr;
 
 NXmlItem ItemFromText(std::string const& text)
 {
@@ -78,13 +74,7 @@ NXmlItem ItemFromText(std::string const& text)
     return item;
 }
 
-NXmlItem Item(std::vector<Attr> const& attributes)
-{
-    NXmlItem item;
-    for (Attr const& a : attributes)
-        Set(item, a.name, a.text);
-    return item;
-}
+using customscene::Item;
 
 struct Comparison
 {

@@ -42,11 +42,7 @@ NVector2DT<int> const kOrigin(10, 20);
 
 using customscene::Set;
 
-struct Attr
-{
-    char const* name;
-    char const* text;
-};
+using customscene::Attr;
 
 // A GUI item (with its own attributes) holding one control item (with its attributes).
 struct Definition

@@ -29,19 +29,8 @@ public:
     double origin;
 };
 
-struct Attr
-{
-    char const* name;
-    char const* text;
-};
-
-NXmlItem Item(std::vector<Attr> const& attributes)
-{
-    NXmlItem item;
-    for (Attr const& a : attributes)
-        Set(item, a.name, a.text);
-    return item;
-}
+using customscene::Attr;
+using customscene::Item;
 
 // Counts the pixels of the area that are near white (units text in its default colour).
 int WhitePixels(Scene& scene, int w, int h)

@@ -72,19 +72,8 @@ public:
     std::string shown;
 };
 
-struct Attr
-{
-    char const* name;
-    char const* text;
-};
-
-NXmlItem Item(std::vector<Attr> const& attributes)
-{
-    NXmlItem item;
-    for (Attr const& a : attributes)
-        Set(item, a.name, a.text);
-    return item;
-}
+using customscene::Attr;
+using customscene::Item;
 
 // Counts change notifications; leaves the events it is in when it goes.
 struct Counter : NEventTarget

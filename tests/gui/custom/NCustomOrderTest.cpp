@@ -20,19 +20,8 @@ namespace
 using knobtest::Scene;
 using knobtest::Set;
 
-struct Attr
-{
-    char const* name;
-    std::string text;
-};
-
-NXmlItem Item(std::vector<Attr> const& attributes)
-{
-    NXmlItem item;
-    for (Attr const& a : attributes)
-        Set(item, a.name, a.text);
-    return item;
-}
+using customscene::Attr;
+using customscene::Item;
 
 // An enable parameter at a fixed edited value.
 class Switch : public NParameter

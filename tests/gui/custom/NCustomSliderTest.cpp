@@ -49,19 +49,8 @@ public:
     double origin;
 };
 
-struct Attr
-{
-    char const* name;
-    char const* text;
-};
-
-NXmlItem Item(std::vector<Attr> const& attributes)
-{
-    NXmlItem item;
-    for (Attr const& a : attributes)
-        Set(item, a.name, a.text);
-    return item;
-}
+using customscene::Attr;
+using customscene::Item;
 
 // The pixels at (0, 0) that differ from the script's picture.
 int Differences(Scene& scene, std::string const& expectedName)

@@ -25,19 +25,8 @@ using knobtest::Scene;
 using knobtest::Set;
 using E = NSystemEventParams;
 
-struct Attr
-{
-    char const* name;
-    char const* text;
-};
-
-NXmlItem Item(std::vector<Attr> const& attributes)
-{
-    NXmlItem item;
-    for (Attr const& a : attributes)
-        Set(item, a.name, a.text);
-    return item;
-}
+using customscene::Attr;
+using customscene::Item;
 
 // A strip of two frames, 48 wide and 48 high each: frame 0 red, frame 1 green. The left
 // half of frame 1 is opaque, its right half has alpha 64.

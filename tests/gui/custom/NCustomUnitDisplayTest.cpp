@@ -35,19 +35,8 @@ public:
     NStringT<60> text;
 };
 
-struct Attr
-{
-    char const* name;
-    std::string text;
-};
-
-NXmlItem Item(std::vector<Attr> const& attributes)
-{
-    NXmlItem item;
-    for (Attr const& a : attributes)
-        Set(item, a.name, a.text);
-    return item;
-}
+using customscene::Attr;
+using customscene::Item;
 
 bool Ground(NColor c)
 {

@@ -37,19 +37,8 @@ using E = NSystemEventParams;
 
 NColor const kHandle(200, 60, 30, 255);
 
-struct Attr
-{
-    char const* name;
-    char const* text;
-};
-
-NXmlItem Item(std::vector<Attr> const& attributes)
-{
-    NXmlItem item;
-    for (Attr const& a : attributes)
-        Set(item, a.name, a.text);
-    return item;
-}
+using customscene::Attr;
+using customscene::Item;
 
 std::string LoadError(NCustomXYPad& pad, NXmlItem& item, NBitmapRepository& repository)
 {
