@@ -189,8 +189,8 @@ namespace ncustomeditorxvfbtest
 std::vector<std::string> const kKindSkins = {"frame_bg_big", "frame_bg_big2", "frame_knob_strip", "slider_handle",
                                              "knob_button",  "menu_bg",       "xypad_handle48",   "order_strip4"};
 
-// Where a control sits in the editor's window, read from the headless
-// editor: the same definition on a screen of the same size lays out the same way.
+// Where a control sits in the editor's window, read from the headless editor: the same
+// definition on a screen of the same size lays out the same way.
 struct Spot
 {
     NVector2DT<int> origin;
