@@ -2,7 +2,9 @@
 // screenshot --vst3 embeds it in its X11 window under the program's private Xvfb, where
 // import grabs exactly the headless picture of the same definition (made here through the
 // same CreatePluginWindowObject path); an xdotool drag on the first knob moves its macro
-// control, and zn-host's log shows the host gesture (begin, perform, end) for it.
+// control, and zn-host's log shows the host gesture (begin, perform, end) for it; the
+// editor's XY pad, dragged after it, is a gesture on both of its macro controls, which end
+// where the pad's relative drag puts them.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,13 +13,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <sstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "gui/core/NWindowManager.h"
+#include "gui/custom/NCustomXYPad.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NToolTestSupport.h"
@@ -136,6 +140,15 @@ bool ParseCall(std::string const& line, std::string& call, std::string& id, std:
     return !(in >> extra);
 }
 
+// The host's index of a macro control's value (-1 when it has none).
+int HostIndex(NCustomPlugin& plugin, int macro)
+{
+    for (int i = 0; i < plugin.GetParameterCount(); ++i)
+        if (auto const* e = plugin.GetEntry(i); e != nullptr && e->parameter == &plugin.multiParameters[macro]->value)
+            return i;
+    return -1;
+}
+
 class NCustomEditorBundleTest : public customfixture::EditorFixture
 {
 protected:
@@ -180,6 +193,25 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
             macroIndex = i;
     ASSERT_GE(macroIndex, 0);
     double const before = product->multiParameters[0]->value.GetParameterEdited();
+    // The pad over macro controls 11 and 12: where its field lies in the window, and the
+    // values a relative drag of 24 right and 12 up gives (one per max(200, field) pixels).
+    NCustomXYPad* pad = nullptr;
+    for (NControlPlacement const& p : Editor()->placements)
+        if (auto* c = dynamic_cast<NCustomXYPad*>(p.control); c != nullptr && pad == nullptr)
+            pad = c;
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(pad->GetValue(), product->multiParameters[10]->value.GetValue());
+    NRectT<int> const field = pad->GetFieldRect();
+    int const padX = pad->originInWindow.x + (field.left + field.right) / 2;
+    int const padY = pad->originInWindow.y + (field.top + field.bottom) / 2;
+    double const wantX =
+        product->multiParameters[10]->value.GetParameterEdited() + 24.0 / std::max(200, field.right - field.left + 1);
+    double const wantY =
+        product->multiParameters[11]->value.GetParameterEdited() + 12.0 / std::max(200, field.bottom - field.top + 1);
+    std::string const xId = std::to_string(HostIndex(*product, 10));
+    std::string const yId = std::to_string(HostIndex(*product, 11));
+    ASSERT_NE(xId, "-1");
+    ASSERT_NE(yId, "-1");
     Close();
     // The bundle starts from no saved configuration, as a fresh install.
     std::remove(customfixture::GlobalConfigurationPath().c_str());
@@ -188,8 +220,8 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     std::string const script = dir.File("script.txt");
     std::string const out = dir.File("out.png");
     // The first move tells when the editor has painted; the last keeps the host's loop going
-    // until the gesture has ended (a second after the value rests).
-    tooltest::WriteText(script, "300 move 3 4\n9000 move 3 4\n");
+    // until both gestures have ended (a second after the values rest).
+    tooltest::WriteText(script, "300 move 3 4\n15000 move 3 4\n");
     Host running({ZN_HOST_TOOL, "screenshot", out, "--vst3", ZN_EDITOR_TEST_BUNDLE, "--script", script, "--log", log},
                  dir.File("host.out"));
     ASSERT_TRUE(running.spawned);
@@ -218,23 +250,35 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     EXPECT_EQ(xdo({"mouseup", "1"}), 0);
     std::string const id = std::to_string(macroIndex);
     EXPECT_FALSE(WaitFor(log, " host endEdit " + id, running, true).empty()) << tooltest::ReadText(log);
+
+    // The pad, dragged from its field's centre in steps of 4 right and 2 up.
+    EXPECT_EQ(xdo({"mousemove", "--window", editor, std::to_string(padX), std::to_string(padY), "mousedown", "1"}), 0);
+    for (int step = 1; step <= 6; ++step)
+        EXPECT_EQ(
+            xdo({"mousemove", "--window", editor, std::to_string(padX + 4 * step), std::to_string(padY - 2 * step)}),
+            0);
+    EXPECT_EQ(xdo({"mouseup", "1"}), 0);
+    EXPECT_FALSE(WaitFor(log, " host endEdit " + xId, running, true).empty()) << tooltest::ReadText(log);
+    EXPECT_FALSE(WaitFor(log, " host endEdit " + yId, running, true).empty()) << tooltest::ReadText(log);
     int const status = running.Wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << status << " " << tooltest::ReadText(dir.File("host.out"));
 
-    // The gesture in order, every call for the knob's macro control, its value moving up.
-    std::vector<std::string> gesture;
-    std::vector<double> values;
+    // The gestures in order, every call for the knob's macro control or the pad's two.
+    std::map<std::string, std::vector<std::string>> calls;
+    std::map<std::string, std::vector<double>> performed;
     for (std::string const& l : Lines(log))
     {
         std::string call, callId, value;
         if (!ParseCall(l, call, callId, value))
             continue;
-        EXPECT_EQ(callId, id) << l;
-        gesture.push_back(call);
+        EXPECT_TRUE(callId == id || callId == xId || callId == yId) << l;
+        calls[callId].push_back(call);
         if (call == "performEdit")
-            values.push_back(std::stod(value));
+            performed[callId].push_back(std::stod(value));
     }
+    std::vector<std::string> const& gesture = calls[id];
+    std::vector<double> const& values = performed[id];
     ASSERT_GE(gesture.size(), 3u) << tooltest::ReadText(log);
     EXPECT_EQ(gesture.front(), "beginEdit");
     EXPECT_EQ(gesture.back(), "endEdit");
@@ -242,6 +286,18 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     for (size_t i = 1; i < values.size(); ++i)
         EXPECT_GE(values[i], values[i - 1]) << "an upward drag only raises the value";
     EXPECT_GT(values.back(), before) << "the drag moved the first macro control";
+    // The pad's drag: begin, perform, end on both host parameters, each ending at the value
+    // the relative drag gives.
+    for (auto const& [padId, want] : {std::pair{xId, wantX}, std::pair{yId, wantY}})
+    {
+        SCOPED_TRACE("host parameter " + padId);
+        std::vector<std::string> const& padGesture = calls[padId];
+        ASSERT_GE(padGesture.size(), 3u) << tooltest::ReadText(log);
+        EXPECT_EQ(padGesture.front(), "beginEdit");
+        EXPECT_EQ(padGesture.back(), "endEdit");
+        ASSERT_FALSE(performed[padId].empty());
+        EXPECT_NEAR(performed[padId].back(), want, 1e-9);
+    }
     // The knob moved on screen: zn-host's last picture is no longer the headless one.
     EXPECT_NE(tooltest::PictureDifference(out, headless), "") << "the drag repainted the knob";
 }
