@@ -156,8 +156,16 @@ void NAudioPluginBase::ApplyScheduledPoints(int end, int factor) noexcept
 
 void NAudioPluginBase::ClearScheduledPoints() noexcept
 {
+    // A value set while nothing was processed (an edit while the plug-in was off) is the
+    // parameter's value from now on: its last point applies instead of being lost.
     for (int e = 0; e < pendingEntryCount; ++e)
-        pendingEntries[size_t(e)]->schedule.Clear();
+    {
+        NAutomationEntry* entry = pendingEntries[size_t(e)];
+        NAutomationSchedule& schedule = entry->schedule;
+        if (schedule.GetCount() > 0)
+            entry->parameter->SetParameterProcessing(schedule[schedule.GetCount() - 1].ratio);
+        schedule.Clear();
+    }
     pendingEntryCount = 0;
     midiQueue.Clear();
 }

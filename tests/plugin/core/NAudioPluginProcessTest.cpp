@@ -258,6 +258,32 @@ TEST_F(NAudioPluginProcessTest, SwitchedPointsCutTheBlockAndStartSubBlocksAtThei
     EXPECT_EQ(io[0][63], 0.9f);
 }
 
+// Points waiting when processing is set up again (the host resumes the plug-in after
+// edits made while it was off) used to be dropped: the parameter's processing value stayed
+// behind its edited one for good. The last point of each now holds; stale MIDI still goes.
+TEST_F(NAudioPluginProcessTest, PointsWaitingAtASetUpApplyTheirLastValue)
+{
+    NPipePlugin p(48000.0, 1);
+    int const level = p.GetParameterIndex(p.level);
+    int const smooth = p.GetParameterIndex(p.smooth);
+    ASSERT_GE(level, 0);
+    ASSERT_GE(smooth, 0);
+    p.ProcessHostAutomationRequest(3, level, 0.3);
+    p.ProcessHostAutomationRequest(40, level, 0.7);
+    p.ProcessHostAutomationRequest(9, smooth, 0.25);
+    char const note[4] = {char(0x90), 60, 100, 0};
+    p.ScheduleMIDIEvent(5, note);
+    p.Setup();
+    EXPECT_DOUBLE_EQ(p.level.GetParameterProcessing(), 0.7);
+    EXPECT_DOUBLE_EQ(p.smooth.GetParameterProcessing(), 0.25);
+    std::vector<std::vector<float>> io(2, std::vector<float>(64, 1.0f));
+    NRunBlocks(p, io, {64});
+    EXPECT_EQ(p.subCount, 1) << "nothing left to cut the block";
+    EXPECT_DOUBLE_EQ(p.subBlocks[0].level, 0.7);
+    EXPECT_EQ(p.midiCount, 0);
+    EXPECT_EQ(io[0][0], 0.7f);
+}
+
 // A point of a parameter without the sub-block switch once applied from the
 // start of the sub-block holding it: the change came early by up to a block,
 // so the sound depended on how the host cut its blocks.
