@@ -33,14 +33,7 @@
 
 namespace
 {
-NXmlItem ItemFromText(std::string const& text)
-{
-    NXmlItem item;
-    NMemoryStream in;
-    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
-    item.Load(in);
-    return item;
-}
+using customfixture::ItemFromText;
 
 // Records what the analyser hands its backend.
 struct RecordingBackend : NCustomSpectrumAnalyzer::Analyzer::Backend

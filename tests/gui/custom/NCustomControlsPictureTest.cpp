@@ -29,6 +29,7 @@
 #include "hosts/test/NTestHost.h"
 #include "params/values/NValueNumber.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
+#include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/gui/custom/NCustomControlScene.h"
 #include "tests/gui/custom/NCustomTestSkins.h"
 #include "tests/gui/widgets/NValueProbe.h"
@@ -65,14 +66,7 @@ public:
 
 using customscene::Attr;
 
-NXmlItem ItemFromText(std::string const& text)
-{
-    NXmlItem item;
-    NMemoryStream in;
-    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
-    item.Load(in);
-    return item;
-}
+using customfixture::ItemFromText;
 
 using customscene::Item;
 

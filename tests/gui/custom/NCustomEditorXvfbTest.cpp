@@ -60,6 +60,43 @@ Window OnlyChild(Display* display, Window parent)
     return found;
 }
 
+// The host's side of an embedding: a 1000 x 600 parent window on the server with the
+// effect's editor opened in it, and the editor's own X window once it has appeared (idle
+// calls bring it).
+struct Embedding
+{
+    Display* display = nullptr;
+    Window parent = None;
+    Window editor = None;
+    bool opened = false;
+    char id[32] = {}; // the editor's window for import and xdotool
+};
+
+Embedding EmbedEditor(Vst2::AEffect* effect)
+{
+    auto dispatch = [effect](Vst2::VstInt32 opcode, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, 0, 0, ptr, 0);
+    };
+    Embedding e;
+    e.display = XOpenDisplay(nullptr);
+    if (e.display == nullptr)
+        return e;
+    e.parent = XCreateSimpleWindow(e.display, DefaultRootWindow(e.display), 0, 0, 1000, 600, 0, 0, 0xff00ff);
+    XMapWindow(e.display, e.parent);
+    XSync(e.display, False);
+    e.opened = dispatch(Vst2::effEditOpen, reinterpret_cast<void*>(uintptr_t(e.parent))) == 1;
+    for (int i = 0; i < 200 && e.opened && e.editor == None; ++i)
+    {
+        dispatch(Vst2::effEditIdle);
+        e.editor = OnlyChild(e.display, e.parent);
+    }
+    for (int i = 0; i < 10; ++i)
+        dispatch(Vst2::effEditIdle);
+    XSync(e.display, False);
+    std::snprintf(e.id, sizeof e.id, "0x%lx", static_cast<unsigned long>(e.editor));
+    return e;
+}
+
 std::vector<std::string> const kSkins = {"frame_bg_big", "frame_bg_big2", "frame_knob_strip"};
 
 class NCustomEditorXvfbTest : public customfixture::EditorFixture
@@ -102,24 +139,13 @@ TEST_F(NCustomEditorXvfbTest, TheEmbeddedEditorIsItsHeadlessPictureAndADragMoves
     auto dispatch = [&](Vst2::VstInt32 opcode, void* ptr = nullptr) {
         return effect->dispatcher(effect, opcode, 0, 0, ptr, 0);
     };
-    Display* const xhost = XOpenDisplay(nullptr);
-    ASSERT_NE(xhost, nullptr);
-    Window const parent = XCreateSimpleWindow(xhost, DefaultRootWindow(xhost), 0, 0, 1000, 600, 0, 0, 0xff00ff);
-    XMapWindow(xhost, parent);
-    XSync(xhost, False);
-    ASSERT_EQ(dispatch(Vst2::effEditOpen, reinterpret_cast<void*>(uintptr_t(parent))), 1);
-    Window ours = None;
-    for (int i = 0; i < 200 && ours == None; ++i)
-    {
-        dispatch(Vst2::effEditIdle);
-        ours = OnlyChild(xhost, parent);
-    }
-    ASSERT_NE(ours, None);
-    for (int i = 0; i < 10; ++i)
-        dispatch(Vst2::effEditIdle);
-    XSync(xhost, False);
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(ours));
+    Embedding const embedded = EmbedEditor(effect);
+    ASSERT_NE(embedded.display, nullptr);
+    ASSERT_TRUE(embedded.opened);
+    ASSERT_NE(embedded.editor, None);
+    Display* const xhost = embedded.display;
+    Window const parent = embedded.parent;
+    char const* const id = embedded.id;
     auto importTo = [&](std::string const& path) {
         return tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + path});
     };
@@ -305,24 +331,13 @@ TEST_F(NCustomEditorXvfbTest, TheNewKindsEmbedAsTheirHeadlessPictureAndThePadDra
     dispatch(Vst2::effSetBlockSize, nullptr, 256);
     dispatch(Vst2::effMainsChanged, nullptr, 1);
     dispatch(Vst2::effStartProcess);
-    Display* const xhost = XOpenDisplay(nullptr);
-    ASSERT_NE(xhost, nullptr);
-    Window const parent = XCreateSimpleWindow(xhost, DefaultRootWindow(xhost), 0, 0, 1000, 600, 0, 0, 0xff00ff);
-    XMapWindow(xhost, parent);
-    XSync(xhost, False);
-    ASSERT_EQ(dispatch(Vst2::effEditOpen, reinterpret_cast<void*>(uintptr_t(parent))), 1);
-    Window ours = None;
-    for (int i = 0; i < 200 && ours == None; ++i)
-    {
-        dispatch(Vst2::effEditIdle);
-        ours = OnlyChild(xhost, parent);
-    }
-    ASSERT_NE(ours, None);
-    for (int i = 0; i < 10; ++i)
-        dispatch(Vst2::effEditIdle);
-    XSync(xhost, False);
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(ours));
+    Embedding const embedded = EmbedEditor(effect);
+    ASSERT_NE(embedded.display, nullptr);
+    ASSERT_TRUE(embedded.opened);
+    ASSERT_NE(embedded.editor, None);
+    Display* const xhost = embedded.display;
+    Window const parent = embedded.parent;
+    char const* const id = embedded.id;
     tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + grab});
     ASSERT_EQ(shot.status, 0) << shot.output;
     EXPECT_EQ(tooltest::PictureDifference(grab, headless), "") << "import -window of the editor's X window";

@@ -16,6 +16,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/custom/NCustomMeter.h"
 #include "gui/custom/NCustomSwitch.h"
+#include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/gui/custom/NCustomKnobTestSupport.h"
 #include "tests/gui/widgets/NValueProbe.h"
 
@@ -63,14 +64,7 @@ public:
     void* sender = nullptr;
 };
 
-NXmlItem ItemFromText(std::string const& text)
-{
-    NXmlItem item;
-    NMemoryStream in;
-    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
-    item.Load(in);
-    return item;
-}
+using customfixture::ItemFromText;
 
 std::string Message(NException const& e)
 {
