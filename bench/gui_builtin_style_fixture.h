@@ -5,9 +5,11 @@
 // started window module with an application control on its desktop.
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "bench/gui_windows_fixture.h"
 #include "base/streams/NMemoryStream.h"
+#include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NWindowsModule.h"
 #include "system/module/NGlobals.h"
@@ -31,6 +33,25 @@ inline void InstallProductResources()
     NMemoryStream embedded;
     embedded.Attach(const_cast<unsigned char*>(NProductResources), NProductResourcesSize);
     library.Load(embedded);
+}
+
+// What a benchmark in the product's style needs before its desk, once per process: the
+// window module's data folders in a private folder (never the real home), the product's
+// resources and the content painter. True, for use as a member's initialiser.
+inline bool PrepareProductStyle()
+{
+    static bool const prepared = [] {
+        static char folder[] = "/tmp/zn_bench_style_XXXXXX";
+        if (mkdtemp(folder) != nullptr)
+        {
+            setenv("TESSARYN_USER_DATA", folder, 1);
+            setenv("TESSARYN_SHARED_DATA", folder, 1);
+        }
+        InstallProductResources();
+        NRegisterContentPainter();
+        return true;
+    }();
+    return prepared;
 }
 
 // Made once the resources are installed and the data folders point at a private folder: the

@@ -53,17 +53,7 @@ struct Editor
         editor.hitRect = editor.clientRect;
         editor.ActualiseState();
     }
-    static bool Prepare()
-    {
-        // The window module's per-user files go to a private folder, never the real home.
-        static char folder[] = "/tmp/zn_bench_graph_editor_XXXXXX";
-        if (mkdtemp(folder) != nullptr)
-            setenv("TESSARYN_USER_DATA", folder, 1);
-        benchstyle::InstallProductResources();
-        NRegisterContentPainter();
-        return true;
-    }
-    bool prepared = Prepare();
+    bool prepared = benchstyle::PrepareProductStyle();
     benchstyle::Desk desk;
     NGraphEditor editor{desk.app, NStringT<60>("editor")};
 };

@@ -42,17 +42,7 @@ struct Tree
         tree.SetRoot(root);
         tree.ActualiseState();
     }
-    static bool Prepare()
-    {
-        // The window module's per-user files go to a private folder, never the real home.
-        static char folder[] = "/tmp/zn_bench_tree_XXXXXX";
-        if (mkdtemp(folder) != nullptr)
-            setenv("TESSARYN_USER_DATA", folder, 1);
-        benchstyle::InstallProductResources();
-        NRegisterContentPainter();
-        return true;
-    }
-    bool prepared = Prepare();
+    bool prepared = benchstyle::PrepareProductStyle();
     benchstyle::Desk desk;
     NTreeControl tree{desk.app, NStringT<60>("tree")};
     NTreeControlItem* root = new NTreeControlItem();

@@ -63,14 +63,7 @@ struct Window
 {
     static bool Prepare()
     {
-        static char folder[] = "/tmp/zn_bench_presetwindow_XXXXXX";
-        if (mkdtemp(folder) != nullptr)
-        {
-            setenv("TESSARYN_USER_DATA", folder, 1);
-            setenv("TESSARYN_SHARED_DATA", folder, 1);
-        }
-        benchstyle::InstallProductResources();
-        NRegisterContentPainter();
+        benchstyle::PrepareProductStyle();
         NPresetStore::Register();
         return true;
     }
