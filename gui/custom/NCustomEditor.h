@@ -69,6 +69,18 @@ public:
     NControl* MakeAnalyzer(NXmlItem& item);
     NControl* MakeTuner(NXmlItem& item);
 
+    // ---- settings transfer, help and web links ----
+
+    // The "copyab" button's click: Command saves the settings to a file, Option loads them
+    // from one, else A is copied to B.
+    void CopyAB();
+    void CopySettings();
+    void PasteSettings();
+    // The definition's "www", documentation and support e-mail addresses, opened outside.
+    void WWW();
+    void WWWHelp();
+    void Email();
+
     // The main style's resize factor for the editor's window (1 without a style).
     double ResizeFactor();
     // The definition's "resizable"; true without custom data.

@@ -54,3 +54,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomSpectrumAnalyzer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewWithProcessors.cpp
 )
+
+# the editor's command buttons' operations: settings transfer, links, the preset-name button
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetName.cpp
+)

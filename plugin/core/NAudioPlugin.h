@@ -76,6 +76,8 @@ public:
     class NModuleToStore;
     // The product's editor; defined by the custom GUI (gui/custom).
     class NCustomEditor;
+    // The editor's "presets" button; defined by the custom GUI (gui/custom).
+    class NCustomPresetName;
     class NPluginWindow;
 
     // One entry of a parameter's context menu; a negative tag is a separator.

@@ -49,6 +49,10 @@ public:
     bool IsEnablePresetFolders() const;
     // Appends a preset ID with an empty folder and "INIT" names in both slots.
     void AddPresetID(NStringT<60> const& id);
+    // The index of a preset ID; raises NException "Unknown preset ID." for one not listed.
+    int GetPresetIDIndex(NStringT<60> const& id) const;
+    // "presetfoldersshow" of the definition.
+    int IsShowPresetFolders() const;
 
     // The inflated definition, root item "plugin".
     NXmlItem definition;

@@ -63,6 +63,29 @@ public:
     void CustomCopyMultiToAB();
     // The selected slot's values back into the storable public controls.
     void CustomCopyABToMulti(char notify);
+    // The editor's A/B switch, its copy of A into B, and random settings for a preset ID
+    // (slight: small moves around the current values). Raise NException for an unknown ID.
+    void CustomPerformAB();
+    void CustomPerformCopyAB();
+    void CustomPerformRandom(NStringT<60> const& id, char slight);
+
+    // ---- custom presets: files of the public macro values under the user's documents ----
+
+    // The folder of id's presets (the shared one when shared); created when missing.
+    NStringT<60> GetCustomPresetsPath(NStringT<60> const& id, char shared);
+    // The selected slot's current preset name of id.
+    NStringT<60>& GetCustomPresetName(NStringT<60> const& id);
+    // The user folder of id, then folder, then name + ".preset".
+    NStringT<60> GetCustomPresetFileName(NStringT<60> const& folder, NStringT<60> const& name,
+                                         NStringT<60> const& id);
+    // The preset content of id into item; a preset file from folder and name, made current.
+    void CustomSavePreset(NXmlItem& item, NStringT<60> const& id);
+    void CustomSavePreset(NStringT<60> const& folder, NStringT<60> const& name, NStringT<60> const& id);
+    // Applies a preset content; loads the current preset file of id.
+    void CustomLoadPreset(NXmlItem& item, NStringT<60> const& id);
+    void CustomLoadPreset(NStringT<60> const& id);
+    // Steps through id's presets: -1 previous, +1 next.
+    void CustomLoadPresetPrevNext(int step, NStringT<60> const& id);
 
     // The window system with the definition's colours; false when it failed.
     bool InitializeMWindows() override;
