@@ -1,8 +1,10 @@
 // The editor's A/B comparison and random settings.
 
 #include <algorithm>
+#include <vector>
 
 #include "base/core/NException.h"
+#include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
 
@@ -17,13 +19,85 @@ int NAudioPlugin::NCustomPluginData::GetPresetIDIndex(NStringT<60> const& id) co
     throw NException(NStringT<60>(), NStringT<60>("Unknown preset ID."), 0);
 }
 
+namespace
+{
+// No undo step while a slot is applied: each applied macro control would record one, and
+// that snapshot would copy the values not yet applied over the slot being applied.
+class NUndoPause
+{
+public:
+    explicit NUndoPause(NAudioPlugin& plugin_) : plugin(plugin_) { plugin.SuppressUndo(true); }
+    ~NUndoPause() { plugin.SuppressUndo(false); }
+    NUndoPause(NUndoPause const&) = delete;
+    NUndoPause& operator=(NUndoPause const&) = delete;
+
+private:
+    NAudioPlugin& plugin;
+};
+
+// The listed macro controls of a preset ID (index 1 on), else every public one.
+void RandomizeFor(NCustomPlugin& plugin, int index, char slight)
+{
+    NAudioPlugin::NCustomPluginData& data = plugin.GetData();
+    auto& multiParameters = plugin.multiParameters;
+    if (index >= 1 && size_t(index - 1) < data.presetMultiParameters.size())
+    {
+        for (int32_t const k : data.presetMultiParameters[size_t(index - 1)])
+            if (k >= 0 && k < multiParameters.GetCount())
+                multiParameters[k]->Randomize(slight);
+    }
+    else
+    {
+        int const p = std::min(data.GetPublicMulti(), multiParameters.GetCount());
+        for (int i = 0; i < p; ++i)
+            multiParameters[i]->Randomize(slight);
+    }
+}
+} // namespace
+
 void NCustomPlugin::CustomPerformAB()
 {
     NCustomPluginData& data = *customData;
+    NUndoPause const paused(*this);
     CustomCopyMultiToAB();
     data.selectedSlot = data.selectedSlot != 0 ? 0 : 1;
     CustomUpdateSelectedBValues();
-    CustomCopyABToMulti(1);
+
+    // A macro control that drives other macro controls takes its value unprocessed: applied,
+    // it would overwrite the controls it drives, which the slot restores too.
+    int const p = std::min(data.GetPublicMulti(), multiParameters.GetCount());
+    std::vector<int> driving;
+    for (int i = 0; i < p; ++i)
+        if (multiParameters[i]->ControlsMPs && multiParameters[i]->Storable)
+        {
+            driving.push_back(i);
+            multiParameters[i]->Storable = false;
+        }
+    try
+    {
+        CustomCopyABToMulti(1);
+    }
+    catch (...)
+    {
+        for (int const i : driving)
+            multiParameters[i]->Storable = true;
+        throw;
+    }
+    std::vector<double> const& selected = data.slotValues[data.selectedSlot != 0 ? 1 : 0];
+    for (int const i : driving)
+    {
+        NMultiParameter& mp = *multiParameters[i];
+        mp.Storable = true;
+        if (size_t(i) >= selected.size())
+            continue;
+        double const v = selected[size_t(i)];
+        double const clamped = v != v ? mp.GetDefaultValue() : std::clamp(v, 0.0, 1.0);
+        mp.value.SetParameterProcessing(clamped);
+        if (!mp.value.SetParameterEdited(clamped))
+            mp.value.NParameterDoubleT<NValueMultiParameter, double>::SetParameterEdited(clamped);
+        mp.UpdateAfterLoading();
+        mp.PostChange();
+    }
 }
 
 void NCustomPlugin::CustomPerformCopyAB()
@@ -46,14 +120,12 @@ void NCustomPlugin::CustomPerformRandom(NStringT<60> const& id, char slight)
     UndoStoreSettings(0);
     NCustomPluginData& data = *customData;
     int const index = data.GetPresetIDIndex(id);
-    if (index >= 1 && size_t(index - 1) < data.presetMultiParameters.size())
     {
-        for (int32_t const k : data.presetMultiParameters[size_t(index - 1)])
-            if (k >= 0 && k < multiParameters.GetCount())
-                multiParameters[k]->Randomize(slight);
-        return;
+        // Each randomised control's edit would join the step just stored.
+        NUndoPause const paused(*this);
+        RandomizeFor(*this, index, slight);
     }
-    int const p = std::min(data.GetPublicMulti(), multiParameters.GetCount());
-    for (int i = 0; i < p; ++i)
-        multiParameters[i]->Randomize(slight);
+    // The history holds the state after each change: without the result as its newest
+    // step, undo would skip past the state before random.
+    UndoStoreSettings(0);
 }
