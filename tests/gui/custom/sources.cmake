@@ -56,3 +56,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomControlsPictureTest.cpp
 )
+# commands: the editor's command buttons
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorCommandsTest.cpp
+)
