@@ -103,6 +103,20 @@ NStringAndHashT<24> const& PresetIDKey()
 
 namespace
 {
+// Editor actions show what fails instead of letting it reach the window system.
+template <class F>
+void Guarded(NAudioPlugin::NCustomEditor& editor, F&& action)
+{
+    try
+    {
+        action();
+    }
+    catch (NException const& e)
+    {
+        NShowError(editor, NContent(e.message, NSet<char>()), NStringT<60>());
+    }
+}
+
 // Steps the presets of the sender's preset ID (its tag 0).
 void StepPreset(NAudioPlugin::NCustomEditor& editor, NOnNotifyParams& params, int step)
 {
@@ -114,14 +128,8 @@ void StepPreset(NAudioPlugin::NCustomEditor& editor, NOnNotifyParams& params, in
     int64_t const index = sender->tags.GetValue(0, 0);
     if (index < 0 || index >= data.presetIDs.GetCount())
         return;
-    try
-    {
-        product->CustomLoadPresetPrevNext(step, data.presetIDs[int(index)]);
-    }
-    catch (NException const& e)
-    {
-        NShowError(editor, NContent(e.message, NSet<char>()), NStringT<60>());
-    }
+    NStringT<60> const id = data.presetIDs[int(index)];
+    Guarded(editor, [product, step, &id] { product->CustomLoadPresetPrevNext(step, id); });
 }
 
 } // namespace
@@ -180,7 +188,9 @@ void NAudioPlugin::NCustomEditor::MakeCommandControl(NXmlItem& item, NStringT<60
     case Command::Menu: button->OnLeftClick.Add(this, &NCustomEditor::OnRightClick); break;
     case Command::Bypass:
         button->SetValue(new NBypassFlagValue(customPlugin.bypass.state), 1);
-        button->OnChange.Add(&customPlugin, &NAudioPlugin::OnBypassChange);
+        // The bypass parameter hears its editor's change and tells the host through its own
+        // change (the plug-in's OnBypassChange): attached here too, every click would reach
+        // the host twice.
         customPlugin.bypass.RegisterEditor(*button);
         break;
     case Command::Oversampling:
@@ -199,7 +209,7 @@ void NAudioPlugin::NCustomEditor::OnAB(NOnNotifyParams&)
     NCustomPlugin* const product = CustomProduct();
     if (product == nullptr)
         return;
-    product->CustomPerformAB();
+    Guarded(*this, [product] { product->CustomPerformAB(); });
     // The slot indicators changed under the "a" and "b" buttons.
     NCustomPluginData& data = product->GetData();
     for (NControlPlacement const& placement : placements)
@@ -210,32 +220,32 @@ void NAudioPlugin::NCustomEditor::OnAB(NOnNotifyParams&)
 
 void NAudioPlugin::NCustomEditor::OnCopyAB(NOnNotifyParams&)
 {
-    CopyAB();
+    Guarded(*this, [this] { CopyAB(); });
 }
 
 void NAudioPlugin::NCustomEditor::OnUndo(NOnNotifyParams&)
 {
-    customPlugin.Undo();
+    Guarded(*this, [this] { customPlugin.Undo(); });
 }
 
 void NAudioPlugin::NCustomEditor::OnRedo(NOnNotifyParams&)
 {
-    customPlugin.Redo();
+    Guarded(*this, [this] { customPlugin.Redo(); });
 }
 
 void NAudioPlugin::NCustomEditor::OnWWW(NOnNotifyParams&)
 {
-    WWW();
+    Guarded(*this, [this] { WWW(); });
 }
 
 void NAudioPlugin::NCustomEditor::OnWWWHelp(NOnNotifyParams&)
 {
-    WWWHelp();
+    Guarded(*this, [this] { WWWHelp(); });
 }
 
 void NAudioPlugin::NCustomEditor::OnEmail(NOnNotifyParams&)
 {
-    Email();
+    Guarded(*this, [this] { Email(); });
 }
 
 void NAudioPlugin::NCustomEditor::OnRandom(NOnNotifyParams&)
@@ -245,14 +255,7 @@ void NAudioPlugin::NCustomEditor::OnRandom(NOnNotifyParams&)
         return;
     NControl* const top = GetTopLevel();
     bool const slight = ((top != nullptr ? top->GetButtons() : GetButtons()) & kCommandButton) != 0;
-    try
-    {
-        product->CustomPerformRandom(NStringT<60>(), slight ? 1 : 0);
-    }
-    catch (NException const& e)
-    {
-        NShowError(*this, NContent(e.message, NSet<char>()), NStringT<60>());
-    }
+    Guarded(*this, [product, slight] { product->CustomPerformRandom(NStringT<60>(), slight ? 1 : 0); });
 }
 
 void NAudioPlugin::NCustomEditor::OnPresetPrev(NOnNotifyParams& params)
@@ -267,7 +270,7 @@ void NAudioPlugin::NCustomEditor::OnPresetNext(NOnNotifyParams& params)
 
 void NAudioPlugin::NCustomEditor::OnPanic(NOnNotifyParams&)
 {
-    customPlugin.Panic();
+    Guarded(*this, [this] { customPlugin.Panic(); });
 }
 
 void NAudioPlugin::NCustomEditor::OnOversamplingChange(NOnNotifyParams&)

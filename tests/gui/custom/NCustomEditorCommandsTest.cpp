@@ -132,8 +132,8 @@ TEST_F(CommandsTest, EachWordMakesItsControlAndHandler)
         {"presetnext", "", false, Shows::Nothing, 1, 0},
         {"panic", "", false, Shows::Nothing, 1, 0},
         {"Menu", "", false, Shows::Nothing, 1, 0},
-        // The bypass parameter also listens to its editor's change.
-        {"bypass", "", false, Shows::Bypass, 0, 2},
+        // The bypass parameter listens to its editor's change.
+        {"bypass", "", false, Shows::Bypass, 0, 1},
         {"OverSampling", "", false, Shows::Oversampling, 0, 1},
         {"gui", "", false, Shows::Nothing, 1, 0},
         {"randoms", "", false, Shows::Nothing, 0, 0},
@@ -303,7 +303,7 @@ TEST_F(CommandsTest, TheGuiButtonShowsTheNextGuiAndWraps)
     }
 }
 
-// "bypass" shows the plug-in's bypass switch and tells the host at once.
+// "bypass" shows the plug-in's bypass switch, and each click reaches the host once.
 TEST_F(CommandsTest, BypassReachesTheHostAsBypassAutomation)
 {
     ASSERT_TRUE(
@@ -314,11 +314,11 @@ TEST_F(CommandsTest, BypassReachesTheHostAsBypassAutomation)
     EXPECT_EQ(button->GetState(), 0);
     Click(*button);
     EXPECT_TRUE(product->IsBypassed());
-    EXPECT_GE(LogCount("bypass on"), 1);
+    EXPECT_EQ(LogCount("bypass on"), 1) << "once per click";
     EXPECT_EQ(button->GetState(), 1);
     Click(*button);
     EXPECT_FALSE(product->IsBypassed());
-    EXPECT_GE(LogCount("bypass off"), 1);
+    EXPECT_EQ(LogCount("bypass off"), 1);
 
     product->SetBypass(1);
     Flush();
