@@ -87,8 +87,8 @@ public:
     // The control of an item whose target is a word: the preset-name button for "presets",
     // else a switch wired to the word's handler (an unknown word only draws). control is
     // set as soon as it exists, so a failing item can be forgotten. Raises NException.
-    void MakeCommandControl(NXmlItem& item, NStringT<60> const& target, NControl*& control,
-                            NVector2DT<double>*& scale, NVector2DT<int>& madeSize);
+    void MakeCommandControl(NXmlItem& item, NStringT<60> const& target, NControl*& control, NVector2DT<double>*& scale,
+                            NVector2DT<int>& madeSize);
     void OnAB(NOnNotifyParams& params);
     void OnCopyAB(NOnNotifyParams& params);
     void OnUndo(NOnNotifyParams& params);
