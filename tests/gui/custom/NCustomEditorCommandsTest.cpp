@@ -222,9 +222,13 @@ TEST_F(CommandsTest, ClicksOnAAndBSwitchTheSlot)
         NCustomSwitch* clicked;
         int slot;
     } const cases[] = {{b, 1}, {a, 0}, {a, 1}, {b, 0}};
+    product->multiParameters[0]->value.SetParameterEdited(0.3);
+    product->UndoStoreSettings(0);
+    int const steps = product->GetUndoStepCount();
     for (Case const& c : cases)
     {
         Click(*c.clicked);
+        EXPECT_EQ(product->GetUndoStepCount(), steps) << "the switch stores no undo step";
         EXPECT_EQ(Data().selectedSlot, c.slot);
         EXPECT_EQ(a->GetState(), c.slot == 0 ? 1 : 0);
         EXPECT_EQ(b->GetState(), c.slot == 1 ? 1 : 0);
