@@ -142,8 +142,8 @@ NStringT<60> NCustomPlugin::GetCustomPresetsPath(NStringT<60> const& id, char us
     // The definition is ours, but a piece that climbs out would still misplace every file.
     if (!NCustomPresetPaths::IsSafePiece(company) || !NCustomPresetPaths::IsSafePiece(product))
         Fail("Invalid preset folder name.");
-    NStringT<60> path = NFile::SystemPath::Get(useShared != 0 ? NFile::SystemPath::SharedDocuments
-                                                           : NFile::SystemPath::Documents);
+    NStringT<60> path =
+        NFile::SystemPath::Get(useShared != 0 ? NFile::SystemPath::SharedDocuments : NFile::SystemPath::Documents);
     path = NPathFormat<0>::AppendPath(path, company);
     path = NPathFormat<0>::AppendPath(path, product);
     if (index > 0 || !id.IsEmpty())
@@ -204,11 +204,9 @@ NStringT<60> NCustomPlugin::GetCustomPresetFileName(NStringT<60> const& folder, 
                                                     NStringT<60> const& id)
 {
     if (!NCustomPresetPaths::IsSafePiece(name))
-        throw NException(NStringT<60>(),
-                         NStringT<60>::Format("Invalid preset name \"{0}\".").arg(name), 0);
+        throw NException(NStringT<60>(), NStringT<60>::Format("Invalid preset name \"{0}\".").arg(name), 0);
     if (!NCustomPresetPaths::IsSafeFolder(folder))
-        throw NException(NStringT<60>(),
-                         NStringT<60>::Format("Invalid preset folder name \"{0}\".").arg(folder), 0);
+        throw NException(NStringT<60>(), NStringT<60>::Format("Invalid preset folder name \"{0}\".").arg(folder), 0);
     NStringT<60> const base = GetCustomPresetsPath(id, 0);
     NStringT<60> path = base;
     if (!folder.IsEmpty())
@@ -345,7 +343,8 @@ void NCustomPlugin::CustomLoadPreset(NStringT<60> const& id)
     {
         if (k >= data.presetNames[slot].GetCount() || k >= data.presetFolders[slot].GetCount())
             break;
-        NXmlItem* const child = presets != nullptr ? presets->GetExistingSubItem(LettersOnly(data.presetIDs[k])) : nullptr;
+        NXmlItem* const child =
+            presets != nullptr ? presets->GetExistingSubItem(LettersOnly(data.presetIDs[k])) : nullptr;
         NStringT<60> folder = child != nullptr ? child->value.GetString() : NStringT<60>();
         NStringT<60> childName = child != nullptr ? child->GetAttribute(Key("name"), NStringT<60>()) : NStringT<60>();
         if (childName.IsEmpty())
