@@ -60,3 +60,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetName.cpp
 )
+
+# the custom preset window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetEditor.cpp
+)
