@@ -2,3 +2,5 @@
 # the whole product: start-up and first set-up, a full compile of the default graph,
 # one 128-sample stereo block, state chunk save and load
 zn_add_bench(zn_bench_product ${CMAKE_CURRENT_LIST_DIR}/product.cpp)
+# custom preset files of the whole product: save and load of the 135 public values
+zn_add_bench(zn_bench_product_presets ${CMAKE_CURRENT_LIST_DIR}/product_presets.cpp)
