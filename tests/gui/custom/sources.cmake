@@ -56,3 +56,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomControlsPictureTest.cpp
 )
+
+# the preset-name button and the custom preset window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetNameTest.cpp
+)

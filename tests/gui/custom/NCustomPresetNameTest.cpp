@@ -1,0 +1,161 @@
+// The preset-name button: the text it shows for the current custom preset, and the click
+// that opens the preset window and closes it again, with the window's folder list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/streams/NMemoryStream.h"
+#include "base/xml/NXmlItem.h"
+#include "gui/custom/NCustomPresetEditor.h"
+#include "gui/custom/NCustomPresetName.h"
+#include "modules/registry/NModules.h"
+#include "plugin/core/NCustomPluginData.h"
+#include "plugin/product/NCustomPlugin.h"
+#include "system/files/NFile.h"
+#include "tests/gui/custom/NCustomControlScene.h"
+#include "tests/support/NStringTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The documents folder is fixed once per process: home points into a temporary folder first.
+std::string const kHome = [] {
+    std::string const home = tooltest::MakeTempFolder("zn_preset_name_home");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    return home;
+}();
+
+char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
+<Plugin X="0" Y="0" Name="Delay" FullName="Delay 1"/>
+<Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
+</Plugins></Zentravesettings>)";
+
+NXmlItem ItemFromText(std::string const& text)
+{
+    NXmlItem item;
+    NMemoryStream in;
+    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
+    item.Load(in);
+    return item;
+}
+
+struct PluginDeleter
+{
+    void operator()(NCustomPlugin* p) const
+    {
+        p->DestroyPlugin();
+        delete p;
+    }
+};
+using ProductPtr = std::unique_ptr<NCustomPlugin, PluginDeleter>;
+
+ProductPtr MakeProduct()
+{
+    static NXmlItem graph = ItemFromText(kSmallGraph);
+    NCustomPlugin::Documents documents;
+    documents.graph = &graph;
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr p(new NCustomPlugin(params, &documents));
+    p->InitializePlugin();
+    return p;
+}
+
+std::string Folder()
+{
+    return Utf8(NFile::SystemPath::Peek(NFile::SystemPath::Documents)) + "/Tessaryn/Zentrave";
+}
+
+class NCustomPresetNameTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { NRegisterModules(); }
+    void SetUp() override
+    {
+        ASSERT_EQ(Folder().rfind(kHome, 0), 0u) << Folder();
+        std::error_code error;
+        fs::remove_all(Folder(), error);
+        product = MakeProduct();
+        scene = std::make_unique<customscene::Scene>("PresetName", "Preset name", NVector2DT<int>(600, 100));
+        control = new NAudioPlugin::NCustomPresetName(*scene->window, Text("presets"), *product);
+        NXmlItem item = ItemFromText("<control type=\"button\" target=\"presets\" pos=\"0,0\" size=\"512,48\" "
+                                     "font=\"Roboto\" color=\"CCCCCCFF\" fontheight=\"-22\"/>");
+        control->LoadCustomDefinition(item, &scene->repository);
+    }
+    void TearDown() override
+    {
+        DestroyCustomPresets(*product);
+        scene.reset();
+        product.reset();
+        std::error_code error;
+        fs::remove_all(Folder(), error);
+    }
+    void Show(int on)
+    {
+        product->GetData().definition.SetAttribute(NStringAndHashT<24>(Text("presetfoldersshow")),
+                                                   NVariant(int32_t(on)));
+    }
+
+    ProductPtr product;
+    std::unique_ptr<customscene::Scene> scene;
+    NAudioPlugin::NCustomPresetName* control = nullptr;
+};
+
+TEST_F(NCustomPresetNameTest, ShownTextTable)
+{
+    struct Case
+    {
+        int show;
+        char const* folder;
+        char const* name;
+        char const* expected;
+    } const cases[] = {
+        {0, "", "INIT", "INIT"},   {1, "", "INIT", "INIT"},     {1, "Pads", "Warm", "Pads / Warm"},
+        {1, "", "Warm", "Warm"},   {0, "Pads", "Warm", "Warm"}, {0, "", "Warm", "Warm"},
+        {1, "..", "Warm", "INIT"}, {1, "", "../../x", "INIT"},
+    };
+    EXPECT_EQ(Utf8(control->GetShownText()), "INIT") << "before any preset";
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        Show(c.show);
+        product->GetData().presetFolders[0][0] = Text(c.folder);
+        product->GetData().presetNames[0][0] = Text(c.name);
+        EXPECT_EQ(Utf8(control->GetShownText()), c.expected);
+    }
+}
+
+TEST_F(NCustomPresetNameTest, ClickOpensTheWindowAndASecondClickClosesIt)
+{
+    for (char const* folder : {"Pads", "@Mix", "Leads"})
+        fs::create_directories(Folder() + "/" + folder);
+    tooltest::WriteText(Folder() + "/Pads/Warm.preset", "<?xml version=\"1.0\"?><preset/>");
+    product->GetData().presetFolders[0][0] = Text("Pads");
+    product->GetData().presetNames[0][0] = Text("Warm");
+    scene->window->Show();
+    control->Click(NVector2DT<int>(5, 5));
+    NCustomPresetEditor* const window = GetCustomPresetsWindow(*product);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsVisibleButMayBeEmpty());
+    EXPECT_EQ(Utf8(window->PresetsPath), Folder());
+    ASSERT_NE(window->FolderList, nullptr);
+    std::vector<std::string> rows;
+    for (int i = 0; i < window->FolderList->GetCount(); ++i)
+        rows.push_back(Utf8(window->FolderList->GetList()[i]->text));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Root", "Leads", "Pads"}));
+    EXPECT_EQ(window->FolderList->GetSelected(), 2) << "the current folder";
+    ASSERT_EQ(window->PresetNames.GetCount(), 1);
+    EXPECT_EQ(Utf8(window->PresetNames[0]), "Warm");
+    EXPECT_GE(window->minimalClientSize.x, 300);
+    EXPECT_GE(window->minimalClientSize.y, 300);
+
+    control->Click(NVector2DT<int>(5, 5));
+    EXPECT_EQ(GetCustomPresetsWindow(*product), nullptr) << "the second click closes it";
+}
+} // namespace
