@@ -3,6 +3,7 @@
 // preset folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "base/xml/NXmlStore.h"
 #include "modules/registry/NModules.h"
 #include "params/access/NMultiParameter.h"
+#include "plugin/core/NAudioPluginInterface.h"
 #include "plugin/product/NCustomPlugin.h"
 #include "system/files/NFile.h"
 #include "tests/support/NStringTestUtil.h"
@@ -266,6 +268,27 @@ TEST_F(NCustomPluginPresetsTest, LoadingRestoresValuesDefaultsAndKeepsLockedOnes
     Multi(2).lockFlagPointer = nullptr;
 }
 
+// After the values the host hears of every parameter and of the new preset, once.
+TEST_F(NCustomPluginPresetsTest, LoadingTellsTheHostOfTheValuesAndThePreset)
+{
+    struct Host : NAudioPluginInterface
+    {
+        void PerformAutomation(int index, double) override { performed.push_back(index); }
+        void NotifyPresetChanged() override { ++presets; }
+        std::vector<int> performed;
+        int presets = 0;
+    } host;
+    product->hostInterface = &host;
+    WritePreset(Folder() + "/Warm.preset", "1=\"0.25\"");
+    Data().presetNames[0][0] = Text("Warm");
+    product->CustomLoadPreset(NStringT<60>());
+    product->hostInterface = nullptr;
+    EXPECT_EQ(host.presets, 1);
+    EXPECT_NE(std::find(host.performed.begin(), host.performed.end(), 0), host.performed.end())
+        << "macro control 1 reported";
+    EXPECT_GE(host.performed.size(), 135u) << "every public macro control";
+}
+
 TEST_F(NCustomPluginPresetsTest, AFileThatDoesNotLoadChangesNothing)
 {
     struct Case
@@ -293,6 +316,52 @@ TEST_F(NCustomPluginPresetsTest, AFileThatDoesNotLoadChangesNothing)
         EXPECT_THROW(product->CustomLoadPreset(NStringT<60>()), NException);
         EXPECT_DOUBLE_EQ(Multi(0).value.GetParameterEdited(), 0.5);
         EXPECT_EQ(product->GetUndoStepCount(), steps) << "no undo step for a file that did not load";
+    }
+}
+
+// The main preset records the other IDs' current presets under their letters-only names; a
+// record naming a path outside the folder leaves that ID at "INIT".
+TEST_F(NCustomPluginPresetsTest, PresetsRecordOfTheOtherIds)
+{
+    product = MakeProduct(Replaced(DefinitionText(), "<menu target=\"7\"/>",
+                                   "<presetid name=\"Mix FX\" Modules=\"Delay 1\">3,4</presetid><menu target=\"7\"/>"));
+    ASSERT_EQ(Data().presetIDs.GetCount(), 2);
+    Data().presetFolders[0][1] = Text("Verbs");
+    Data().presetNames[0][1] = Text("Hall");
+    product->CustomSavePreset(NStringT<60>(), Text("Top"), NStringT<60>());
+    std::string const text = ReadFile(Folder() + "/Top.preset");
+    NXmlItem saved = ItemFromText(text);
+    NXmlItem* const presets = saved.GetExistingSubItem(Text("Presets"));
+    ASSERT_NE(presets, nullptr) << text;
+    NXmlItem* const record = presets->GetExistingSubItem(Text("MixFX"));
+    ASSERT_NE(record, nullptr) << text;
+    EXPECT_EQ(Utf8(record->GetAttribute(NStringAndHashT<24>(Text("name")), NStringT<60>())), "Hall");
+    EXPECT_EQ(Utf8(record->value.GetString()), "Verbs");
+
+    struct Case
+    {
+        char const* record;
+        char const* folder;
+        char const* name;
+    } const cases[] = {
+        {"<MixFX name=\"Room\">Small</MixFX>", "Small", "Room"},
+        {"<MixFX name=\"\">Small</MixFX>", "Small", "INIT"},
+        {"", "", "INIT"},
+        {"<MixFX name=\"../../../etc/passwd\"/>", "", "INIT"},
+        {"<MixFX name=\"Room\">../..</MixFX>", "", "INIT"},
+        {"<MixFX name=\"Room\">/tmp</MixFX>", "", "INIT"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.record);
+        Data().presetFolders[0][1] = Text("Before");
+        Data().presetNames[0][1] = Text("Before");
+        tooltest::WriteText(Folder() + "/Top.preset",
+                            std::string("<?xml version=\"1.0\"?><preset 1=\"0.5\"><Presets>") + c.record +
+                                "</Presets></preset>");
+        product->CustomLoadPreset(NStringT<60>());
+        EXPECT_EQ(Utf8(Data().presetFolders[0][1]), c.folder);
+        EXPECT_EQ(Utf8(Data().presetNames[0][1]), c.name);
     }
 }
 
