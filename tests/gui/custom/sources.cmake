@@ -60,4 +60,5 @@ list(APPEND ZN_TEST_SOURCES
 # the preset-name button and the custom preset window
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetNameTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetEditorTest.cpp
 )
