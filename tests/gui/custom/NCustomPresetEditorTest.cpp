@@ -19,6 +19,7 @@
 #include "plugin/product/NCustomPlugin.h"
 #include "system/files/NFile.h"
 #include "tests/gui/custom/NCustomControlScene.h"
+#include "tests/gui/custom/NCustomPresetTestHome.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -26,13 +27,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// The documents folder is fixed once per process: home points into a temporary folder first.
-std::string const kHome = [] {
-    std::string const home = tooltest::MakeTempFolder("zn_preset_editor_home");
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    return home;
-}();
+using custompresettest::kHome;
 
 char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
 <Plugin X="0" Y="0" Name="Delay" FullName="Delay 1"/>

@@ -2,6 +2,7 @@
 // that opens the preset window and closes it again, with the window's folder list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,20 +18,16 @@
 #include "plugin/product/NCustomPlugin.h"
 #include "system/files/NFile.h"
 #include "tests/gui/custom/NCustomControlScene.h"
+#include "tests/gui/custom/NCustomPresetTestHome.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-// The documents folder is fixed once per process: home points into a temporary folder first.
-std::string const kHome = [] {
-    std::string const home = tooltest::MakeTempFolder("zn_preset_name_home");
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    return home;
-}();
+using custompresettest::kHome;
 
 char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
 <Plugin X="0" Y="0" Name="Delay" FullName="Delay 1"/>
@@ -72,6 +69,16 @@ std::string Folder()
     return Utf8(NFile::SystemPath::Peek(NFile::SystemPath::Documents)) + "/Tessaryn/Zentrave";
 }
 
+// The scene with its placing and painting steps in reach.
+struct Scene : customscene::Scene
+{
+    using customscene::Scene::Lay;
+    using customscene::Scene::Repaint;
+    using customscene::Scene::Scene;
+};
+
+char const* const kGolden = "tests/gui/custom/golden/preset_name.png";
+
 class NCustomPresetNameTest : public ::testing::Test
 {
 protected:
@@ -82,7 +89,7 @@ protected:
         std::error_code error;
         fs::remove_all(Folder(), error);
         product = MakeProduct();
-        scene = std::make_unique<customscene::Scene>("PresetName", "Preset name", NVector2DT<int>(600, 100));
+        scene = std::make_unique<Scene>("PresetName", "Preset name", NVector2DT<int>(600, 100));
         control = new NAudioPlugin::NCustomPresetName(*scene->window, Text("presets"), *product);
         NXmlItem item = ItemFromText("<control type=\"button\" target=\"presets\" pos=\"0,0\" size=\"512,48\" "
                                      "font=\"Roboto\" color=\"CCCCCCFF\" fontheight=\"-22\"/>");
@@ -103,7 +110,7 @@ protected:
     }
 
     ProductPtr product;
-    std::unique_ptr<customscene::Scene> scene;
+    std::unique_ptr<Scene> scene;
     NAudioPlugin::NCustomPresetName* control = nullptr;
 };
 
@@ -157,5 +164,51 @@ TEST_F(NCustomPresetNameTest, ClickOpensTheWindowAndASecondClickClosesIt)
 
     control->Click(NVector2DT<int>(5, 5));
     EXPECT_EQ(GetCustomPresetsWindow(*product), nullptr) << "the second click closes it";
+}
+// "Pads / Warm" in the definition's colour, centred on one line in the button; regenerate with
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='NCustomPresetNameTest.Picture*'
+// and look at tests/gui/custom/golden/preset_name.png before committing.
+TEST_F(NCustomPresetNameTest, PictureShowsFolderAndNameCentred)
+{
+    Show(1);
+    product->GetData().presetFolders[0][0] = Text("Pads");
+    product->GetData().presetNames[0][0] = Text("Warm");
+    ASSERT_EQ(control->size.x, 512);
+    ASSERT_EQ(control->size.y, 48);
+    scene->window->Show();
+    Scene::Lay(*control, NVector2DT<int>(44, 26));
+    scene->Repaint();
+
+    // The ink: light pixels only inside the control, its middle at the control's middle.
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 600; ++x)
+        {
+            NColor const c = scene->At(x, y);
+            if (c.r > 100)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                EXPECT_TRUE(x >= 44 && x < 44 + 512 && y >= 26 && y < 26 + 48) << x << "," << y;
+                EXPECT_LE(c.r, 0xCC + 1);
+            }
+        }
+    ASSERT_GE(right, left) << "no text drawn";
+    EXPECT_NEAR((left + right) / 2.0, 44 + 255.5, 3.0);
+    EXPECT_NEAR((top + bottom) / 2.0, 26 + 23.5, 4.0);
+    EXPECT_GT(right - left, 60) << "the whole of \"Pads / Warm\"";
+    EXPECT_LT(bottom - top, 30) << "one line";
+
+    std::string const folder = tooltest::MakeTempFolder("zn_preset_name_picture");
+    std::string const picture = folder + "/preset_name.png";
+    scene->Surface().SavePNG(NStringT<60>(picture.c_str()));
+    std::string const golden = zntest::SourceDir() + "/" + kGolden;
+    char const* const update = std::getenv("ZN_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+        fs::copy_file(picture, golden, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(tooltest::PictureDifference(picture, golden), "");
+    tooltest::RemoveTree(folder);
 }
 } // namespace
