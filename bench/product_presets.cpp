@@ -88,5 +88,33 @@ void BM_CustomPresetLoad(benchmark::State& state)
     }
     benchmark::DoNotOptimize(p.GetData().resetOnPreset);
 }
-BENCHMARK(BM_CustomPresetLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CustomPresetLoad)->Unit(benchmark::kMillisecond);
+
+// The same load without the processing reset, to show what the reset itself costs.
+void BM_CustomPresetLoadWithoutReset(benchmark::State& state)
+{
+    NCustomPlugin& p = Shared();
+    NStringT<60> const folderName("Bench"), name("Saved"), id;
+    p.CustomSavePreset(folderName, name, id);
+    bool const reset = p.GetData().resetOnPreset;
+    p.GetData().resetOnPreset = false;
+    for (auto _ : state)
+    {
+        p.CustomLoadPreset(id);
+        state.PauseTiming();
+        p.UndoClear();
+        state.ResumeTiming();
+    }
+    p.GetData().resetOnPreset = reset;
+}
+BENCHMARK(BM_CustomPresetLoadWithoutReset)->Unit(benchmark::kMillisecond);
+
+// The panic alone: the set-up again the reset asks for.
+void BM_ProductPanic(benchmark::State& state)
+{
+    NCustomPlugin& p = Shared();
+    for (auto _ : state)
+        p.Panic();
+}
+BENCHMARK(BM_ProductPanic)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -21,7 +21,17 @@ NAudioPlugin::NCustomPresetName::NCustomPresetName(NControl& parent_, NStringT<6
     squareFrameDetectionAllowed = false;
 }
 
-NAudioPlugin::NCustomPresetName::~NCustomPresetName() = default;
+NAudioPlugin::NCustomPresetName::~NCustomPresetName()
+{
+    // The window belongs to the editor this button is part of: it goes with the editor.
+    try
+    {
+        DestroyCustomPresets(presetPlugin);
+    }
+    catch (...)
+    {
+    }
+}
 
 void NAudioPlugin::NCustomPresetName::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repository)
 {

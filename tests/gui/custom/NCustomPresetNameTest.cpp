@@ -164,6 +164,13 @@ TEST_F(NCustomPresetNameTest, ClickOpensTheWindowAndASecondClickClosesIt)
 
     control->Click(NVector2DT<int>(5, 5));
     EXPECT_EQ(GetCustomPresetsWindow(*product), nullptr) << "the second click closes it";
+
+    // The window goes with the editor's button.
+    control->Click(NVector2DT<int>(5, 5));
+    ASSERT_NE(GetCustomPresetsWindow(*product), nullptr);
+    delete control;
+    control = nullptr;
+    EXPECT_EQ(GetCustomPresetsWindow(*product), nullptr);
 }
 // "Pads / Warm" in the definition's colour, centred on one line in the button; regenerate with
 //   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='NCustomPresetNameTest.Picture*'
