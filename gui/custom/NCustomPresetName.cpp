@@ -13,6 +13,16 @@ namespace
 {
 // Text alignment: centred both ways on one line.
 constexpr char kCentred = 25;
+
+// The modifier keys at the click. NControl::GetButtons answers only on the control that
+// has the system window, so the question goes to the window this button lies in.
+int ButtonsAt(NControl& control)
+{
+    NControl* c = &control;
+    while (c != nullptr && !c->HasA(NControl::kHasSystemWindow))
+        c = c->GetParent();
+    return c != nullptr ? c->GetButtons() : control.GetButtons();
+}
 } // namespace
 
 NAudioPlugin::NCustomPresetName::NCustomPresetName(NControl& parent_, NStringT<60> const& name_, NAudioPlugin& plugin_)
@@ -43,13 +53,14 @@ void NAudioPlugin::NCustomPresetName::LoadCustomDefinition(NXmlItem& item, NBitm
 void NAudioPlugin::NCustomPresetName::Click(NVector2DT<int> at)
 {
     NCustomButton::Click(at);
-    if (!presetID.IsEmpty() && (GetButtons() & 32) != 0)
+    int const buttons = ButtonsAt(*this);
+    if (!presetID.IsEmpty() && (buttons & 32) != 0)
     {
         try
         {
             auto* const product = dynamic_cast<NCustomPlugin*>(&presetPlugin);
             if (product != nullptr)
-                product->CustomPerformRandom(presetID, (GetButtons() & 16) != 0 ? 1 : 0);
+                product->CustomPerformRandom(presetID, (buttons & 16) != 0 ? 1 : 0);
         }
         catch (NException const& e)
         {

@@ -172,6 +172,31 @@ TEST_F(NCustomPresetNameTest, ClickOpensTheWindowAndASecondClickClosesIt)
     control = nullptr;
     EXPECT_EQ(GetCustomPresetsWindow(*product), nullptr);
 }
+// Option on the main ID's control still opens the window; on another ID's it randomises that
+// ID instead, and a plain click opens that ID's window.
+TEST_F(NCustomPresetNameTest, OptionClickRandomisesOnlyAnotherId)
+{
+    scene->window->Show();
+    scene->wm.system.buttons = 32;
+    control->Click(NVector2DT<int>(5, 5));
+    EXPECT_NE(GetCustomPresetsWindow(*product), nullptr);
+    DestroyCustomPresets(*product);
+
+    auto* const other = new NAudioPlugin::NCustomPresetName(*scene->window, Text("presetsMix"), *product);
+    NXmlItem item = ItemFromText("<control type=\"button\" target=\"presets\" presetid=\"Mix FX\" pos=\"0,0\" "
+                                 "size=\"200,40\" font=\"Roboto\" color=\"CCCCCCFF\" fontheight=\"-22\"/>");
+    other->LoadCustomDefinition(item, &scene->repository);
+    EXPECT_EQ(Utf8(other->presetID), "Mix FX");
+    other->Click(NVector2DT<int>(5, 5));
+    EXPECT_EQ(GetCustomPresetsWindow(*product), nullptr) << "randomised, no window";
+    scene->wm.system.buttons = 0;
+    other->Click(NVector2DT<int>(5, 5));
+    NCustomPresetEditor* const window = GetCustomPresetsWindow(*product);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Utf8(window->GetCaptionText()), "Presets for MIX FX");
+    EXPECT_EQ(Utf8(window->PresetsPath), Folder() + "/@Mix FX");
+}
+
 // "Pads / Warm" in the definition's colour, centred on one line in the button; regenerate with
 //   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='NCustomPresetNameTest.Picture*'
 // and look at tests/gui/custom/golden/preset_name.png before committing.
