@@ -182,19 +182,36 @@ TEST_F(NCustomPresetNameTest, OptionClickRandomisesOnlyAnotherId)
     EXPECT_NE(GetCustomPresetsWindow(*product), nullptr);
     DestroyCustomPresets(*product);
 
-    auto* const other = new NAudioPlugin::NCustomPresetName(*scene->window, Text("presetsMix"), *product);
+    // A product whose definition declares the second preset ID.
+    std::string definition = tooltest::ReadText(zntest::SourceDir() + "/resources/definition.xml");
+    size_t const at = definition.find("<menu target=\"7\"/>");
+    ASSERT_NE(at, std::string::npos);
+    definition.insert(at, "<presetid name=\"Mix FX\" Modules=\"Delay 1\">3,4</presetid>");
+    NXmlItem definitionItem = ItemFromText(definition);
+    NXmlItem graph = ItemFromText(kSmallGraph);
+    NCustomPlugin::Documents documents;
+    documents.definition = &definitionItem;
+    documents.graph = &graph;
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr mix(new NCustomPlugin(params, &documents));
+    mix->InitializePlugin();
+    ASSERT_EQ(mix->GetData().presetIDs.GetCount(), 2);
+
+    auto* const other = new NAudioPlugin::NCustomPresetName(*scene->window, Text("presetsMix"), *mix);
     NXmlItem item = ItemFromText("<control type=\"button\" target=\"presets\" presetid=\"Mix FX\" pos=\"0,0\" "
                                  "size=\"200,40\" font=\"Roboto\" color=\"CCCCCCFF\" fontheight=\"-22\"/>");
     other->LoadCustomDefinition(item, &scene->repository);
     EXPECT_EQ(Utf8(other->presetID), "Mix FX");
     other->Click(NVector2DT<int>(5, 5));
-    EXPECT_EQ(GetCustomPresetsWindow(*product), nullptr) << "randomised, no window";
+    EXPECT_EQ(GetCustomPresetsWindow(*mix), nullptr) << "randomised, no window";
     scene->wm.system.buttons = 0;
     other->Click(NVector2DT<int>(5, 5));
-    NCustomPresetEditor* const window = GetCustomPresetsWindow(*product);
+    NCustomPresetEditor* const window = GetCustomPresetsWindow(*mix);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Utf8(window->GetCaptionText()), "Presets for MIX FX");
     EXPECT_EQ(Utf8(window->PresetsPath), Folder() + "/@Mix FX");
+    delete other;
+    EXPECT_EQ(GetCustomPresetsWindow(*mix), nullptr);
 }
 
 // "Pads / Warm" in the definition's colour, centred on one line in the button; regenerate with
