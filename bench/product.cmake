@@ -4,3 +4,5 @@
 zn_add_bench(zn_bench_product ${CMAKE_CURRENT_LIST_DIR}/product.cpp)
 # the A/B switch and random settings over the 135 public macro controls
 zn_add_bench(zn_bench_product_ab ${CMAKE_CURRENT_LIST_DIR}/product_ab.cpp)
+# custom preset files of the whole product: save and load of the 135 public values
+zn_add_bench(zn_bench_product_presets ${CMAKE_CURRENT_LIST_DIR}/product_presets.cpp)

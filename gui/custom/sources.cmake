@@ -65,3 +65,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorCommands.cpp
 )
+# the custom preset window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetEditor.cpp
+)

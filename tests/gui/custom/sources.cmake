@@ -60,3 +60,9 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorCommandsTest.cpp
 )
+
+# the preset-name button and the custom preset window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetNameTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetEditorTest.cpp
+)

@@ -6,3 +6,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPluginABTest.cpp
 )
+
+# custom preset files
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPluginPresetsTest.cpp
+)

@@ -1,0 +1,126 @@
+// libFuzzer target: arbitrary bytes as the product's current ".preset" file, loaded into a
+// product with 135 macro controls. A file that does not load must change nothing; one that
+// loads leaves every value inside 0..1 and the selected slot holding what was applied.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "base/core/NException.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/xml/NXmlItem.h"
+#include "modules/registry/NModules.h"
+#include "params/access/NMultiParameter.h"
+#include "plugin/core/NCustomPluginData.h"
+#include "plugin/product/NCustomPlugin.h"
+
+namespace
+{
+void Check(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
+<Plugin X="0" Y="0" Name="Delay" FullName="Delay 1"/>
+<Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
+</Plugins></Zentravesettings>)";
+
+struct Fixture
+{
+    Fixture()
+    {
+        std::string pattern =
+            std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/zn_fuzz_custom_preset_XXXXXX";
+        Check(::mkdtemp(pattern.data()) != nullptr);
+        // The documents folder follows home; nothing may reach the real one.
+        ::setenv("HOME", pattern.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
+        ::setenv("TESSARYN_USER_DATA", (pattern + "/user").c_str(), 1);
+        ::setenv("TESSARYN_SHARED_DATA", (pattern + "/shared").c_str(), 1);
+        NRegisterModules();
+        NMemoryStream in;
+        in.Attach(const_cast<char*>(kSmallGraph), (long long)sizeof kSmallGraph - 1);
+        graph.Load(in);
+        NCustomPlugin::Documents documents;
+        documents.graph = &graph;
+        NPluginCreateParams params("Zentrave", NStringT<60>());
+        product = new NCustomPlugin(params, &documents);
+        product->InitializePlugin();
+        Check(product->multiParameters.GetCount() >= 135);
+        Check(product->GetData().GetPublicMulti() == 135);
+        path = product->GetCustomPresetFileName(NStringT<60>(), NStringT<60>("Fuzz"), NStringT<60>());
+        NBuffer bytes = path.GetUTF8(0);
+        file.assign(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
+    }
+
+    NXmlItem graph;
+    NCustomPlugin* product = nullptr;
+    NStringT<60> path;
+    std::string file;
+};
+
+Fixture& Get()
+{
+    static Fixture* fixture = new Fixture();
+    return *fixture;
+}
+} // namespace
+
+// Making the product loses two strings of the embedded definition once per process, with no
+// preset loaded at all; that leak belongs to the product's start, not to this program.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:LoadEmbedded\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    Fixture& f = Get();
+    NCustomPlugin& p = *f.product;
+    FILE* out = std::fopen(f.file.c_str(), "wb");
+    Check(out != nullptr);
+    Check(size == 0 || std::fwrite(data, 1, size, out) == size);
+    std::fclose(out);
+
+    auto& slotData = p.GetData();
+    slotData.presetFolders[slotData.selectedSlot][0] = NStringT<60>();
+    slotData.presetNames[slotData.selectedSlot][0] = NStringT<60>("Fuzz");
+    std::vector<double> before(135);
+    for (int i = 0; i < 135; ++i)
+    {
+        p.multiParameters[i]->value.SetParameterEdited(double(i % 7) / 7.0);
+        before[size_t(i)] = p.multiParameters[i]->value.GetParameterEdited();
+    }
+    p.UndoClear();
+    int const steps = p.GetUndoStepCount();
+    bool loaded = true;
+    try
+    {
+        p.CustomLoadPreset(NStringT<60>());
+    }
+    catch (NException const&)
+    {
+        loaded = false;
+    }
+    for (int i = 0; i < 135; ++i)
+    {
+        double const v = p.multiParameters[i]->value.GetParameterEdited();
+        if (!loaded)
+            Check(v == before[size_t(i)]);
+        Check(v >= 0.0 && v <= 1.0);
+        if (loaded)
+            Check(p.GetData().slotValues[p.GetData().selectedSlot][size_t(i)] ==
+                  p.multiParameters[i]->GetQuantisedRatio());
+    }
+    if (!loaded)
+        Check(p.GetUndoStepCount() == steps);
+    return 0;
+}
