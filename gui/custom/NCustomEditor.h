@@ -17,6 +17,8 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindow.h"
 
+class NMenu;
+class NMultiParameter;
 class NXmlItem;
 
 // One placed control, in pixels of the largest background picture (right and bottom
@@ -80,6 +82,29 @@ public:
     void WWW();
     void WWWHelp();
     void Email();
+
+    // ---- the context menu, the settings through the clipboard, the graph file ----
+
+    // Fills the menu from the current state: the definition's "menu" entries, sizes,
+    // settings, screenshot, links, version and the global switches. The macro controls of
+    // the switch entries go to switches in entry order. Raises NException.
+    void BuildContextMenu(NMenu& menu, std::vector<NMultiParameter*>& switches);
+    // Performs a chosen entry of the menu BuildContextMenu made (switches as it left them);
+    // a negative or unknown ID does nothing. Raises NException.
+    void PerformContextMenuEntry(int64_t id, std::vector<NMultiParameter*> const& switches);
+    // The settings document as the clipboard's "$" text, and back from any document form;
+    // an empty clipboard raises "System clipboard is empty.".
+    void CopySettingsToClipboard();
+    void PasteSettingsFromClipboard();
+    // Settings text in any document form (the clipboard's or a file's bytes), loaded whole
+    // and then applied to plugin's main preset ID; bytes that do not load change nothing.
+    // Raises NException.
+    static void PasteSettingsText(NAudioPlugin& plugin, NBuffer const& bytes);
+    // The whole module graph as text XML in a file chosen in a save dialog ("XML files").
+    // Raises NException when the file cannot be written.
+    void SavePluginSettings();
+    // The same document of plugin into the file at path (no dialog). Raises NException.
+    static void SavePluginSettingsTo(NAudioPlugin& plugin, NStringT<60> const& path);
 
     // The main style's resize factor for the editor's window (1 without a style).
     double ResizeFactor();

@@ -60,3 +60,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetName.cpp
 )
+
+# the editor's context menu
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorMenu.cpp
+)
