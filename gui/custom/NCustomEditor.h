@@ -12,6 +12,7 @@
 #include "base/core/NVector2DT.h"
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
+#include "base/keywords/NControlKeywords.h"
 #include "graphics/NBitmapRepository.h"
 #include "gui/core/NControl.h"
 #include "plugin/core/NAudioPlugin.h"
@@ -85,13 +86,23 @@ public:
 
     // ---- the context menu, the settings through the clipboard, the graph file ----
 
-    // Fills the menu from the current state: the definition's "menu" entries, sizes,
+    // One row of the context menu; a separator has no text, icon or ID.
+    struct NContextMenuEntry
+    {
+        NStringT<60> text;
+        NStdIcon::Enum icon = NStdIcon::Enum(-1);
+        int64_t id = 0;
+        bool separator = false;
+    };
+    // The menu's rows from the current state: the definition's "menu" entries, sizes,
     // settings, screenshot, links, version and the global switches. The macro controls of
     // the switch entries go to switches in entry order. Raises NException.
-    void BuildContextMenu(NMenu& menu, std::vector<NMultiParameter*>& switches);
-    // Performs a chosen entry of the menu BuildContextMenu made (switches as it left them);
-    // a negative or unknown ID does nothing. Raises NException.
-    void PerformContextMenuEntry(int64_t id, std::vector<NMultiParameter*> const& switches);
+    std::vector<NContextMenuEntry> GetContextMenuEntries(std::vector<NMultiParameter*>& switches);
+    // The rows into the menu, in order.
+    static void FillContextMenu(NMenu& menu, std::vector<NContextMenuEntry> const& entries);
+    // Performs a chosen entry of the menu the rows made (switches as they were left); a
+    // negative or unknown ID does nothing. Raises NException.
+    void PerformContextMenuEntry(int64_t chosen, std::vector<NMultiParameter*> const& switches);
     // The settings document as the clipboard's "$" text, and back from any document form;
     // an empty clipboard raises "System clipboard is empty.".
     void CopySettingsToClipboard();

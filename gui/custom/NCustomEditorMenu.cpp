@@ -81,9 +81,22 @@ NStdIcon::Enum Check(bool on)
     return on ? NStdIcon::kCheckboxon : NStdIcon::kCheckboxoff;
 }
 
-void AddEntry(NMenu& menu, NStringT<60> const& text, NStdIcon::Enum icon, int64_t id)
+using NEntries = std::vector<NAudioPlugin::NCustomEditor::NContextMenuEntry>;
+
+void AddEntry(NEntries& menu, NStringT<60> const& text, NStdIcon::Enum icon, int64_t id)
 {
-    menu.GetList().Add(new NMenuItem(text, icon, id, 0));
+    NAudioPlugin::NCustomEditor::NContextMenuEntry entry;
+    entry.text = text;
+    entry.icon = icon;
+    entry.id = id;
+    menu.push_back(entry);
+}
+
+void AddSeparator(NEntries& menu)
+{
+    NAudioPlugin::NCustomEditor::NContextMenuEntry entry;
+    entry.separator = true;
+    menu.push_back(entry);
 }
 
 bool IsOversamplingTarget(NStringT<60> const& target)
@@ -174,9 +187,10 @@ void NAudioPlugin::NCustomEditor::OnRightClick(NOnClickParams&)
     }
     try
     {
-        NMenu menu(*this, NStringT<60>());
         std::vector<NMultiParameter*> switches;
-        BuildContextMenu(menu, switches);
+        NEntries const entries = GetContextMenuEntries(switches);
+        NMenu menu(*this, NStringT<60>());
+        FillContextMenu(menu, entries);
         int64_t const chosen = menu.DoModalForID();
         PerformContextMenuEntry(chosen, switches);
     }
@@ -186,9 +200,22 @@ void NAudioPlugin::NCustomEditor::OnRightClick(NOnClickParams&)
     }
 }
 
-void NAudioPlugin::NCustomEditor::BuildContextMenu(NMenu& menu, std::vector<NMultiParameter*>& switches)
+void NAudioPlugin::NCustomEditor::FillContextMenu(NMenu& menu, std::vector<NContextMenuEntry> const& entries)
+{
+    for (NContextMenuEntry const& entry : entries)
+    {
+        if (entry.separator)
+            menu.AddSeparator();
+        else
+            menu.GetList().Add(new NMenuItem(entry.text, entry.icon, entry.id, 0));
+    }
+}
+
+std::vector<NAudioPlugin::NCustomEditor::NContextMenuEntry>
+NAudioPlugin::NCustomEditor::GetContextMenuEntries(std::vector<NMultiParameter*>& switches)
 {
     switches.clear();
+    NEntries menu;
     auto* const product = dynamic_cast<NCustomPlugin*>(&customPlugin);
     bool anyItem = false;
     if (product != nullptr)
@@ -201,9 +228,9 @@ void NAudioPlugin::NCustomEditor::BuildContextMenu(NMenu& menu, std::vector<NMul
             NXmlItem& item = *it.GetCurrent();
             NStringT<60> const target =
                 item.GetExistingAttribute(NStringAndHashT<24>(NStringT<60>("target"))).GetString();
-            anyItem = true;
             if (IsOversamplingTarget(target))
             {
+                anyItem = true;
                 int const value = data.oversamplingExponent;
                 AddEntry(menu, NStringT<60>("Oversampling OFF"), Check(value == 0), kOversamplingFirst);
                 for (int n = 1; n <= data.oversampling.maximum; ++n)
@@ -220,22 +247,24 @@ void NAudioPlugin::NCustomEditor::BuildContextMenu(NMenu& menu, std::vector<NMul
             AddEntry(menu, mp->Name, Check(mp->value.GetParameterEdited() >= 0.5),
                      kSwitchFirst + int64_t(switches.size()));
             switches.push_back(mp);
+            anyItem = true;
         }
     }
+    // An item that made no entry counts as absent: no separator before the sizes for it.
     if (anyItem)
-        menu.AddSeparator();
+        AddSeparator(menu);
     for (int i = 0; i < kSizeCount; ++i)
         AddEntry(menu, Text(std::to_string(kSizes[i].percent) + "%"), kSizes[i].icon, i);
     AddEntry(menu, NStringT<60>("Copy settings"), NStdIcon::kClipboardcopy, kCopySettings);
     AddEntry(menu, NStringT<60>("Paste settings"), NStdIcon::kClipboardpaste, kPasteSettings);
     AddEntry(menu, NStringT<60>("Save screenshot"), NStdIcon::kSave, kSaveScreenshot);
-    menu.AddSeparator();
+    AddSeparator(menu);
     AddEntry(menu, NStringT<60>("WWW"), NStdIcon::kWww, kWWW);
     AddEntry(menu, NStringT<60>("Documentation"), NStdIcon::kHelp, kDocumentation);
     AddEntry(menu, NStringT<60>("Contact support"), NStdIcon::kMail, kContactSupport);
     AddEntry(menu, NStringT<60>("Open presets folder"), NStdIcon::kDirectory, kOpenPresetsFolder);
     AddEntry(menu, Text(std::string("Version: ") + NVersion), NStdIcon::kWww, kVersion);
-    menu.AddSeparator();
+    AddSeparator(menu);
     AddEntry(menu, NStringT<60>("GPU acceleration"), Check(NWindows::EnableGPU != 0), kGPU);
     if (customPlugin.sleepOnSilenceAvailable)
     {
@@ -247,6 +276,7 @@ void NAudioPlugin::NCustomEditor::BuildContextMenu(NMenu& menu, std::vector<NMul
                      NStdIcon::kSignal, kSleepStatus);
     }
     AddEntry(menu, NStringT<60>("Tablet mode"), Check(NWindows::EnableTabletMode != 0), kTabletMode);
+    return menu;
 }
 
 void NAudioPlugin::NCustomEditor::PerformContextMenuEntry(int64_t chosen, std::vector<NMultiParameter*> const& switches)
