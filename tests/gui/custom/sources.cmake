@@ -59,4 +59,5 @@ list(APPEND ZN_TEST_SOURCES
 # the editor's context menu and settings transfer
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorMenuTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorSettingsTest.cpp
 )
