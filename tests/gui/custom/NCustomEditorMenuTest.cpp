@@ -21,6 +21,7 @@
 #include "params/access/NMultiParameter.h"
 #include "platform/layers/appkit/ZnPanelAnswers.h"
 #include "system/files/NCompany.h"
+#include "system/files/NFile.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
@@ -411,9 +412,10 @@ TEST_F(EditorMenuTest, OpenPresetsFolderOpensTheUsersPresetFolderOfTheProduct)
     ASSERT_TRUE(OpenProduct()) << error;
     FakeOpener opener;
     Perform(203);
-    std::string const folder = documents.path + "/Tessaryn/Zentrave";
+    std::string const folder = Utf8(NFile::SystemPath::Get(NFile::SystemPath::Documents)) + "/Tessaryn/Zentrave";
+    ASSERT_EQ(folder.rfind(documents.path, 0), 0u) << folder << " in the temporary home";
     std::string const opened = opener.Wait();
-    EXPECT_EQ(opened.rfind(folder, 0), 0u) << opened;
+    EXPECT_EQ(opened, folder + "\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << "made when missing";
 }
 
