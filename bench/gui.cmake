@@ -124,3 +124,5 @@ zn_add_bench(zn_bench_gui_xypad ${CMAKE_CURRENT_LIST_DIR}/gui_xypad.cpp)
 zn_add_bench(zn_bench_gui_custom_switch ${CMAKE_CURRENT_LIST_DIR}/gui_custom_switch.cpp)
 # editor analysis: the audio thread's feed of 16 analysis taps to the editor's analysers and tuners
 zn_add_bench(zn_bench_gui_custom_analysis ${CMAKE_CURRENT_LIST_DIR}/gui_custom_analysis.cpp)
+# settings text of the product editor: 135 macro values encoded as "$" text, decoded, and pasted into the product
+zn_add_bench(zn_bench_gui_custom_settings ${CMAKE_CURRENT_LIST_DIR}/gui_custom_settings.cpp)

@@ -328,33 +328,3 @@ void NAudioPlugin::NCustomEditor::DestroyContents()
         customPlugin.multiParameters[i]->DestroyActiveControlsCustom();
     DestroyControls(0);
 }
-
-void NAudioPlugin::NCustomEditor::OnRightClick(NOnClickParams&)
-{
-    // The editor's settings menu. The style window applies its changes live and Cancel undoes
-    // them; only Ok writes the style settings file.
-    constexpr long long kStyleConfiguration = 1;
-    NMenu menu(*this, NStringT<60>("SettingsMenu"));
-    menu.GetList().Add(
-        new NMenuItem(NStringT<60>("Style configuration"), NStringT<60>(), NStdIcon::Enum(-1), kStyleConfiguration));
-    if (menu.DoModalForID() != kStyleConfiguration)
-        return;
-    auto* const module = dynamic_cast<NWindowsModule*>(windowsModule);
-    NStyle* const shown = GetMainStyle();
-    if (module == nullptr || shown == nullptr)
-        return;
-    std::unique_ptr<NControl> configuration(shown->ShowConfiguration(*this));
-    if (configuration == nullptr)
-        return;
-    if (configuration->DoModal() != NModalValue::kOk)
-        return;
-    try
-    {
-        module->SaveStyleSettings(-1);
-    }
-    catch (NException const& e)
-    {
-        // The style stays as chosen; the user learns that it will not come back next time.
-        NShowError(*this, NContent(e.message, NSet<char>()), NStringT<60>());
-    }
-}

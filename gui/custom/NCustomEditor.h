@@ -12,11 +12,14 @@
 #include "base/core/NVector2DT.h"
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
+#include "base/keywords/NControlKeywords.h"
 #include "graphics/NBitmapRepository.h"
 #include "gui/core/NControl.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindow.h"
 
+class NMenu;
+class NMultiParameter;
 class NXmlItem;
 class NCustomPlugin;
 
@@ -106,6 +109,39 @@ public:
     void OnOversamplingChange(NOnNotifyParams& params);
     // The plug-in as the product; null for any other plug-in.
     NCustomPlugin* CustomProduct();
+
+    // ---- the context menu, the settings through the clipboard, the graph file ----
+
+    // One row of the context menu; a separator has no text, icon or ID.
+    struct NContextMenuEntry
+    {
+        NStringT<60> text;
+        NStdIcon::Enum icon = NStdIcon::Enum(-1);
+        int64_t id = 0;
+        bool separator = false;
+    };
+    // The menu's rows from the current state: the definition's "menu" entries, sizes,
+    // settings, screenshot, links, version and the global switches. The macro controls of
+    // the switch entries go to switches in entry order. Raises NException.
+    std::vector<NContextMenuEntry> GetContextMenuEntries(std::vector<NMultiParameter*>& switches);
+    // The rows into the menu, in order.
+    static void FillContextMenu(NMenu& menu, std::vector<NContextMenuEntry> const& entries);
+    // Performs a chosen entry of the menu the rows made (switches as they were left); a
+    // negative or unknown ID does nothing. Raises NException.
+    void PerformContextMenuEntry(int64_t chosen, std::vector<NMultiParameter*> const& switches);
+    // The settings document as the clipboard's "$" text, and back from any document form;
+    // an empty clipboard raises "System clipboard is empty.".
+    void CopySettingsToClipboard();
+    void PasteSettingsFromClipboard();
+    // Settings text in any document form (the clipboard's or a file's bytes), loaded whole
+    // and then applied to plugin's main preset ID; bytes that do not load change nothing.
+    // Raises NException.
+    static void PasteSettingsText(NAudioPlugin& plugin, NBuffer const& bytes);
+    // The whole module graph as text XML in a file chosen in a save dialog ("XML files").
+    // Raises NException when the file cannot be written.
+    void SavePluginSettings();
+    // The same document of plugin into the file at path (no dialog). Raises NException.
+    static void SavePluginSettingsTo(NAudioPlugin& plugin, NStringT<60> const& path);
 
     // The main style's resize factor for the editor's window (1 without a style).
     double ResizeFactor();

@@ -69,3 +69,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetEditor.cpp
 )
+# the editor's context menu
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorMenu.cpp
+)

@@ -7,6 +7,7 @@
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "plugin/product/NUndoPause.h"
 
 int NAudioPlugin::NCustomPluginData::GetPresetIDIndex(NStringT<60> const& id) const
 {
@@ -21,20 +22,6 @@ int NAudioPlugin::NCustomPluginData::GetPresetIDIndex(NStringT<60> const& id) co
 
 namespace
 {
-// No undo step while a slot is applied: each applied macro control would record one, and
-// that snapshot would copy the values not yet applied over the slot being applied.
-class NUndoPause
-{
-public:
-    explicit NUndoPause(NAudioPlugin& plugin_) : plugin(plugin_) { plugin.SuppressUndo(true); }
-    ~NUndoPause() { plugin.SuppressUndo(false); }
-    NUndoPause(NUndoPause const&) = delete;
-    NUndoPause& operator=(NUndoPause const&) = delete;
-
-private:
-    NAudioPlugin& plugin;
-};
-
 // The listed macro controls of a preset ID (index 1 on), else every public one.
 void RandomizeFor(NCustomPlugin& plugin, int index, char slight)
 {

@@ -12,6 +12,7 @@
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "plugin/product/NUndoPause.h"
 #include "plugin/product/NCustomPluginPresetPaths.h"
 #include "system/files/NCompany.h"
 #include "system/files/NFile.h"
@@ -298,6 +299,7 @@ void NCustomPlugin::CustomLoadPreset(NXmlItem& item, NStringT<60> const& id)
     UndoStoreSettings(0);
     {
         // The module settings, values and the reset arrive as one change for the audio thread.
+        NUndoPause const paused(*this);
         std::optional<NLockerT<0>> lock;
         if (data.resetOnPreset)
             lock.emplace(processingLock, true, 1);
@@ -319,6 +321,9 @@ void NCustomPlugin::CustomLoadPreset(NXmlItem& item, NStringT<60> const& id)
         if (data.resetOnPreset)
             Panic();
     }
+    // The history holds the state after each change: the loaded preset is the newest step,
+    // so undo returns to the state before it.
+    UndoStoreSettings(0);
     SendAllAutomation();
     if (GetParent() == nullptr)
         NotifyPresetChanged();

@@ -20,6 +20,7 @@
 #include "hosts/test/NTestHostAAX.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/test/NTestHostVST3.h"
+#include "tools/zn-host/ZnHostGraph.h"
 #include "tools/zn-host/ZnHostManual.h"
 #include "tools/zn-host/ZnHostScreenshot.h"
 #include "tools/zn-host/ZnHostSupport.h"
@@ -46,7 +47,8 @@ char const kUsage[] =
 
 int Usage(std::string const& problem)
 {
-    std::fprintf(stderr, "zn-host: %s\n%s%s%s", problem.c_str(), kUsage, kZnHostScreenshotUsage, kZnHostManualUsage);
+    std::fprintf(stderr, "zn-host: %s\n%s%s%s%s", problem.c_str(), kUsage, kZnHostScreenshotUsage, kZnHostManualUsage,
+                 kZnHostGraphUsage);
     return 2;
 }
 
@@ -148,6 +150,8 @@ int main(int argc, char** argv)
         return ZnHostScreenshotMain(args);
     if (command == "manual")
         return ZnHostManualMain(args);
+    if (command == "graph")
+        return ZnHostGraphMain(args);
     std::vector<std::string> positional;
     std::string module, scriptPath, logPath, vst3Path, vst2Path, auPath, auOpen = "factory", aaxPath, input2Path;
     long instances = 1;

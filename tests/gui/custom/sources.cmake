@@ -66,3 +66,9 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetNameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetEditorTest.cpp
 )
+# the editor's context menu and settings transfer
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorMenuTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorSettingsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorMenuXvfbTest.cpp
+)
