@@ -262,7 +262,7 @@ TEST_F(NCustomPluginPresetsTest, LoadingRestoresValuesDefaultsAndKeepsLockedOnes
     EXPECT_DOUBLE_EQ(Multi(4).value.GetParameterEdited(), 0.0625);
     EXPECT_DOUBLE_EQ(Data().slotValues[0][0], 0.25) << "the selected slot takes the loaded values";
     EXPECT_DOUBLE_EQ(Data().slotValues[0][4], 0.0625);
-    EXPECT_EQ(product->GetUndoStepCount(), steps + 1) << "an undo step before the load";
+    EXPECT_EQ(product->GetUndoStepCount(), steps + 2) << "the state before the load and its result";
     ASSERT_TRUE(product->Undo());
     EXPECT_DOUBLE_EQ(Multi(0).value.GetParameterEdited(), 0.5) << "the undo step holds the values before";
     Multi(2).lockFlagPointer = nullptr;
