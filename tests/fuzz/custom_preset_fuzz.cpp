@@ -19,50 +19,21 @@
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "tests/fuzz/product_fuzz_fixture.h"
 
 namespace
 {
-void Check(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
+using fuzzproduct::Check;
 
-char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
-<Plugin X="0" Y="0" Name="Delay" FullName="Delay 1"/>
-<Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
-</Plugins></Zentravesettings>)";
-
-struct Fixture
+struct Fixture : fuzzproduct::Product
 {
-    Fixture()
+    Fixture() : fuzzproduct::Product("zn_fuzz_custom_preset")
     {
-        std::string pattern =
-            std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/zn_fuzz_custom_preset_XXXXXX";
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        // The documents folder follows home; nothing may reach the real one.
-        ::setenv("HOME", pattern.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
-        ::setenv("TESSARYN_USER_DATA", (pattern + "/user").c_str(), 1);
-        ::setenv("TESSARYN_SHARED_DATA", (pattern + "/shared").c_str(), 1);
-        NRegisterModules();
-        NMemoryStream in;
-        in.Attach(const_cast<char*>(kSmallGraph), (long long)sizeof kSmallGraph - 1);
-        graph.Load(in);
-        NCustomPlugin::Documents documents;
-        documents.graph = &graph;
-        NPluginCreateParams params("Zentrave", NStringT<60>());
-        product = new NCustomPlugin(params, &documents);
-        product->InitializePlugin();
-        Check(product->multiParameters.GetCount() >= 135);
-        Check(product->GetData().GetPublicMulti() == 135);
         path = product->GetCustomPresetFileName(NStringT<60>(), NStringT<60>("Fuzz"), NStringT<60>());
         NBuffer bytes = path.GetUTF8(0);
         file.assign(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
     }
 
-    NXmlItem graph;
-    NCustomPlugin* product = nullptr;
     NStringT<60> path;
     std::string file;
 };

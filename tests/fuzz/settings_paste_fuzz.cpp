@@ -19,49 +19,17 @@
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "tests/fuzz/product_fuzz_fixture.h"
 
 namespace
 {
-constexpr int kPublic = 135;
+using fuzzproduct::kPublic;
 
-void Check(bool holds)
+using fuzzproduct::Check;
+
+struct Fixture : fuzzproduct::Product
 {
-    if (!holds)
-        std::abort();
-}
-
-char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
-<Plugin X="0" Y="0" Name="Delay" FullName="Delay 1"/>
-<Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
-</Plugins></Zentravesettings>)";
-
-struct Fixture
-{
-    Fixture()
-    {
-        std::string pattern =
-            std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/zn_fuzz_settings_paste_XXXXXX";
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        // Nothing may reach the real home's folders.
-        ::setenv("HOME", pattern.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
-        ::setenv("TESSARYN_USER_DATA", (pattern + "/user").c_str(), 1);
-        ::setenv("TESSARYN_SHARED_DATA", (pattern + "/shared").c_str(), 1);
-        NRegisterModules();
-        NMemoryStream in;
-        in.Attach(const_cast<char*>(kSmallGraph), (long long)sizeof kSmallGraph - 1);
-        graph.Load(in);
-        NCustomPlugin::Documents documents;
-        documents.graph = &graph;
-        NPluginCreateParams params("Zentrave", NStringT<60>());
-        product = new NCustomPlugin(params, &documents);
-        product->InitializePlugin();
-        Check(product->multiParameters.GetCount() >= kPublic);
-        Check(product->GetData().GetPublicMulti() == kPublic);
-    }
-
-    NXmlItem graph;
-    NCustomPlugin* product = nullptr;
+    Fixture() : fuzzproduct::Product("zn_fuzz_settings_paste") {}
 };
 
 Fixture& Get()

@@ -29,34 +29,11 @@ namespace fs = std::filesystem;
 
 using custompresettest::kHome;
 
-char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
-<Plugin X="0" Y="0" Name="Delay" FullName="Delay 1"/>
-<Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
-</Plugins></Zentravesettings>)";
-
-NXmlItem ItemFromText(std::string const& text)
-{
-    NXmlItem item;
-    NMemoryStream in;
-    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
-    item.Load(in);
-    return item;
-}
-
-struct PluginDeleter
-{
-    void operator()(NCustomPlugin* p) const
-    {
-        p->DestroyPlugin();
-        delete p;
-    }
-};
-using ProductPtr = std::unique_ptr<NCustomPlugin, PluginDeleter>;
-
-std::string Folder()
-{
-    return Utf8(NFile::SystemPath::Peek(NFile::SystemPath::Documents)) + "/Tessaryn/Zentrave";
-}
+using customfixture::ItemFromText;
+using customfixture::kSmallGraph;
+using custompresettest::Folder;
+using custompresettest::MakeProduct;
+using custompresettest::ProductPtr;
 
 void WritePreset(std::string const& relative, std::string const& attributes = "")
 {
@@ -128,12 +105,7 @@ protected:
         ASSERT_EQ(Folder().rfind(kHome, 0), 0u) << Folder();
         std::error_code error;
         fs::remove_all(Folder(), error);
-        static NXmlItem graph = ItemFromText(kSmallGraph);
-        NCustomPlugin::Documents documents;
-        documents.graph = &graph;
-        NPluginCreateParams params("Zentrave", NStringT<60>());
-        product.reset(new NCustomPlugin(params, &documents));
-        product->InitializePlugin();
+        product = MakeProduct();
         scene = std::make_unique<customscene::Scene>("PresetEditor", "Preset editor", NVector2DT<int>(300, 100));
         dialogs.Install(scene->wm);
         scene->window->Show();
