@@ -124,3 +124,6 @@ zn_add_bench(zn_bench_gui_xypad ${CMAKE_CURRENT_LIST_DIR}/gui_xypad.cpp)
 zn_add_bench(zn_bench_gui_custom_switch ${CMAKE_CURRENT_LIST_DIR}/gui_custom_switch.cpp)
 # editor analysis: the audio thread's feed of 16 analysis taps to the editor's analysers and tuners
 zn_add_bench(zn_bench_gui_custom_analysis ${CMAKE_CURRENT_LIST_DIR}/gui_custom_analysis.cpp)
+# product editor: the product's own layout, first and steady headless frame at DPI factors 1 and 2
+zn_add_bench(zn_bench_gui_product_editor ${CMAKE_CURRENT_LIST_DIR}/gui_product_editor.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
