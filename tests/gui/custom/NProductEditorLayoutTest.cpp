@@ -1,9 +1,10 @@
 // The product's own editor (the GUI section of resources/definition.xml) over the product's
 // default graph: every public macro control has a control, every image it names is one of the
 // product's registered images, the labels are all there; zn-host's headless screenshot at DPI
-// factors 1 and 2 equals the committed pictures, and so does the editor embedded by zn-host
-// through the VST3 and VST2 libraries under the program's private Xvfb; a drag on the output
-// level knob makes the rendered audio louder and the saved state keeps the new value.
+// factors 1 and 2 equals the committed pictures, and the editor embedded by zn-host through
+// the VST3 and VST2 libraries under the program's private Xvfb shows its headless pixels; a
+// drag on the output level knob makes the rendered audio louder and the saved state keeps
+// the new value.
 //
 // Regenerate the pictures after a reviewed change of the layout or its drawing:
 //   ZN_UPDATE_GOLDEN=1 ZN_SOURCE_DIR=$PWD build/release/tests/gui/zn_gui_tests
@@ -320,8 +321,10 @@ TEST(ProductEditorLayoutGolden, ZnHostsHeadlessScreenshotsEqualTheGoldenPictures
 }
 
 // Embedded by zn-host through the VST3 bundle and the VST2 library in its X11 parent window,
-// the editor shows the headless picture (import of the parent window).
-TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheGoldenPixelsThroughVst3AndVst2)
+// the editor shows the pixels of zn-host's headless screenshot drawn the same way (the
+// libraries draw through OpenGL, here Mesa's software rasteriser, as the headless --gpu
+// picture does) at the server's DPI factor 1 (import of the parent window).
+TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheHeadlessPixelsThroughVst3AndVst2)
 {
     if (zntest::kSanitized)
         GTEST_SKIP() << "builds the whole product in zn-host; the release build runs it";
@@ -329,6 +332,12 @@ TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheGoldenPixelsThroughVst3An
     tooltest::TempFolder dir("zn_product_layout_x11");
     UserFolders folders(dir);
     tooltest::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    std::string const headless = dir.File("headless.png");
+    tooltest::ToolResult const r = tooltest::CaptureTool(
+        {ZN_HOST_TOOL, "screenshot", headless, "--gpu", "--screen",
+         std::to_string(tooltest::Xvfb::kWidth) + "x" + std::to_string(tooltest::Xvfb::kHeight) + "@1"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(PictureSize(headless), "240x135");
     for (auto const& [flag, library] : {std::pair<std::string, std::string>{"--vst3", ZN_PRODUCT_VST3_BUNDLE},
                                         std::pair<std::string, std::string>{"--vst2", ZN_PRODUCT_LIBRARY}})
     {
@@ -349,7 +358,7 @@ TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheGoldenPixelsThroughVst3An
             tooltest::RunOnXvfb({"import", "-window", parent, "-depth", "8", "png:" + grab});
         ASSERT_EQ(shot.status, 0) << shot.output;
         EXPECT_EQ(PictureSize(grab), "240x135");
-        EXPECT_EQ(tooltest::PictureDifference(grab, Golden(1)), "") << "import -window of zn-host's window";
+        EXPECT_EQ(tooltest::PictureDifference(grab, headless), "") << "import -window of zn-host's window";
         int const status = running.Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
