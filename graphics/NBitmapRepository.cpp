@@ -222,14 +222,18 @@ NBitmap& NBitmapSet::GetBitmap(int size, char allowHalf)
             break;
         }
     }
-    NBitmapOnDemand& variant = *variants[chosen];
-    int const w = variant.bitmap.width, h = variant.bitmap.height;
-    if (allowHalf && chosen == 0 && (long long)(w >> 1) + 2 >= size && (w & 1) == 0 && (h & 1) == 0)
+    NBitmapOnDemand* variant = variants[chosen];
+    // Halve down to the smallest suitable size at once, so the variant drawn depends on
+    // the size asked for and not on how often it was asked.
+    while (allowHalf && chosen == 0)
     {
+        int const w = variant->GetBitmap().width, h = variant->bitmap.height;
+        if (!((long long)(w >> 1) + 2 >= size && (w >> 1) >= 8 && (w & 1) == 0 && (h & 1) == 0))
+            break;
         auto* half = new NBitmapOnDemand();
         try
         {
-            half->bitmap.CreateHalfSized(variant.GetBitmap());
+            half->bitmap.CreateHalfSized(variant->GetBitmap());
         }
         catch (...)
         {
@@ -238,7 +242,7 @@ NBitmap& NBitmapSet::GetBitmap(int size, char allowHalf)
         }
         half->loaded = true;
         Insert(0, *half, 1);
-        return half->bitmap;
+        variant = half;
     }
-    return variant.GetBitmap();
+    return variant->GetBitmap();
 }

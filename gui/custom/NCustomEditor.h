@@ -18,6 +18,7 @@
 #include "plugin/core/NPluginWindow.h"
 
 class NXmlItem;
+class NCustomPlugin;
 
 // One placed control, in pixels of the largest background picture (right and bottom
 // inclusive), and the drawing scale the layout writes (null for pictures).
@@ -80,6 +81,31 @@ public:
     void WWW();
     void WWWHelp();
     void Email();
+
+    // ---- command buttons ----
+
+    // The control of an item whose target is a word: the preset-name button for "presets",
+    // else a switch wired to the word's handler (an unknown word only draws). control is
+    // set as soon as it exists, so a failing item can be forgotten. Raises NException.
+    void MakeCommandControl(NXmlItem& item, NStringT<60> const& target, NControl*& control, NVector2DT<double>*& scale,
+                            NVector2DT<int>& madeSize);
+    void OnAB(NOnNotifyParams& params);
+    void OnCopyAB(NOnNotifyParams& params);
+    void OnUndo(NOnNotifyParams& params);
+    void OnRedo(NOnNotifyParams& params);
+    void OnWWW(NOnNotifyParams& params);
+    void OnWWWHelp(NOnNotifyParams& params);
+    void OnEmail(NOnNotifyParams& params);
+    // Command held: slight moves around the current values.
+    void OnRandom(NOnNotifyParams& params);
+    // The sender's tag 0 holds the index of its preset ID.
+    void OnPresetPrev(NOnNotifyParams& params);
+    void OnPresetNext(NOnNotifyParams& params);
+    void OnPanic(NOnNotifyParams& params);
+    // The oversampling value's exponent becomes the factor; the latency is reported at once.
+    void OnOversamplingChange(NOnNotifyParams& params);
+    // The plug-in as the product; null for any other plug-in.
+    NCustomPlugin* CustomProduct();
 
     // The main style's resize factor for the editor's window (1 without a style).
     double ResizeFactor();

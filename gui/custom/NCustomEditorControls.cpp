@@ -361,13 +361,13 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                                  0);
 
             bool const isLock = IsKeyword(type, "lock");
-            if (!isLock && !IsNumericTarget(target))
-                continue;
+            // A word makes a command button whatever the type says.
+            bool const isCommand = !isLock && !IsNumericTarget(target);
 
-            long long const n = isLock ? 0 : LeadingInteger(target);
+            long long const n = isLock || isCommand ? 0 : LeadingInteger(target);
             int32_t showHelp = ReadInt(item, keys.showHelp, 1);
             NMultiParameter* bound = nullptr;
-            if (isLock)
+            if (isLock || isCommand)
             {
             }
             else if (n >= 1 && n <= count)
@@ -385,7 +385,9 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                                  0);
 
             bool knobMade = false;
-            if (isLock)
+            if (isCommand)
+                MakeCommandControl(item, target, made.control, made.scale, made.size);
+            else if (isLock)
             {
                 // The switch reads two states from its definition.
                 item.SetAttribute(NStringAndHashT<24>(NStringT<60>("count")), NVariant(NStringT<60>("2")));

@@ -60,3 +60,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPresetName.cpp
 )
+
+# commands: the editor's command buttons and their handlers
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorCommands.cpp
+)

@@ -126,13 +126,16 @@ void NCustomPlugin::Store(NXmlStore& store)
 
         CustomStoreModules(store, data.modulesToStore);
 
+        // Saving (every undo snapshot saves) leaves the other slot as unfilled as it was:
+        // the first A/B switch must still find the values of that moment, not of a snapshot.
+        bool const filled = data.otherSlotInitialized;
         if (saving)
             CustomCopyMultiToAB();
         LoadArray(store, NStringT<60>("a"), 0);
         LoadArray(store, NStringT<60>("b"), 1);
         if (!saving)
             CustomCopyABToMulti(0);
-        data.otherSlotInitialized = true;
+        data.otherSlotInitialized = saving ? filled : true;
     }
     catch (NException const&)
     {

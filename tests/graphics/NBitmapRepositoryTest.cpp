@@ -221,6 +221,17 @@ TEST(NBitmapRepository, SetsPickTheVariantThatFits)
     EXPECT_EQ(mixed.GetBitmap(20, 1).GetWidth(), 30);
     EXPECT_EQ(mixed.ownedVariants.GetCount(), 0);
 
+    // A small size asked of a fresh set gets its size at once: the copy drawn used to be
+    // one halving further each time the control painted, so first frames differed.
+    NBitmapSet fresh;
+    fresh.LoadGlobal(NStringT<60>("Big"), &repository, plain, NStringT<60>());
+    EXPECT_EQ(fresh.GetBitmap(12, 1).GetWidth(), 16);
+    EXPECT_EQ(fresh.GetBitmap(12, 1).GetWidth(), 16);
+    EXPECT_EQ(VariantSizes(fresh), (std::vector<std::string>{"16", "32", "64"}));
+    // Halving stops at 8 pixels, below which no variant is chosen again.
+    EXPECT_EQ(fresh.GetBitmap(1, 1).GetWidth(), 8);
+    EXPECT_EQ(fresh.GetBitmap(1, 1).GetWidth(), 8);
+
     NBitmapSet none;
     EXPECT_TRUE(none.GetBitmap(10, 1).IsEmpty());
 }

@@ -20,7 +20,9 @@
 #include "gui/custom/NCustomImage.h"
 #include "gui/custom/NCustomKnob.h"
 #include "gui/custom/NCustomMenu.h"
+#include "gui/custom/NCustomPresetName.h"
 #include "gui/custom/NCustomSlider.h"
+#include "gui/custom/NCustomSwitch.h"
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "gui/styles/NWindows.h"
@@ -137,10 +139,10 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="slider" target="2" size="100,20"/>
         <control type="Analyzer" source="1"/>
         <control type="TUNER" source="1"/>
-        <control target="presets"/>
+        <control target="presets" size="80,20"/>
         <control type="text" target="A" size="40,20"/>)");
     EXPECT_EQ(made, 2) << "one analyser and one tuner";
-    ASSERT_EQ(editor->placements.size(), 10u);
+    ASSERT_EQ(editor->placements.size(), 12u) << "the two words make command buttons";
     auto* knob = ControlAt<NCustomKnob>(0);
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetValue(), MP(3).value.GetValue()) << "the knob edits macro control 3";
@@ -170,7 +172,9 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
     EXPECT_EQ(editor->placements[7].rect, NRectT<int>(0, 0, 99, 19));
     EXPECT_EQ(editor->placements[8].scale, nullptr) << "the analyser's graph has no drawing scale";
     EXPECT_EQ(editor->placements[9].scale, nullptr) << "nor has the tuner view";
-    EXPECT_EQ(editor->GetSubControlCount(), 10);
+    EXPECT_NE(ControlAt<NAudioPlugin::NCustomPresetName>(10), nullptr);
+    EXPECT_NE(ControlAt<NCustomSwitch>(11), nullptr) << "a word makes a switch whatever the type says";
+    EXPECT_EQ(editor->GetSubControlCount(), 12);
 }
 
 // Positions read "x,y" or "x;y"; a missing one is 0, 0; "size" scans alike; bad numbers

@@ -1,0 +1,86 @@
+// The product's A/B switch and random settings over its 135 public macro controls, each
+// applied to its targets in the default graph; the undo snapshots random takes included.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "base/core/NRandT.h"
+#include "modules/registry/NModules.h"
+#include "plugin/product/NCustomPlugin.h"
+
+namespace
+{
+// Private data folders: the product reads its per-user configuration.
+struct Sandbox
+{
+    Sandbox()
+    {
+        char pattern[] = "/tmp/zn_bench_product_ab_XXXXXX";
+        root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+        ::setenv("TESSARYN_SHARED_DATA", (root + "/shared").c_str(), 1);
+        ::setenv("TESSARYN_USER_DATA", (root + "/user").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        ::setenv("HOME", (root + "/home").c_str(), 1);
+    }
+    ~Sandbox()
+    {
+        std::error_code ignored;
+        if (root != "/tmp")
+            std::filesystem::remove_all(root, ignored);
+    }
+    std::string root;
+};
+Sandbox sandbox;
+
+struct Deleter
+{
+    void operator()(NCustomPlugin* p) const
+    {
+        p->DestroyPlugin();
+        delete p;
+    }
+};
+using Product = std::unique_ptr<NCustomPlugin, Deleter>;
+
+Product Make()
+{
+    NRegisterModules();
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    Product p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+    p->InitializePlugin();
+    p->sampleRate = 48000.0;
+    p->hostMaxBlockSize = 128;
+    p->UpdateMaxBlockSize();
+    p->Setup();
+    return p;
+}
+
+// One A/B switch: the current values into the slot, the other slot applied.
+void BM_ABSwitch(benchmark::State& state)
+{
+    Product p = Make();
+    // Two different slots, so every switch moves values.
+    p->multiParameters[0]->value.SetParameterEdited(0.2);
+    p->CustomPerformAB();
+    p->multiParameters[0]->value.SetParameterEdited(0.8);
+    for (auto _ : state)
+        p->CustomPerformAB();
+}
+BENCHMARK(BM_ABSwitch)->Unit(benchmark::kMicrosecond);
+
+// Random settings of the main preset ID: two undo snapshots and 135 draws.
+void BM_Random(benchmark::State& state)
+{
+    Product p = Make();
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(5);
+    char const slight = char(state.range(0));
+    for (auto _ : state)
+        p->CustomPerformRandom(NStringT<60>(), slight);
+}
+BENCHMARK(BM_Random)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+} // namespace
