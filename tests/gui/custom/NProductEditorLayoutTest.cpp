@@ -44,6 +44,9 @@ namespace nproducteditorlayouttest
 {
 constexpr int kPublic = 135;
 constexpr int kOutputLevel = 14; // "Output level": Mixer 1 - Volume1 over 0..1
+// The "plugin" background, in the definition's pixels (DPI factor 2).
+constexpr int kBackgroundWidth = 1920;
+constexpr int kBackgroundHeight = 1080;
 
 std::string Source(std::string const& relative)
 {
@@ -271,13 +274,13 @@ TEST_F(ProductEditorLayoutTest, EveryPublicMacroControlHasAControlEveryImageReso
         EXPECT_NE(NGetBitmapRepository().Get(NStringT<60>(const_cast<char*>(name.c_str()))), nullptr) << name;
     }
     EXPECT_GT(images, kPublic);
-    // The placements stay inside the background (the presets control of the product's own
-    // definition excepted, which is not this layout's).
+    // The placements stay inside the 1920 x 1080 background; the presets control of the
+    // product's own definition (1424,192, 512 x 48) starts inside it and runs 16 pixels past
+    // its right edge.
     for (NControlPlacement const& p : Editor()->placements)
     {
-        if (Utf8(p.control->id) == "presets")
-            continue;
-        EXPECT_TRUE(p.rect.left >= 0 && p.rect.top >= 0 && p.rect.right < 480 && p.rect.bottom < 270)
+        int const right = Utf8(p.control->id) == "presets" ? kBackgroundWidth + 16 : kBackgroundWidth;
+        EXPECT_TRUE(p.rect.left >= 0 && p.rect.top >= 0 && p.rect.right < right && p.rect.bottom < kBackgroundHeight)
             << Utf8(p.control->id) << " at " << p.rect.left << "," << p.rect.top;
     }
 }
@@ -307,15 +310,17 @@ TEST(ProductEditorLayoutGolden, ZnHostsHeadlessScreenshotsEqualTheGoldenPictures
     {
         SCOPED_TRACE("DPI factor " + std::to_string(dpi));
         std::string const shot = dir.File("dpi" + std::to_string(dpi) + ".png");
-        tooltest::ToolResult const r =
-            tooltest::CaptureTool({ZN_HOST_TOOL, "screenshot", shot, "--screen", "1440x900@" + std::to_string(dpi)});
+        // A screen that holds the whole editor at its factor, so that nothing is scaled down.
+        std::string const screen = dpi == 1 ? "1440x900@1" : "2560x1440@2";
+        tooltest::ToolResult const r = tooltest::CaptureTool({ZN_HOST_TOOL, "screenshot", shot, "--screen", screen});
         ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(PictureSize(shot), dpi == 1 ? "240x135" : "480x270");
+        char const* const size = dpi == 1 ? "960x540" : "1920x1080";
+        EXPECT_EQ(PictureSize(shot), size);
         if (Updating())
         {
             ASSERT_EQ(tooltest::CaptureTool({"/bin/cp", shot, Golden(dpi)}).status, 0);
         }
-        EXPECT_EQ(PictureSize(Golden(dpi)), dpi == 1 ? "240x135" : "480x270");
+        EXPECT_EQ(PictureSize(Golden(dpi)), size);
         EXPECT_EQ(tooltest::PictureDifference(shot, Golden(dpi)), "");
     }
 }
@@ -337,7 +342,7 @@ TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheHeadlessPixelsThroughVst3
         {ZN_HOST_TOOL, "screenshot", headless, "--gpu", "--screen",
          std::to_string(tooltest::Xvfb::kWidth) + "x" + std::to_string(tooltest::Xvfb::kHeight) + "@1"});
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(PictureSize(headless), "240x135");
+    EXPECT_EQ(PictureSize(headless), "960x540");
     for (auto const& [flag, library] : {std::pair<std::string, std::string>{"--vst3", ZN_PRODUCT_VST3_BUNDLE},
                                         std::pair<std::string, std::string>{"--vst2", ZN_PRODUCT_LIBRARY}})
     {
@@ -357,7 +362,7 @@ TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheHeadlessPixelsThroughVst3
         tooltest::ToolResult const shot =
             tooltest::RunOnXvfb({"import", "-window", parent, "-depth", "8", "png:" + grab});
         ASSERT_EQ(shot.status, 0) << shot.output;
-        EXPECT_EQ(PictureSize(grab), "240x135");
+        EXPECT_EQ(PictureSize(grab), "960x540");
         EXPECT_EQ(tooltest::PictureDifference(grab, headless), "") << "import -window of zn-host's window";
         int const status = running.Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
