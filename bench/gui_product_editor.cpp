@@ -1,6 +1,6 @@
 // The product's own editor (resources/definition.xml over the default graph: 135 macro
 // controls on knobs, switches, sliders and a pad, 117 texts, unit displays and the command
-// buttons on the 480 x 270 background): headless frame times at DPI factors 1 and 2, the
+// buttons on the 1920 x 1080 background): headless frame times at DPI factors 1 and 2, the
 // first frame of a fresh editor and the steady frame of an open one. Run with ZN_SOURCE_DIR
 // set to the checkout.
 #include <benchmark/benchmark.h>
