@@ -1,7 +1,8 @@
 // The product's own editor (the GUI section of resources/definition.xml) over the product's
 // default graph: every public macro control has a control, every image it names is one of the
 // product's registered images, the labels are all there; zn-host's headless screenshot at DPI
-// factors 1 and 2 equals the committed pictures, and the editor embedded by zn-host through
+// factors 1 and 2 equals the committed pictures, the controls keep their images' sizes and the
+// texts are readable at factor 1, and the editor embedded by zn-host through
 // the VST3 and VST2 libraries under the program's private Xvfb shows its headless pixels; a
 // drag on the output level knob makes the rendered audio louder and the saved state keeps
 // the new value.
@@ -299,6 +300,59 @@ TEST_F(ProductEditorLayoutTest, NoTwoControlsOverlap)
             EXPECT_FALSE(overlap) << Utf8(placed[i].control->id) << " (" << a.left << "," << a.top << ") and "
                                   << Utf8(placed[j].control->id) << " (" << b.left << "," << b.top << ")";
         }
+}
+
+// The base image's width and height of a set (0, 0 when empty).
+std::pair<int, int> BaseSize(NBitmapSet& set)
+{
+    int const n = set.variants.GetCount();
+    if (n == 0)
+        return {0, 0};
+    NBitmap const& base = set.variants[n - 1]->bitmap;
+    return {base.GetWidth(), base.GetHeight()};
+}
+
+// Knobs, switches, command buttons and sliders keep the size their images give (a squashed
+// control is what made the editor unreadable), and every text and value is drawn at 11
+// pixels or more at DPI factor 1, where the editor's zoom halves the definition's heights.
+TEST_F(ProductEditorLayoutTest, ControlsKeepTheirImagesSizesAndTextsAreReadableAtFactorOne)
+{
+    ASSERT_TRUE(OpenProduct(1.0)) << error;
+    int knobs = 0, sliders = 0, texts = 0;
+    for (NControlPlacement const& p : Editor()->placements)
+    {
+        std::string const id = Utf8(p.control->id);
+        int const w = p.rect.right - p.rect.left + 1;
+        int const h = p.rect.bottom - p.rect.top + 1;
+        if (auto* slider = dynamic_cast<NCustomSlider*>(p.control); slider != nullptr)
+        {
+            ++sliders;
+            EXPECT_EQ(h, BaseSize(slider->image).second) << id << ": the handle's height";
+        }
+        else if (auto* knob = dynamic_cast<NCustomKnob*>(p.control); knob != nullptr && id != "presets")
+        {
+            ++knobs;
+            std::pair<int, int> base = BaseSize(knob->image);
+            if (base.first == 0)
+                base = BaseSize(knob->imageRotated);
+            ASSERT_GT(base.first, 0) << id;
+            int const frames = dynamic_cast<NCustomSwitch*>(p.control) != nullptr ? 2 : 1;
+            EXPECT_EQ(w, base.first) << id << " at " << p.rect.left << "," << p.rect.top;
+            EXPECT_EQ(h, base.second / frames) << id << " at " << p.rect.left << "," << p.rect.top;
+        }
+        NCustomControlWithFont const* font = dynamic_cast<NCustomText*>(p.control);
+        if (font == nullptr)
+            font = dynamic_cast<NCustomUnitDisplay*>(p.control);
+        if (font != nullptr)
+        {
+            ++texts;
+            EXPECT_GE(font->fontHeight * 0.5, 11.0) << id << " at " << p.rect.left << "," << p.rect.top;
+        }
+    }
+    // Every macro control but the four sliders' and the pad's two, and the 12 commands.
+    EXPECT_EQ(knobs, kPublic - 4 - 2 + 12);
+    EXPECT_EQ(sliders, 4);
+    EXPECT_EQ(texts, 117 + 7);
 }
 
 // zn-host's headless screenshot at both DPI factors equals the committed picture.
