@@ -10,8 +10,10 @@ zlib stream of width x height x 4 bytes, rows top to bottom, pixels B, G, R, A.
 Shapes are drawn with 4 x 4 supersampling from signed distances: discs, rings
 and arcs, capsules (lines), rounded boxes and polygons, in the four accent
 colours of the definition plus white and greys. Buttons hold two frames one
-above the other (off, then on). --check compares the header and the inflated
-pixels, so another zlib build that packs the same pixels differently passes.
+above the other (off, then on). The 1920 x 1080 background is drawn by the
+same rules with numpy (Debian's /usr/bin/python3), which keeps it to a second.
+--check compares the header and the inflated pixels, so another zlib build that
+packs the same pixels differently passes.
 
 files.cmake lists the names in registration order for the build.
 """
