@@ -226,9 +226,7 @@ void NCustomPresetEditor::OnLoadPreset(NOnNotifyParams&)
         NAudioPlugin::NCustomPluginData& data = product.GetData();
         int const index = data.GetPresetIDIndex(presetID);
         int const slot = data.selectedSlot == 1 ? 1 : 0;
-        int row = PresetList->GetSelected();
-        if (row < 0 || row >= PresetNames.GetCount())
-            row = 0;
+        int const row = SelectedPresetRow();
         data.presetFolders[slot][index] = GetSelectedFolder();
         product.GetCustomPresetName(presetID) = PresetNames[row];
         product.CustomLoadPreset(presetID);
@@ -269,30 +267,33 @@ void NCustomPresetEditor::OnNewPreset(NOnNotifyParams&)
         file << ".preset";
         exists = NFile::Exists(file) != 0;
     }
-    if (exists &&
-        !NShowYesNo(
-            *this,
-            NContent(NStringT<60>(NStringT<60>::Format("Are you sure you want to replace preset '{0}'?").arg(name)),
-                     NSet<char>()),
-            1, NStringT<60>()))
+    if (exists && !Confirm("Are you sure you want to replace preset '{0}'?", name))
         return;
     Save(name);
     ActualisePresetList();
 }
 
-void NCustomPresetEditor::OnReplacePreset(NOnNotifyParams&)
+int NCustomPresetEditor::SelectedPresetRow() const
 {
     if (PresetNames.GetCount() == 0)
+        return -1;
+    int const row = PresetList->GetSelected();
+    return row < 0 || row >= PresetNames.GetCount() ? 0 : row;
+}
+
+bool NCustomPresetEditor::Confirm(char const* question, NStringT<60> const& name)
+{
+    NContent const text(NStringT<60>(NStringT<60>::Format(question).arg(name)), NSet<char>());
+    return NShowYesNo(*this, text, 1, NStringT<60>()) != 0;
+}
+
+void NCustomPresetEditor::OnReplacePreset(NOnNotifyParams&)
+{
+    int const row = SelectedPresetRow();
+    if (row < 0)
         return;
-    int row = PresetList->GetSelected();
-    if (row < 0 || row >= PresetNames.GetCount())
-        row = 0;
     NStringT<60> const name = PresetNames[row];
-    if (!NShowYesNo(
-            *this,
-            NContent(NStringT<60>(NStringT<60>::Format("Are you sure you want to replace preset '{0}'?").arg(name)),
-                     NSet<char>()),
-            1, NStringT<60>()))
+    if (!Confirm("Are you sure you want to replace preset '{0}'?", name))
         return;
     Save(name);
     ActualisePresetList();
@@ -300,17 +301,11 @@ void NCustomPresetEditor::OnReplacePreset(NOnNotifyParams&)
 
 void NCustomPresetEditor::OnDeletePreset(NOnNotifyParams&)
 {
-    if (PresetNames.GetCount() == 0)
+    int const row = SelectedPresetRow();
+    if (row < 0)
         return;
-    int row = PresetList->GetSelected();
-    if (row < 0 || row >= PresetNames.GetCount())
-        row = 0;
     NStringT<60> const name = PresetNames[row];
-    if (!NShowYesNo(
-            *this,
-            NContent(NStringT<60>(NStringT<60>::Format("Are you sure you want to delete preset '{0}'?").arg(name)),
-                     NSet<char>()),
-            1, NStringT<60>()))
+    if (!Confirm("Are you sure you want to delete preset '{0}'?", name))
         return;
     try
     {

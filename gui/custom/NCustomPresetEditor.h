@@ -43,6 +43,10 @@ public:
 
 private:
     void OnDoubleClick(NOnClickParams& params);
+    // The selected preset's row, the first without a selection; -1 for an empty list.
+    int SelectedPresetRow() const;
+    // The question with the preset's name in it; true for yes.
+    bool Confirm(char const* question, NStringT<60> const& name);
     // Saves the current settings as name in the selected folder; errors are shown.
     void Save(NStringT<60> const& name);
 };
