@@ -19,31 +19,15 @@
 #include "modules/registry/NModules.h"
 #include "plugin/modular/NAudioPluginModular.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "bench/support/NBenchProduct.h"
 
 namespace
 {
-struct Deleter
-{
-    void operator()(NCustomPlugin* p) const
-    {
-        p->DestroyPlugin();
-        delete p;
-    }
-};
-using Product = std::unique_ptr<NCustomPlugin, Deleter>;
+using benchproduct::Product;
 
-Product Make()
-{
-    NRegisterModules();
-    NPluginCreateParams params("Zentrave", NStringT<60>());
-    Product p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
-    p->InitializePlugin();
-    p->sampleRate = 48000.0;
-    p->hostMaxBlockSize = 128;
-    p->UpdateMaxBlockSize();
-    p->Setup();
-    return p;
-}
+using benchproduct::Make;
+
+benchproduct::Sandbox const sandbox("zn_bench_product");
 
 // Construction, InitializePlugin and the first Setup.
 void BM_StartUp(benchmark::State& state)
@@ -145,7 +129,8 @@ int EnableEveryChainSlot(NCustomPlugin& p)
                 if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
                     for (int r = 0; r < chain->RowCount; ++r)
                         for (int c = 0; c < chain->GetLineCount(); ++c)
-                            if (auto* slot = chain->GetCell(c, r); slot != nullptr && !slot->EnabledParameter.GetState())
+                            if (auto* slot = chain->GetCell(c, r);
+                                slot != nullptr && !slot->EnabledParameter.GetState())
                             {
                                 slot->EnabledParameter.SetParameterEdited(1.0);
                                 ++enabled;

@@ -12,53 +12,16 @@
 #include "base/core/NRandT.h"
 #include "modules/registry/NModules.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "bench/support/NBenchProduct.h"
 
 namespace
 {
 // Private data folders: the product reads its per-user configuration.
-struct Sandbox
-{
-    Sandbox()
-    {
-        char pattern[] = "/tmp/zn_bench_product_ab_XXXXXX";
-        root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-        ::setenv("TESSARYN_SHARED_DATA", (root + "/shared").c_str(), 1);
-        ::setenv("TESSARYN_USER_DATA", (root + "/user").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        ::setenv("HOME", (root + "/home").c_str(), 1);
-    }
-    ~Sandbox()
-    {
-        std::error_code ignored;
-        if (root != "/tmp")
-            std::filesystem::remove_all(root, ignored);
-    }
-    std::string root;
-};
-Sandbox sandbox;
+benchproduct::Sandbox const sandbox("zn_bench_product_ab");
 
-struct Deleter
-{
-    void operator()(NCustomPlugin* p) const
-    {
-        p->DestroyPlugin();
-        delete p;
-    }
-};
-using Product = std::unique_ptr<NCustomPlugin, Deleter>;
+using benchproduct::Product;
 
-Product Make()
-{
-    NRegisterModules();
-    NPluginCreateParams params("Zentrave", NStringT<60>());
-    Product p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
-    p->InitializePlugin();
-    p->sampleRate = 48000.0;
-    p->hostMaxBlockSize = 128;
-    p->UpdateMaxBlockSize();
-    p->Setup();
-    return p;
-}
+using benchproduct::Make;
 
 // One A/B switch: the current values into the slot, the other slot applied.
 void BM_ABSwitch(benchmark::State& state)

@@ -13,50 +13,18 @@
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "bench/support/NBenchProduct.h"
 
 namespace
 {
-struct Folder
-{
-    Folder()
-    {
-        char pattern[] = "/tmp/zn_bench_custom_presets_XXXXXX";
-        path = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/zn_bench_custom_presets";
-        ::setenv("HOME", path.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
-        ::setenv("TESSARYN_USER_DATA", (path + "/user").c_str(), 1);
-        ::setenv("TESSARYN_SHARED_DATA", (path + "/shared").c_str(), 1);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-Folder const folder;
+benchproduct::Sandbox const folder("zn_bench_custom_presets");
 
-struct Deleter
-{
-    void operator()(NCustomPlugin* p) const
-    {
-        p->DestroyPlugin();
-        delete p;
-    }
-};
-using Product = std::unique_ptr<NCustomPlugin, Deleter>;
+using benchproduct::Product;
 
 NCustomPlugin& Shared()
 {
     static Product product = [] {
-        NRegisterModules();
-        NPluginCreateParams params("Zentrave", NStringT<60>());
-        Product p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
-        p->InitializePlugin();
-        p->sampleRate = 48000.0;
-        p->hostMaxBlockSize = 128;
-        p->UpdateMaxBlockSize();
-        p->Setup();
+        Product p = benchproduct::Make();
         for (int i = 0; i < 135; ++i)
             p->multiParameters[i]->value.SetParameterEdited(double(i % 11) / 11.0);
         return p;
