@@ -254,15 +254,17 @@ struct ArcFrame
         double s, c;
         NormalisedDirection(angle, s, c);
         double const t = 0.5 - 0.5 * s, t2 = 0.5 + 0.5 * c;
+        // Where the ray leaves the outer pixel edges, which is where its texture coordinate
+        // lies: the sector's sides pass through the centre, as the software drawer cuts them.
         switch (octant)
         {
         case 0:
-        case 7: Vertex(uL + t * (uR - uL), vB, L + t * (R - L) + 0.5, B + 0.5); break;
+        case 7: Vertex(uL + t * (uR - uL), vB, L - 0.5 + t * (R - L + 1.0), B + 0.5); break;
         case 1:
-        case 2: Vertex(uL, vT + t2 * (vB - vT), L - 0.5, T + t2 * (B - T) + 0.5); break;
+        case 2: Vertex(uL, vT + t2 * (vB - vT), L - 0.5, T - 0.5 + t2 * (B - T + 1.0)); break;
         case 3:
-        case 4: Vertex(uL + t * (uR - uL), vT, L + t * (R - L) - 0.5, T - 0.5); break;
-        default: Vertex(uR, vT + t2 * (vB - vT), R + 0.5, T + t2 * (B - T) - 0.5); break;
+        case 4: Vertex(uL + t * (uR - uL), vT, L - 0.5 + t * (R - L + 1.0), T - 0.5); break;
+        default: Vertex(uR, vT + t2 * (vB - vT), R + 0.5, T - 0.5 + t2 * (B - T + 1.0)); break;
         }
     }
 

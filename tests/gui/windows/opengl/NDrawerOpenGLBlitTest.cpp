@@ -243,7 +243,9 @@ TEST(OpenGLBlits, QuadrilateralsAndTextureCoordinates)
 }
 
 // The arc blit's fan: the centre, the border point of each angle and the table's border
-// points between them; angles grow clockwise from straight down.
+// points between them; angles grow clockwise from straight down. A border point lies where
+// the angle's ray leaves the destination's outer pixel edges, where its texture coordinate
+// is, so the sector's sides run through the centre.
 TEST(OpenGLBlits, ArcFans)
 {
     Frame f(64, 64);
@@ -255,7 +257,7 @@ TEST(OpenGLBlits, ArcFans)
     std::vector<Point> const entries = {{-0.5, 19.5}, {-0.5, 9.5}, {-0.5, -0.5}, {4.5, -0.5},
                                         {9.5, -0.5},  {9.5, 9.5},  {9.5, 19.5},  {4.5, 19.5}};
     Point const centre{4.5, 9.5};
-    Point const bottomMiddle{5.0, 19.5};
+    Point const bottomMiddle = entries[7];
     struct Case
     {
         char const* name;
@@ -267,15 +269,16 @@ TEST(OpenGLBlits, ArcFans)
          2 * kPi,
          {centre, bottomMiddle, entries[0], entries[1], entries[2], entries[3], entries[4], entries[5], entries[6],
           bottomMiddle}},
-        {"the lower-left quarter", 0.0, kPi / 2, {centre, bottomMiddle, entries[0], entries[1], {-0.5, 10.0}}},
-        {"angles in the other order", kPi / 2, 0.0, {centre, bottomMiddle, entries[0], entries[1], {-0.5, 10.0}}},
+        {"the lower-left quarter", 0.0, kPi / 2, {centre, bottomMiddle, entries[0], entries[1], entries[1]}},
+        {"angles in the other order", kPi / 2, 0.0, {centre, bottomMiddle, entries[0], entries[1], entries[1]}},
         // An exact diagonal lands on a corner: octant 1, the left edge at its bottom end.
         {"the first eighth", 0.0, kPi / 4, {centre, bottomMiddle, entries[0], {-0.5, 19.5}}},
-        // The ray (-sin, cos) in the destination's square meets the bottom at x = -tan.
+        // The ray (-sin, cos) in the destination's square meets the bottom at x = -tan, the
+        // square's sides on the outer pixel edges (-0.5 and 9.5).
         {"below 0 counts as octant 0",
          -0.3,
          0.0,
-         {centre, {0.5 + 9 * (0.5 + 0.5 * std::tan(0.3)), 19.5}, bottomMiddle}},
+         {centre, {-0.5 + 10 * (0.5 + 0.5 * std::tan(0.3)), 19.5}, bottomMiddle}},
     };
     for (Case const& k : cases)
     {

@@ -37,3 +37,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOpenGLOSMesaTest.cpp
 )
+# the arc blit beside the software drawer and the sector pixel by pixel
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLArcTest.cpp
+)
