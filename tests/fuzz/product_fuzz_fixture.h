@@ -55,9 +55,17 @@ struct Product
         Check(product->GetData().GetPublicMulti() == kPublic);
     }
 
+    // Freed at exit as a host frees it, so the leak check sees only real leaks.
+    ~Product()
+    {
+        product->DestroyPlugin();
+        delete product;
+    }
+    Product(Product const&) = delete;
+    Product& operator=(Product const&) = delete;
+
     std::string folder;
     NXmlItem graph;
-    // Lives as long as the process.
     NCustomPlugin* product = nullptr;
 };
 } // namespace fuzzproduct

@@ -34,17 +34,11 @@ struct Fixture : fuzzproduct::Product
 
 Fixture& Get()
 {
-    static Fixture* fixture = new Fixture();
-    return *fixture;
+    // Made before the first input, destroyed at exit.
+    static Fixture fixture;
+    return fixture;
 }
 } // namespace
-
-// Making the product loses two strings of the embedded definition once per process; that leak
-// belongs to the product's start, not to this program.
-extern "C" char const* __lsan_default_suppressions()
-{
-    return "leak:LoadEmbedded\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
