@@ -126,3 +126,6 @@ zn_add_bench(zn_bench_gui_custom_switch ${CMAKE_CURRENT_LIST_DIR}/gui_custom_swi
 zn_add_bench(zn_bench_gui_custom_analysis ${CMAKE_CURRENT_LIST_DIR}/gui_custom_analysis.cpp)
 # settings text of the product editor: 135 macro values encoded as "$" text, decoded, and pasted into the product
 zn_add_bench(zn_bench_gui_custom_settings ${CMAKE_CURRENT_LIST_DIR}/gui_custom_settings.cpp)
+# product editor: the product's own layout, first and steady headless frame at DPI factors 1 and 2
+zn_add_bench(zn_bench_gui_product_editor ${CMAKE_CURRENT_LIST_DIR}/gui_product_editor.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)

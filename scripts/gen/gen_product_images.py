@@ -10,8 +10,10 @@ zlib stream of width x height x 4 bytes, rows top to bottom, pixels B, G, R, A.
 Shapes are drawn with 4 x 4 supersampling from signed distances: discs, rings
 and arcs, capsules (lines), rounded boxes and polygons, in the four accent
 colours of the definition plus white and greys. Buttons hold two frames one
-above the other (off, then on). --check compares the header and the inflated
-pixels, so another zlib build that packs the same pixels differently passes.
+above the other (off, then on). The 1920 x 1080 background is drawn by the
+same rules with numpy (Debian's /usr/bin/python3), which keeps it to a second.
+--check compares the header and the inflated pixels, so another zlib build that
+packs the same pixels differently passes.
 
 files.cmake lists the names in registration order for the build.
 """
@@ -128,6 +130,54 @@ class Canvas:
             r, g, b = (int(round(v * 255)) for v in rgb)
             raw += bytes((b, g, r, int(round(a * 255))))
         return header(self.w, self.h) + zlib.compress(bytes(raw), 9), bytes(raw)
+
+
+class Picture:
+    """Canvas's boxes and gradient with numpy, for the big background: the same samples,
+    coverage and "over" compositing, one array operation per shape."""
+
+    def __init__(self, width, height):
+        import numpy
+        self.np = numpy
+        self.w, self.h = width, height
+        self.px = numpy.zeros((height, width, 4))
+
+    def gradient(self, top, bottom):
+        np = self.np
+        t = np.arange(self.h) / max(1, self.h - 1)
+        for i in range(3):
+            self.px[:, :, i] = ((top[i] * (1 - t) + bottom[i] * t) / 255.0)[:, None]
+        self.px[:, :, 3] = 1.0
+
+    def box(self, x0, y0, x1, y1, radius, colour, alpha=1.0):
+        np = self.np
+        bx0, by0 = max(0, int(x0)), max(0, int(y0))
+        bx1, by1 = min(self.w, int(math.ceil(x1))), min(self.h, int(math.ceil(y1)))
+        offsets = (np.arange(SS) + 0.5) / SS
+        xs = (np.arange(bx0, bx1)[:, None] + offsets[None, :]).reshape(-1)
+        ys = (np.arange(by0, by1)[:, None] + offsets[None, :]).reshape(-1)
+        qx = np.maximum(np.maximum(x0 + radius - xs, 0), xs - (x1 - radius))
+        qy = np.maximum(np.maximum(y0 + radius - ys, 0), ys - (y1 - radius))
+        inside = (qy[:, None] ** 2 + qx[None, :] ** 2 <= radius * radius)
+        inside &= ((x0 <= xs) & (xs <= x1))[None, :] & ((y0 <= ys) & (ys <= y1))[:, None]
+        hits = inside.reshape(by1 - by0, SS, bx1 - bx0, SS).sum(axis=(1, 3))
+        a = (alpha * hits / (SS * SS))[:, :, None]
+        rgba = np.array([colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0, 1.0])
+        region = self.px[by0:by1, bx0:bx1]
+        self.px[by0:by1, bx0:bx1] = np.where(a > 0, rgba * a + region * (1 - a), region)
+
+    def nimg(self):
+        np = self.np
+        a = self.px[:, :, 3:4]
+        safe = np.where(a > 0, a, 1.0)
+        rgb = np.where(a > 0, np.minimum(1.0, self.px[:, :, :3] / safe), 0.0)
+        out = np.empty((self.h, self.w, 4), dtype=np.uint8)
+        out[:, :, 0] = np.round(rgb[:, :, 2] * 255)
+        out[:, :, 1] = np.round(rgb[:, :, 1] * 255)
+        out[:, :, 2] = np.round(rgb[:, :, 0] * 255)
+        out[:, :, 3] = np.round(a[:, :, 0] * 255)
+        raw = out.tobytes()
+        return header(self.w, self.h) + zlib.compress(raw, 9), raw
 
 
 def header(width, height):
@@ -252,14 +302,34 @@ def node(accent):
     return c
 
 
+# The editor's background at DPI factor 2 (960 x 540 at factor 1). The boxes follow the
+# definition's layout: the top bar round the preset name field at 1424,192, four chain panels
+# with their accent stripes, and under them the input, chains, output and master blocks.
+BACKGROUND = (1920, 1080)
+TOP_BAR = (24, 8, 1896, 252)
+PRESET_FIELD = (1424, 192, 1880, 240)
+PANEL_X, PANEL_W, PANEL_TOP, PANEL_BOTTOM = 24, 456, 262, 946
+BLOCK_TOP, BLOCK_BOTTOM = 956, 1072
+PAD = (560, 994, 636, 1070)
+# The sliders' tracks: 168 x 16 at x0 + 164 of the input and output blocks, rows 1002 and 1042.
+GROOVES = [(x0 + 164, y + 4, x0 + 332, y + 12) for x0 in (24, 968) for y in (1002, 1042)]
+INSET = (0x14, 0x15, 0x19)
+
+
 def background():
-    c = Canvas(480, 270)
+    c = Picture(*BACKGROUND)
     c.gradient((0x23, 0x26, 0x2D), PANEL)
+    c.box(*TOP_BAR, 20, DARK)
+    c.box(*PRESET_FIELD, 10, INSET)
     for i, accent in enumerate(("Blue", "Green", "Orange", "Pink")):
-        x0 = 12 + i * 117
-        c.box(x0, 40, x0 + 105, 258, 8, DARK)
-        c.box(x0, 40, x0 + 105, 46, 3, ACCENTS[accent])
-    c.box(12, 10, 468, 30, 6, DARK)
+        x0 = PANEL_X + i * (PANEL_W + 16)
+        c.box(x0, PANEL_TOP, x0 + PANEL_W, PANEL_BOTTOM, 24, DARK)
+        c.box(x0, PANEL_TOP, x0 + PANEL_W, PANEL_TOP + 12, 6, ACCENTS[accent])
+        c.box(x0, BLOCK_TOP, x0 + PANEL_W, BLOCK_BOTTOM, 20, DARK)
+        c.box(x0, BLOCK_TOP, x0 + 8, BLOCK_BOTTOM, 4, ACCENTS[accent])
+    c.box(*PAD, 8, INSET)
+    for groove in GROOVES:
+        c.box(*groove, 4, INSET)
     return c
 
 

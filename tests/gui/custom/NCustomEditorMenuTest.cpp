@@ -119,12 +119,15 @@ protected:
         EditorFixture::TearDown();
     }
 
-    bool OpenProduct(double dpi = 1.0, std::string const& definition = std::string())
+    bool OpenProduct(double dpi = 1.0, std::string const& definition = std::string(), double screenWidth = 1440.0,
+                     double screenHeight = 900.0)
     {
         Options o;
         o.definition = definition;
         o.graph = DefaultGraph();
         o.dpiFactor = dpi;
+        o.screenWidth = screenWidth;
+        o.screenHeight = screenHeight;
         return Open(o);
     }
 
@@ -306,7 +309,8 @@ TEST_F(EditorMenuTest, TheSizeEntriesScaleTheBackgroundByTheDisplayScale)
 {
     for (double dpi : {1.0, 2.0})
     {
-        ASSERT_TRUE(OpenProduct(dpi)) << error;
+        // A screen that holds the editor at twice its size: a larger one is fitted to the screen.
+        ASSERT_TRUE(OpenProduct(dpi, std::string(), 2560.0, 1440.0)) << error;
         NVector2DT<int> const natural = Editor()->GetEffectiveSize();
         NVector2DT<int> const b = Editor()->LargestBackgroundSize();
         ASSERT_GT(b.x, 0);

@@ -56,6 +56,13 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomControlsPictureTest.cpp
 )
+# layout: the product's own editor (resources/definition.xml), its pictures and its hosts
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NProductEditorLayoutTest.cpp
+)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/NProductEditorLayoutTest.cpp PROPERTIES COMPILE_DEFINITIONS
+  "ZN_PRODUCT_VST3_BUNDLE=\"${ZN_VST3_BUNDLE}\";ZN_PRODUCT_LIBRARY=\"${ZN_PLUGIN_LIBRARY}\"")
+cmake_language(DEFER CALL add_dependencies zn_gui_tests zentrave_plugin)
 # commands: the editor's command buttons
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorCommandsTest.cpp

@@ -58,10 +58,12 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
     vst2.vst2 = ZN_PLUGIN_PLAIN_LIBRARY;
     vst2.logPath = testing::TempDir() + "/both-vst2.log";
     vst2.writePng = keep;
-    // Apart on the screen, so each click lands on its own editor, with room for the whole
-    // editor (the product's background at DPI factor 1 is 240 x 135).
-    vst2.parentX = tooltest::Xvfb::kWidth - 300;
-    vst2.parentY = tooltest::Xvfb::kHeight - 200;
+    // The whole editor on the screen (the product's background at DPI factor 1 is 960 x 540),
+    // the second down and to the right of the first: two of them overlap on this screen, so
+    // each click is placed where only its own editor is, and the first is grabbed before the
+    // second covers part of it.
+    vst2.parentX = tooltest::Xvfb::kWidth - 970;
+    vst2.parentY = tooltest::Xvfb::kHeight - 550;
     struct Case
     {
         NTestHostEmbedOptions const& options;
@@ -73,17 +75,18 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
         NTestHostEmbeddedEditor second(vst2);
         NTestHostEmbeddedEditor* const editors[] = {&first, &second};
         std::string error;
-        ASSERT_TRUE(first.Open(error)) << error;
-        ASSERT_TRUE(second.Open(error)) << error;
+        int opened = 0;
         auto pump = [&] {
-            for (NTestHostEmbeddedEditor* e : editors)
-                e->RunUntil(e->Now() + 10);
+            for (int i = 0; i < opened; ++i)
+                editors[i]->RunUntil(editors[i]->Now() + 10);
         };
         // Before any click: the host's window grabbed from the server, the same editor in both.
-        for (int pass = 0; pass < 30; ++pass)
-            pump();
         for (int i = 0; i < 2; ++i)
         {
+            ASSERT_TRUE(editors[i]->Open(error)) << error;
+            ++opened;
+            for (int pass = 0; pass < 30; ++pass)
+                pump();
             ASSERT_TRUE(editors[i]->Shot(i == 0 ? "vst3" : "vst2", error)) << error;
         }
         ASSERT_EQ(pictures.size(), 2u);

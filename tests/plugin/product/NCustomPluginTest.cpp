@@ -1413,6 +1413,8 @@ TEST_F(NCustomPluginTest, GuiLayerStartsTheEditorWithColoursAndImages)
         return windowModule;
     });
     ProductPtr p = MakeProduct("");
+    // As a real start: the macro controls the editor's controls are bound to exist first.
+    p->InitializePlugin();
     EXPECT_TRUE(p->InitializeMWindows());
     NSetCustomEditorWindowModule(nullptr);
     EXPECT_EQ(asking, p.get());

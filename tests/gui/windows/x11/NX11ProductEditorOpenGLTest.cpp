@@ -103,7 +103,7 @@ TEST_F(NX11ProductEditorOpenGLTest, TheEditorInAHostsWindowIsItsHeadlessOpenGLPi
     ASSERT_NE(host, nullptr);
     // Magenta behind our window: the editor paints no pixel of its own yet, so its frame is
     // the clear's opaque black, and only a frame presented into our window hides this.
-    Window const parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 50, 40, 400, 300, 0, 0, 0xff00ff);
+    Window const parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 50, 40, 1000, 600, 0, 0, 0xff00ff);
     XMapWindow(host, parent);
     XSync(host, False);
     ASSERT_EQ(dispatch(Vst2::effEditOpen, reinterpret_cast<void*>(uintptr_t(parent))), 1);
