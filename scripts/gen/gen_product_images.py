@@ -255,9 +255,14 @@ def dice(n):
     return frames(32, 32, draw)
 
 
+# The knob's travel at its default base angle of 40 degrees, in the canvas's angles (0 up,
+# clockwise): from 40 degrees clockwise of straight down to 40 degrees short of it.
+KNOB_MIN, KNOB_MAX = 220, 500
+
+
 def knob_arc(accent):
     c = Canvas(96, 96)
-    c.arc(48, 48, 42, 5, 225, 495, ACCENTS[accent])
+    c.arc(48, 48, 42, 5, KNOB_MIN, KNOB_MAX, ACCENTS[accent])
     return c
 
 
@@ -271,9 +276,12 @@ def knob_back(size):
 
 
 def knob_rot(size, colour):
+    """The needle at the minimum: the knob draws this picture unrotated at its lowest value
+    and turns it clockwise with the value, along the arc."""
     c = Canvas(size, size)
     h = size / 2
-    c.line(h, h * 0.35, h, h * 0.8, max(2.0, size / 24), colour)
+    dx, dy = math.sin(math.radians(KNOB_MIN)), -math.cos(math.radians(KNOB_MIN))
+    c.line(h + dx * h * 0.2, h + dy * h * 0.2, h + dx * h * 0.65, h + dy * h * 0.65, max(2.0, size / 24), colour)
     return c
 
 

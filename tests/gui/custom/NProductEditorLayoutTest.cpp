@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -420,6 +421,62 @@ TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheHeadlessPixelsThroughVst3
         EXPECT_EQ(tooltest::PictureDifference(grab, headless), "") << "import -window of zn-host's window";
         int const status = running.Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
+// The knob direction of a pixel offset: 0 straight below the centre, growing clockwise on
+// the screen (pi/2 left, pi above), as the knob's arc measures it.
+double KnobAngle(double dx, double dy)
+{
+    double const a = std::atan2(-dx, dy);
+    return a < 0.0 ? a + 2.0 * M_PI : a;
+}
+
+// The needle turns with the value along its arc: at each value its pink pixels (inside the
+// dark face) point at 40 degrees plus the value's share of the 280-degree travel, and the arc
+// (outside the face) ends there.
+TEST_F(ProductEditorLayoutTest, TheOutputLevelNeedlePointsWhereItsArcEnds)
+{
+    ASSERT_TRUE(OpenProduct(2.0)) << error;
+    NCustomKnob* const knob = ControlOf<NCustomKnob>(kOutputLevel);
+    ASSERT_NE(knob, nullptr);
+    NMultiParameter& level = *product->multiParameters[kOutputLevel - 1];
+    double const degree = M_PI / 180.0;
+    for (double value : {0.0, 0.25, 0.5, 0.75, 1.0})
+    {
+        SCOPED_TRACE("value " + std::to_string(value));
+        level.value.SetParameterEdited(value);
+        customfixture::Pixels const picture = Picture();
+        ASSERT_GT(picture.width, 0);
+        double const cx = knob->originInWindow.x + (knob->size.x - 1) / 2.0;
+        double const cy = knob->originInWindow.y + (knob->size.y - 1) / 2.0;
+        double const face = knob->size.x * 0.34;
+        double sumX = 0.0, sumY = 0.0, arcEnd = -1.0;
+        for (int y = knob->originInWindow.y; y < knob->originInWindow.y + knob->size.y; ++y)
+        {
+            for (int x = knob->originInWindow.x; x < knob->originInWindow.x + knob->size.x; ++x)
+            {
+                // Pink's red against the face's and the ring's.
+                double const w = std::clamp((picture.At(x, y).r - 80.0) / (242.0 - 80.0), 0.0, 1.0);
+                double const dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+                if (w <= 0.0 || d < 3.0)
+                    continue;
+                if (d < face)
+                {
+                    sumX += w * dx / d;
+                    sumY += w * dy / d;
+                }
+                else if (w > 0.5)
+                    arcEnd = std::max(arcEnd, KnobAngle(dx, dy));
+            }
+        }
+        ASSERT_GT(std::hypot(sumX, sumY), 5.0) << "no needle";
+        double const expected = (40.0 + 280.0 * value) * degree;
+        EXPECT_NEAR(KnobAngle(sumX, sumY), expected, 3.0 * degree);
+        if (value > 0.1)
+        {
+            EXPECT_NEAR(arcEnd, expected, 4.0 * degree);
+        }
     }
 }
 
