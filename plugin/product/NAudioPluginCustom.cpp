@@ -196,10 +196,12 @@ void NCustomPlugin::CustomCopyABToMulti(char notify)
         if (!mp.value.SetParameterEdited(v))
             mp.value.NParameterDoubleT<NValueMultiParameter, double>::SetParameterEdited(v);
         mp.UpdateAfterLoading();
-        if (!(mp.Mode == NMultiParameterMode::kTrigger && mp.Randomizer))
-        {
-            mp.PostChange();
+        if (mp.Mode == NMultiParameterMode::kTrigger && mp.Randomizer)
+            continue;
+        mp.PostChange();
+        // A macro control that drives others takes its value unprocessed: applied, it would
+        // overwrite the controls it drives, which the slot or state restores as well.
+        if (!mp.ControlsMPs)
             mp.Process(notify != 0, true);
-        }
     }
 }

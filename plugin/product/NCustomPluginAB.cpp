@@ -49,42 +49,7 @@ void NCustomPlugin::CustomPerformAB()
     CustomCopyMultiToAB();
     data.selectedSlot = data.selectedSlot != 0 ? 0 : 1;
     CustomUpdateSelectedBValues();
-
-    // A macro control that drives other macro controls takes its value unprocessed: applied,
-    // it would overwrite the controls it drives, which the slot restores too.
-    int const p = std::min(data.GetPublicMulti(), multiParameters.GetCount());
-    std::vector<int> driving;
-    for (int i = 0; i < p; ++i)
-        if (multiParameters[i]->ControlsMPs && multiParameters[i]->Storable)
-        {
-            driving.push_back(i);
-            multiParameters[i]->Storable = false;
-        }
-    try
-    {
-        CustomCopyABToMulti(1);
-    }
-    catch (...)
-    {
-        for (int const i : driving)
-            multiParameters[i]->Storable = true;
-        throw;
-    }
-    std::vector<double> const& selected = data.slotValues[data.selectedSlot != 0 ? 1 : 0];
-    for (int const i : driving)
-    {
-        NMultiParameter& mp = *multiParameters[i];
-        mp.Storable = true;
-        if (size_t(i) >= selected.size())
-            continue;
-        double const v = selected[size_t(i)];
-        double const clamped = v != v ? mp.GetDefaultValue() : std::clamp(v, 0.0, 1.0);
-        mp.value.SetParameterProcessing(clamped);
-        if (!mp.value.SetParameterEdited(clamped))
-            mp.value.NParameterDoubleT<NValueMultiParameter, double>::SetParameterEdited(clamped);
-        mp.UpdateAfterLoading();
-        mp.PostChange();
-    }
+    CustomCopyABToMulti(1);
 }
 
 void NCustomPlugin::CustomPerformCopyAB()

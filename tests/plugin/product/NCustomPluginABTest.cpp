@@ -17,6 +17,7 @@
 #include "plugin/product/NCustomPlugin.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {
@@ -202,6 +203,32 @@ TEST_F(CustomABTest, NotStorableKeepsItsValueAndControlsMPsIsNotProcessed)
     EXPECT_EQ(TargetValue(14), appliedInB) << "a plain control is applied";
     product->CustomPerformAB();
     EXPECT_EQ(TargetValue(14), appliedInA);
+}
+
+// A state load restores a "ControlsMPs" macro control's value without applying it, as an
+// A/B switch does: the macro controls it drives are restored by the state themselves. Its
+// own target is left as it was; a plain macro control's is set from the loaded value.
+TEST_F(CustomABTest, AStateLoadDoesNotProcessAControlsMPsMacroControl)
+{
+    MP(14).ControlsMPs = true;
+    Edit(14, 0.9);
+    double const appliedAt09 = TargetValue(14);
+    tooltest::TempFolder dir("zn_ab_state");
+    std::string why;
+    ASSERT_TRUE(host->SaveState(dir.File("state.bin"), why)) << why;
+    Edit(14, 0.1);
+    double const appliedAt01 = TargetValue(14);
+    ASSERT_NE(appliedAt01, appliedAt09);
+
+    ASSERT_TRUE(host->LoadState(dir.File("state.bin"), why)) << why;
+    EXPECT_EQ(Value(14), 0.9) << "the state's value";
+    EXPECT_EQ(TargetValue(14), appliedAt01) << "not processed: the target is untouched";
+
+    MP(14).ControlsMPs = false;
+    Edit(14, 0.1);
+    ASSERT_TRUE(host->LoadState(dir.File("state.bin"), why)) << why;
+    EXPECT_EQ(Value(14), 0.9);
+    EXPECT_EQ(TargetValue(14), appliedAt09) << "a plain control is applied";
 }
 
 // Copy A to B: values, preset names and folders of every preset ID; the macro controls and
