@@ -25,11 +25,6 @@ namespace
 {
 using Key = NStringAndHashT<24>;
 
-NStringT<60> OptionalText(NXmlItem& item, char const* key)
-{
-    return item.HasAttribute(Key(key)) ? item.GetAttribute().GetString() : NStringT<60>();
-}
-
 // Raises "Could not find required attribute (key)." when absent.
 NVector2DT<int> RequiredVector(NXmlItem& item, char const* key)
 {
@@ -72,10 +67,7 @@ NCustomImage::~NCustomImage() = default;
 void NCustomImage::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repository)
 {
     // Default settings: no colourisation.
-    NColorizationSettings const plain;
-    NStringT<60> const noFolder;
-    image.LoadGlobal(OptionalText(item, "image"), repository, plain, noFolder);
-    imageDisabled.LoadGlobal(OptionalText(item, "imagedisabled"), repository, plain, noFolder);
+    customknob::LoadImagePair(item, "image", repository, NColorizationSettings(), image, imageDisabled);
     alpha = item.HasAttribute(Key("alpha")) ? uint8_t(uint32_t(item.GetAttribute().GetInt32()) & 0xFFu) : 255;
     disabledAlpha = NLoadDisabledAlpha(item);
     NVector2DT<int> s = customknob::BaseSize(image);

@@ -63,32 +63,14 @@ bool NCustomKnob::HasAnyImage() const
 
 void NCustomKnob::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repository)
 {
-    NColorizationSettings colorization;
-    {
-        NXmlStore store(&item, 0);
-        colorization.Store(store);
-    }
-    NStringT<60> const noFolder;
-    auto const load = [&](NBitmapSet& set, char const* key) {
-        set.LoadGlobal(Text(item, key), repository, colorization, noFolder);
-    };
-    load(image, "image");
-    load(imageDisabled, "imagedisabled");
+    NColorizationSettings const colorization = Colorization(&item);
+    LoadImagePair(item, "image", repository, colorization, image, imageDisabled);
     if (Has(item, "imagearc"))
-    {
-        load(imageArc, "imagearc");
-        load(imageArcDisabled, "imagearcdisabled");
-    }
+        LoadImagePair(item, "imagearc", repository, colorization, imageArc, imageArcDisabled);
     if (Has(item, "imagerotated"))
-    {
-        load(imageRotated, "imagerotated");
-        load(imageRotatedDisabled, "imagerotateddisabled");
-    }
+        LoadImagePair(item, "imagerotated", repository, colorization, imageRotated, imageRotatedDisabled);
     if (Has(item, "imagehighlight"))
-    {
-        load(imageHighlight, "imagehighlight");
-        load(imageHighlightDisabled, "imagehighlightdisabled");
-    }
+        LoadImagePair(item, "imagehighlight", repository, colorization, imageHighlight, imageHighlightDisabled);
 
     baseAngle = Double(item, "baseangle", 40.0) * kDegree;
     // The editor may have set it already for a meter-down macro control.

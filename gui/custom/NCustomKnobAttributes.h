@@ -1,18 +1,21 @@
 #pragma once
 
-// Attribute reading and pixel rounding shared by the knob and the unit display. Main
+// Attribute and image reading and pixel rounding shared by the product editor's controls. Main
 // thread; every reader takes absent attributes as their default.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/core/NColor.h"
 #include "base/core/NVector2DT.h"
 #include "base/strings/NString.h"
 #include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "graphics/NBitmapRepository.h"
+#include "graphics/NColorization.h"
 
 namespace customknob
 {
@@ -57,6 +60,29 @@ inline NColor Color(NXmlItem& item, char const* key, NColor fallback)
 inline NVector2DT<int> Vector(NXmlItem& item, char const* key, NVector2DT<int> fallback)
 {
     return item.GetAttributeAsString<NVector2DT<int>>(Key(key), fallback);
+}
+
+// The colourisation an item stores; the plain settings without an item.
+inline NColorizationSettings Colorization(NXmlItem* item)
+{
+    NColorizationSettings settings;
+    if (item != nullptr)
+    {
+        NXmlStore store(item, 0);
+        settings.Store(store);
+    }
+    return settings;
+}
+
+// The image named by key and its disabled variant (key + "disabled"), both colourised alike;
+// an absent or unknown name leaves its set empty.
+inline void LoadImagePair(NXmlItem& item, char const* key, NBitmapRepository* repository,
+                          NColorizationSettings const& colorization, NBitmapSet& enabled, NBitmapSet& disabled)
+{
+    NStringT<60> const noSuffix;
+    std::string const disabledKey = std::string(key) + "disabled";
+    enabled.LoadGlobal(Text(item, key), repository, colorization, noSuffix);
+    disabled.LoadGlobal(Text(item, disabledKey.c_str()), repository, colorization, noSuffix);
 }
 
 // Integers separated by ','; each an optional '-' and decimal digits, anything else 0.

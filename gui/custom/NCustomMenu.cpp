@@ -62,14 +62,7 @@ NCustomMenu::~NCustomMenu() = default;
 void NCustomMenu::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repository)
 {
     LoadFontDefinition(item);
-    NColorizationSettings colorization;
-    {
-        NXmlStore store(&item, 0);
-        colorization.Store(store);
-    }
-    NStringT<60> const noFolder;
-    image.LoadGlobal(Text(item, "image"), repository, colorization, noFolder);
-    imageDisabled.LoadGlobal(Text(item, "imagedisabled"), repository, colorization, noFolder);
+    LoadImagePair(item, "image", repository, Colorization(&item), image, imageDisabled);
     if (Present(image))
         SetSize(BaseSize(image));
     else

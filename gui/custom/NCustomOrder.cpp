@@ -13,11 +13,6 @@
 
 namespace
 {
-NStringT<60> OptionalText(NXmlItem& item, char const* key)
-{
-    return item.GetAttribute(NStringAndHashT<24>(key), NStringT<60>());
-}
-
 int NearestZoomed(double zoom, int distance)
 {
     double const v = std::nearbyint(zoom * double(distance));
@@ -62,7 +57,7 @@ NCustomOrderEditor::~NCustomOrderEditor() = default;
 
 void NCustomOrderEditor::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repository)
 {
-    NStringT<60> const vertical = OptionalText(item, "vertical");
+    NStringT<60> const vertical = customknob::Text(item, "vertical");
     SetVertical(!vertical.IsEmpty() && vertical[0] != '0');
     SetSize(NXmlItem::ParseVector2D(item.GetExistingAttribute(NStringAndHashT<24>("size")).GetString()));
     disabledAlpha = NLoadDisabledAlpha(item);
@@ -72,10 +67,7 @@ void NCustomOrderEditor::LoadCustomDefinition(NXmlItem& item, NBitmapRepository*
     };
     BackgroundAlpha = byte("bgalpha");
     SelectedBackgroundAlpha = byte("bgalphaselected");
-    NColorizationSettings const plain;
-    NStringT<60> const noFolder;
-    image.LoadGlobal(OptionalText(item, "image"), repository, plain, noFolder);
-    imageDisabled.LoadGlobal(OptionalText(item, "imagedisabled"), repository, plain, noFolder);
+    customknob::LoadImagePair(item, "image", repository, NColorizationSettings(), image, imageDisabled);
     bool const withImage = image.variants.GetCount() != 0;
     if (!withImage)
     {
@@ -99,7 +91,7 @@ void NCustomOrderEditor::LoadCustomDefinition(NXmlItem& item, NBitmapRepository*
         GetDataFromValue();
         return;
     }
-    NStringT<60> items = OptionalText(item, "items");
+    NStringT<60> items = customknob::Text(item, "items");
     NStringAndHashT<24> const spaceKey("spaceisnewline");
     if (item.HasAttribute(spaceKey) && item.GetAttribute().GetInt32() != 0)
         items.ReplaceAll(' ', '\n');
@@ -110,7 +102,7 @@ void NCustomOrderEditor::LoadCustomDefinition(NXmlItem& item, NBitmapRepository*
     if (n < 2 || n > kMaxItems)
         Refuse("Unusable number of items for order control.");
     std::vector<NStringT<60>> colours;
-    SplitAtSemicolons(OptionalText(item, "itemcolors"), colours);
+    SplitAtSemicolons(customknob::Text(item, "itemcolors"), colours);
     if (int(colours.size()) != 0 && int(colours.size()) != n)
         Refuse("Incorrect number of item colors for order control.");
     for (int i = 0; i < n; ++i)

@@ -101,18 +101,10 @@ void NCustomSlider::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repo
         SetSize(given);
     vertical = Has(item, "vertical") ? Bool(item, "vertical") : given.x <= given.y;
 
-    NStringT<60> const noFolder;
-    auto const load = [&](NBitmapSet& set, char const* key, NColorizationSettings const& settings) {
-        set.LoadGlobal(Text(item, key), repository, settings, noFolder);
-    };
-    load(image, "image", front);
-    load(imageDisabled, "imagedisabled", front);
-    load(imageShadow, "imageshadow", front);
-    load(imageShadowDisabled, "imageshadowdisabled", front);
-    load(imageBackground, "imagebg", back);
-    load(imageBackgroundDisabled, "imagebgdisabled", back);
-    load(imageHighlight, "imagehighlight", back);
-    load(imageHighlightDisabled, "imagehighlightdisabled", back);
+    LoadImagePair(item, "image", repository, front, image, imageDisabled);
+    LoadImagePair(item, "imageshadow", repository, front, imageShadow, imageShadowDisabled);
+    LoadImagePair(item, "imagebg", repository, back, imageBackground, imageBackgroundDisabled);
+    LoadImagePair(item, "imagehighlight", repository, back, imageHighlight, imageHighlightDisabled);
 
     if (Present(imageBackground) || Present(imageHighlight))
     {

@@ -29,14 +29,7 @@ NCustomUnitDisplay::~NCustomUnitDisplay() = default;
 void NCustomUnitDisplay::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repository)
 {
     LoadFontDefinition(item);
-    NColorizationSettings colorization;
-    {
-        NXmlStore store(&item, 0);
-        colorization.Store(store);
-    }
-    NStringT<60> const noFolder;
-    image.LoadGlobal(Text(item, "image"), repository, colorization, noFolder);
-    imageDisabled.LoadGlobal(Text(item, "imagedisabled"), repository, colorization, noFolder);
+    LoadImagePair(item, "image", repository, Colorization(&item), image, imageDisabled);
     corner = Vector(item, "corner", NVector2DT<int>(0, 0));
     highlightCorner = Vector(item, "hlcorner", corner);
     highlightOffset = Vector(item, "hloffset", NVector2DT<int>(0, 0));

@@ -20,17 +20,6 @@ using namespace customknob;
 
 namespace
 {
-NColorizationSettings ReadColorization(NXmlItem* item)
-{
-    NColorizationSettings settings;
-    if (item != nullptr)
-    {
-        NXmlStore store(item, 0);
-        settings.Store(store);
-    }
-    return settings;
-}
-
 // "x,y", else "x;y"; fields not reached stay 0.
 NVector2DT<int> ScanPair(NStringT<60> const& text)
 {
@@ -74,15 +63,11 @@ void NCustomXYPad::ConfigureCircularPad(int n)
 
 void NCustomXYPad::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repository)
 {
-    NColorizationSettings const handleColors = ReadColorization(&item);
-    NColorizationSettings const backgroundColors = ReadColorization(item.GetSubItem(NStringT<60>("colorizebg")));
-    NStringT<60> const noSuffix;
-    image.LoadGlobal(Text(item, "image"), repository, handleColors, noSuffix);
-    imageDisabled.LoadGlobal(Text(item, "imagedisabled"), repository, handleColors, noSuffix);
+    LoadImagePair(item, "image", repository, Colorization(&item), image, imageDisabled);
     if (!Present(image))
         throw NException(NStringT<60>(), NStringT<60>("No images are available for an XY pad."), 0);
-    imageBackground.LoadGlobal(Text(item, "imagebg"), repository, backgroundColors, noSuffix);
-    imageBackgroundDisabled.LoadGlobal(Text(item, "imagebgdisabled"), repository, backgroundColors, noSuffix);
+    LoadImagePair(item, "imagebg", repository, Colorization(item.GetSubItem(NStringT<60>("colorizebg"))),
+                  imageBackground, imageBackgroundDisabled);
     corner = Vector(item, "corner", NVector2DT<int>(0, 0));
     disabledAlpha = NLoadDisabledAlpha(item);
     if (Has(item, "border"))
