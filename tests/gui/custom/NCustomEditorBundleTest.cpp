@@ -7,11 +7,7 @@
 // where the pad's relative drag puts them.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +19,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/custom/NCustomXYPad.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
+#include "tests/support/NBackgroundTool.h"
 #include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NToolTestSupport.h"
 #include "tests/support/NXvfb.h"
@@ -38,89 +35,8 @@ std::vector<std::string> Lines(std::string const& path)
     return lines;
 }
 
-// zn-host in the background, its output in a file: the test acts on the server while the
-// host's loop runs.
-class Host
-{
-public:
-    Host(std::vector<std::string> const& argv, std::string const& outputPath)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        spawned = tooltest::SpawnTool(argv, actions, pid) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Host()
-    {
-        if (Running())
-        {
-            ::kill(pid, SIGKILL);
-            Wait();
-        }
-    }
-    Host(Host const&) = delete;
-    Host& operator=(Host const&) = delete;
-
-    bool Running()
-    {
-        if (!spawned || done)
-            return false;
-        int s = 0;
-        if (::waitpid(pid, &s, WNOHANG) == pid)
-        {
-            done = true;
-            status = s;
-        }
-        return !done;
-    }
-    // The exit status once it ends (-1 when it never started).
-    int Wait()
-    {
-        if (spawned && !done)
-        {
-            int s = 0;
-            if (::waitpid(pid, &s, 0) == pid)
-                status = s;
-            done = true;
-        }
-        return status;
-    }
-    bool spawned = false;
-
-private:
-    pid_t pid = 0;
-    bool done = false;
-    int status = -1;
-};
-
-// The word after marker in the first log line that holds marker (the rest of the line when
-// the word ends it), once zn-host has written it; waits while zn-host runs. Empty when none.
-// Plain string search: the regex library trips the compiler's uninitialised-use check in
-// the sanitizer builds.
-std::string WaitFor(std::string const& log, std::string const& marker, Host& host, bool atEnd = false)
-{
-    for (int i = 0; i < 3000; ++i)
-    {
-        for (std::string const& l : Lines(log))
-        {
-            size_t const at = l.find(marker);
-            if (at == std::string::npos)
-                continue;
-            if (atEnd && at + marker.size() != l.size())
-                continue;
-            size_t const from = at + marker.size();
-            std::string word = l.substr(from, l.find(' ', from) - from);
-            return word.empty() ? marker : word;
-        }
-        if (!host.Running())
-            break;
-        ::usleep(10000);
-    }
-    return std::string();
-}
+using Host = tooltest::BackgroundTool;
+using tooltest::WaitForLogWord;
 
 // "<time> host <call> <id> [<value>]" split into its words; false for any other line.
 bool ParseCall(std::string const& line, std::string& call, std::string& id, std::string& value)
@@ -226,11 +142,11 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
                  dir.File("host.out"));
     ASSERT_TRUE(running.spawned);
     // The window ids as the log writes them, "0x" and hexadecimal digits.
-    std::string const parent = "0x" + WaitFor(log, " parent 0x", running);
+    std::string const parent = "0x" + WaitForLogWord(log, " parent 0x", running);
     ASSERT_GT(parent.size(), 2u) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
-    std::string const editor = "0x" + WaitFor(log, " embedded 0x", running);
+    std::string const editor = "0x" + WaitForLogWord(log, " embedded 0x", running);
     ASSERT_GT(editor.size(), 2u) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
-    ASSERT_FALSE(WaitFor(log, " dispatch type=9 ", running).empty()) << tooltest::ReadText(log);
+    ASSERT_FALSE(WaitForLogWord(log, " dispatch type=9 ", running).empty()) << tooltest::ReadText(log);
 
     std::string const grab = dir.File("grab.png");
     tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", parent, "-depth", "8", "png:" + grab});
@@ -249,7 +165,7 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
         EXPECT_EQ(xdo({"mousemove", "--window", editor, "40", std::to_string(y)}), 0);
     EXPECT_EQ(xdo({"mouseup", "1"}), 0);
     std::string const id = std::to_string(macroIndex);
-    EXPECT_FALSE(WaitFor(log, " host endEdit " + id, running, true).empty()) << tooltest::ReadText(log);
+    EXPECT_FALSE(WaitForLogWord(log, " host endEdit " + id, running, true).empty()) << tooltest::ReadText(log);
 
     // The pad, dragged from its field's centre in steps of 4 right and 2 up.
     EXPECT_EQ(xdo({"mousemove", "--window", editor, std::to_string(padX), std::to_string(padY), "mousedown", "1"}), 0);
@@ -258,8 +174,8 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
             xdo({"mousemove", "--window", editor, std::to_string(padX + 4 * step), std::to_string(padY - 2 * step)}),
             0);
     EXPECT_EQ(xdo({"mouseup", "1"}), 0);
-    EXPECT_FALSE(WaitFor(log, " host endEdit " + xId, running, true).empty()) << tooltest::ReadText(log);
-    EXPECT_FALSE(WaitFor(log, " host endEdit " + yId, running, true).empty()) << tooltest::ReadText(log);
+    EXPECT_FALSE(WaitForLogWord(log, " host endEdit " + xId, running, true).empty()) << tooltest::ReadText(log);
+    EXPECT_FALSE(WaitForLogWord(log, " host endEdit " + yId, running, true).empty()) << tooltest::ReadText(log);
     int const status = running.Wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << status << " " << tooltest::ReadText(dir.File("host.out"));

@@ -4,9 +4,6 @@
 // the new latency (VST3 restartComponent with kLatencyChanged).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/NBackgroundTool.h"
 #include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -22,66 +20,8 @@
 
 namespace
 {
-// zn-host in the background, its output in a file, killed if still running at the end.
-class Host
-{
-public:
-    Host(std::vector<std::string> const& argv, std::string const& outputPath)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        spawned = tooltest::SpawnTool(argv, actions, pid) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Host()
-    {
-        if (Running())
-        {
-            ::kill(pid, SIGKILL);
-            int s = 0;
-            ::waitpid(pid, &s, 0);
-        }
-    }
-    Host(Host const&) = delete;
-    Host& operator=(Host const&) = delete;
-
-    bool Running()
-    {
-        if (!spawned || done)
-            return false;
-        int s = 0;
-        done = ::waitpid(pid, &s, WNOHANG) == pid;
-        return !done;
-    }
-    bool spawned = false;
-
-private:
-    pid_t pid = 0;
-    bool done = false;
-};
-
-// The word after marker in the first log line holding it, once zn-host has written it.
-std::string WaitFor(std::string const& log, std::string const& marker, Host& host)
-{
-    for (int i = 0; i < 3000; ++i)
-    {
-        std::istringstream in(tooltest::ReadText(log));
-        for (std::string l; std::getline(in, l);)
-            if (size_t const at = l.find(marker); at != std::string::npos)
-            {
-                size_t const from = at + marker.size();
-                std::string const word = l.substr(from, l.find(' ', from) - from);
-                return word.empty() ? marker : word;
-            }
-        if (!host.Running())
-            break;
-        ::usleep(10000);
-    }
-    return std::string();
-}
+using Host = tooltest::BackgroundTool;
+using tooltest::WaitForLogWord;
 
 // A top-level window of the server that is neither the host's nor a 1 x 1 helper: the menu.
 // Its id ("0x...") once it is mapped; empty when none appears while the host runs.
@@ -124,11 +64,11 @@ TEST(NCustomEditorMenuXvfbTest, ARightClickOpensTheMenuAndOversampling2xTellsThe
     Host running({ZN_HOST_TOOL, "screenshot", dir.File("out.png"), "--vst3", bundle, "--script", script, "--log", log},
                  dir.File("host.out"));
     ASSERT_TRUE(running.spawned);
-    std::string const parent = "0x" + WaitFor(log, " parent 0x", running);
+    std::string const parent = "0x" + WaitForLogWord(log, " parent 0x", running);
     ASSERT_GT(parent.size(), 2u) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
-    std::string const editor = "0x" + WaitFor(log, " embedded 0x", running);
+    std::string const editor = "0x" + WaitForLogWord(log, " embedded 0x", running);
     ASSERT_GT(editor.size(), 2u) << tooltest::ReadText(log);
-    ASSERT_FALSE(WaitFor(log, " dispatch type=9 ", running).empty()) << tooltest::ReadText(log);
+    ASSERT_FALSE(WaitForLogWord(log, " dispatch type=9 ", running).empty()) << tooltest::ReadText(log);
     ASSERT_EQ(tooltest::ReadText(log).find(" host restartComponent 8"), std::string::npos) << "no latency news yet";
 
     auto xdo = [](std::vector<std::string> args) {
@@ -141,6 +81,6 @@ TEST(NCustomEditorMenuXvfbTest, ARightClickOpensTheMenuAndOversampling2xTellsThe
     // Rows of 23 pixels at DPI factor 1: the names of macro controls 7 and 11, "Oversampling
     // OFF", then "Oversampling 2x" as the fourth row.
     EXPECT_EQ(xdo({"mousemove", "--window", menu, "50", std::to_string(3 * 23 + 12), "click", "1"}), 0);
-    EXPECT_FALSE(WaitFor(log, " host restartComponent 8", running).empty()) << "the host is told the new latency\n"
+    EXPECT_FALSE(WaitForLogWord(log, " host restartComponent 8", running).empty()) << "the host is told the new latency\n"
                                                                             << tooltest::ReadText(log);
 }

@@ -13,11 +13,7 @@
 // which rewrites tests/gui/custom/golden/product_editor_dpi1.png and _dpi2.png.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +34,7 @@
 #include "hosts/test/NTestHostAudioFile.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/support/NDirectModule.h"
+#include "tests/support/NBackgroundTool.h"
 #include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NToolTestSupport.h"
 #include "tests/support/NXvfb.h"
@@ -100,78 +97,8 @@ private:
     tooltest::ScopedEnv home, documents, user, shared;
 };
 
-// zn-host in the background, its output in a file.
-class Host
-{
-public:
-    Host(std::vector<std::string> const& argv, std::string const& outputPath)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        spawned = tooltest::SpawnTool(argv, actions, pid) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Host()
-    {
-        if (Running())
-            ::kill(pid, SIGKILL);
-        Wait();
-    }
-    Host(Host const&) = delete;
-    Host& operator=(Host const&) = delete;
-
-    bool Running()
-    {
-        if (!spawned || done)
-            return false;
-        int s = 0;
-        if (::waitpid(pid, &s, WNOHANG) == pid)
-        {
-            done = true;
-            status = s;
-        }
-        return !done;
-    }
-    int Wait()
-    {
-        if (spawned && !done)
-        {
-            int s = 0;
-            if (::waitpid(pid, &s, 0) == pid)
-                status = s;
-            done = true;
-        }
-        return status;
-    }
-    bool spawned = false;
-
-private:
-    pid_t pid = 0;
-    bool done = false;
-    int status = -1;
-};
-
-// The word after marker in the first log line holding it, once zn-host wrote it.
-std::string WaitFor(std::string const& log, std::string const& marker, Host& host)
-{
-    for (int i = 0; i < 3000; ++i)
-    {
-        std::istringstream in(tooltest::ReadText(log));
-        for (std::string l; std::getline(in, l);)
-            if (size_t const at = l.find(marker); at != std::string::npos)
-            {
-                size_t const from = at + marker.size();
-                return l.substr(from, l.find(' ', from) - from);
-            }
-        if (!host.Running())
-            break;
-        ::usleep(10000);
-    }
-    return std::string();
-}
+using Host = tooltest::BackgroundTool;
+using tooltest::WaitForLogWord;
 
 class ProductEditorLayoutTest : public customfixture::EditorFixture
 {
@@ -411,9 +338,9 @@ TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheHeadlessPixelsThroughVst3
         Host running({ZN_HOST_TOOL, "screenshot", out, flag, library, "--script", script, "--log", log},
                      dir.File(flag.substr(2) + ".out"));
         ASSERT_TRUE(running.spawned);
-        std::string const parent = "0x" + WaitFor(log, " parent 0x", running);
+        std::string const parent = "0x" + WaitForLogWord(log, " parent 0x", running);
         ASSERT_GT(parent.size(), 2u) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
-        ASSERT_FALSE(WaitFor(log, " dispatch type=9 ", running).empty()) << tooltest::ReadText(log);
+        ASSERT_FALSE(WaitForLogWord(log, " dispatch type=9 ", running).empty()) << tooltest::ReadText(log);
         tooltest::ToolResult const shot =
             tooltest::RunOnXvfb({"import", "-window", parent, "-depth", "8", "png:" + grab});
         ASSERT_EQ(shot.status, 0) << shot.output;
