@@ -44,6 +44,19 @@ public:
 class NAudioBuffer
 {
 public:
+    // The level transformation of a waveform picture (drawn by the graphics layer).
+    struct BitmapTransformation
+    {
+        enum Enum : int32_t
+        {
+            None = 0,
+            Abs = 1,
+            Sqr = 2,
+            dBLR1 = 3,
+            dBLR0 = 4,
+        };
+    };
+
     // Any thread. No channels, length 0, 48000 Hz, 32 source bits, source float set.
     NAudioBuffer() noexcept;
     ~NAudioBuffer();

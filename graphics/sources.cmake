@@ -33,3 +33,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapText.cpp
 )
+# waveform and spectrogram pictures of a loaded sample
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferBitmap.cpp)

@@ -43,3 +43,12 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NXYPad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadPaint.cpp
 )
+# the envelope graph, its presets, editors, context window and tools, and the audio image graph
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePresetBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraph.cpp
+)
