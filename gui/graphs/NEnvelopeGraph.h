@@ -108,6 +108,26 @@ public:
     // Handle positions in envelope coordinates.
     void GetCurvaturePos(int segment, double& x, double& y);
     static void GetCurvaturePos(NEnvelope& source, NEnvelopeComputer& evaluator, int segment, double& x, double& y);
+    static void CurvaturePosition(NEnvelopeItem const& p0, NEnvelopeItem const& p1, NEnvelopeComputer& evaluator,
+                                  double& x, double& y);
+    // The handle flags of the point's segment type (1 cx, 2 c, 4 on the curve).
+    static uint8_t TypeFlags(NEnvelopeItem const& p);
+
+    // Style sizes of the editor's window; truncated pixel positions of envelope values.
+    static int StandardX(NGraphEditor& graphEditor, int standard);
+    static int StandardY(NGraphEditor& graphEditor, int standard);
+    int ColumnOf(double x) const;
+    // The fill of curvature handles made from the dot colour.
+    static NColor HandleColor(NColor c78);
+    // The callback's text of a point, else the editor's position text.
+    NStringT<60> PointText(NGraphEditor& graphEditor, NEnvelopeItem const& p);
+    // Every contact back to idle; a pending change is announced (item -1).
+    void EndAllContacts(NGraphEditor& graphEditor);
+    // The change event alone (the counter was advanced with the change).
+    void RaiseChange(int index);
+    // One move of a drag of kinds MovePoint to WidthRight, under the envelope's lock.
+    void Drag(NGraphEditor& graphEditor, Contact& k, NVector2DT<int> at, bool ctrl, bool alt, bool shift);
+    int RowOf(double y) const;
 
     // Editing.
     void PutPoint(NGraphEditor& graphEditor, int contact, int x, int y, int direction, char onCurve);
@@ -126,4 +146,6 @@ public:
     NAxisRendererIntegers xUnits, yUnits;
     NPolygonT<NVector2DT<double>> polygon;
     uint8_t graphFlags = 0x3E;
+    // Paint's copy of the points, reused between paints.
+    NEnvelopeT<NStaticList<NEnvelopeItem, 8>> paintCopy;
 };

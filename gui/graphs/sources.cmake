@@ -52,3 +52,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraph.cpp
 )
+# the envelope graph's painting and gestures
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphPaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphEvents.cpp
+)
