@@ -306,6 +306,8 @@ int NEnvelopeGraph::PointCurvatureAtPos(NGraphEditor& graphEditor, char coarse, 
     int const t = StandardX(graphEditor, 4) * (coarse != 0 ? 2 : 1);
     NLockerT<1> guard(envelope->synchronizer, true, 0);
     int const n = envelope->GetCount();
+    // The handles of curved segments sit on the curve as it is now.
+    computer.Initialize(*envelope, 1, 0);
     for (int i = 0; i + 1 < n; ++i)
     {
         if ((TypeFlags(envelope->Point(i)) & 3) == 0)
