@@ -49,4 +49,5 @@ list(APPEND ZN_TEST_SOURCES
 # the envelope graph: model, hit tests, gestures and painting
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphPaintTest.cpp
 )
