@@ -50,4 +50,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphXvfbTest.cpp
 )
