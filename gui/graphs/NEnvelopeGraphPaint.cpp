@@ -2,6 +2,7 @@
 // the cursor text.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -171,6 +172,11 @@ void NEnvelopeGraph::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
     int const dot = StandardX(graphEditor, 3), bar = StandardX(graphEditor, 3), tick = StandardY(graphEditor, 10);
     int const shortest = StandardX(graphEditor, 8), handle = StandardX(graphEditor, 4);
     NColor const red(255, 0, 0, 255), green(0, 255, 0, 255);
+    // Dense envelopes put many points on one pixel: a shape equal to the one drawn just
+    // before it adds nothing but blending, so it is drawn once.
+    NRectT<int> lastBar(0, 0, -1, -1);
+    NVector2DT<int> lastDot(INT_MIN, INT_MIN);
+    NColor lastColour;
     for (int i = 0; i < count; ++i)
     {
         NEnvelopeItem const& p = paintCopy.Point(i);
@@ -181,11 +187,16 @@ void NEnvelopeGraph::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
             paintCopy.GetSmoothWidthPosition(i, l, r);
             int const barLeft = std::min(RoundHalfAway(ValueToPixelX(l)), px - shortest);
             int const barRight = std::max(RoundHalfAway(ValueToPixelX(r)), px + shortest);
-            drawer.FillRectangle(NRectT<int>(barLeft, py - bar / 2, barRight, py + bar / 2), c78, NColorOp::AlphaBlend);
-            drawer.FillRectangle(NRectT<int>(barLeft - bar / 2, py - tick / 2, barLeft + bar / 2, py + tick / 2), c78,
-                                 NColorOp::AlphaBlend);
-            drawer.FillRectangle(NRectT<int>(barRight - bar / 2, py - tick / 2, barRight + bar / 2, py + tick / 2), c78,
-                                 NColorOp::AlphaBlend);
+            NRectT<int> const body(barLeft, py - bar / 2, barRight, py + bar / 2);
+            if (body != lastBar)
+            {
+                lastBar = body;
+                drawer.FillRectangle(body, c78, NColorOp::AlphaBlend);
+                drawer.FillRectangle(NRectT<int>(barLeft - bar / 2, py - tick / 2, barLeft + bar / 2, py + tick / 2),
+                                     c78, NColorOp::AlphaBlend);
+                drawer.FillRectangle(NRectT<int>(barRight - bar / 2, py - tick / 2, barRight + bar / 2, py + tick / 2),
+                                     c78, NColorOp::AlphaBlend);
+            }
         }
         bool const bothFixed = (p.flags & NEnvelopeItem::kFixedX) != 0 && (p.flags & NEnvelopeItem::kFixedY) != 0;
         NColor colour = c78;
@@ -193,12 +204,19 @@ void NEnvelopeGraph::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
             colour = green;
         else if ((p.flags & NEnvelopeItem::kLocked) != 0 || bothFixed)
             colour = red;
-        drawer.FillCircle(NVector2DT<int>(px, py), dot, colour, NColorOp::AlphaBlend);
+        NVector2DT<int> const at(px, py);
+        if (at != lastDot || colour != lastColour)
+        {
+            lastDot = at;
+            lastColour = colour;
+            drawer.FillCircle(at, dot, colour, NColorOp::AlphaBlend);
+        }
     }
 
     // Curvature handles over the frame.
     drawer.SetClipRect(graphEditor.FrameRect.Intersect(entryClip));
     NColor const fillColour = HandleColor(c78);
+    NVector2DT<int> lastHandle(INT_MIN, INT_MIN);
     for (int i = 0; i + 1 < count; ++i)
     {
         NEnvelopeItem const& p0 = paintCopy.Point(i);
@@ -207,6 +225,9 @@ void NEnvelopeGraph::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
         double hx = 0.0, hy = 0.0;
         CurvaturePosition(p0, paintCopy.Point(i + 1), computer, hx, hy);
         NVector2DT<int> const at(ColumnOf(hx), RowOf(hy));
+        if (at == lastHandle)
+            continue;
+        lastHandle = at;
         drawer.FillCircle(at, handle, fillColour, NColorOp::AlphaBlend);
         drawer.Circle(at, handle, c78, NColorOp::AlphaBlend);
     }

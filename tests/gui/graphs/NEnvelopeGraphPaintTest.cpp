@@ -179,6 +179,13 @@ TEST(EnvelopeGraphPaint, WhatEachSceneDraws)
         {"drawing mode: fill and curve only", kEight, 1, 0, 0, 0, 7},
         {"a single point: its dot only", {{0.5, 0.5, NEnvelopeItemType::kMode1}}, 0, 1, 0, 0, 0},
         {"no points: nothing", {}, 0, 0, 0, 0, 0},
+        {"two points on one pixel: one dot and one bar",
+         {{0.5, 0.5, NEnvelopeItemType::kMode2}, {0.5001, 0.5, NEnvelopeItemType::kMode2}},
+         0,
+         1,
+         3,
+         1,
+         1},
     };
     for (Case const& c : cases)
     {
