@@ -447,6 +447,12 @@ TEST(EnvelopeGraph, ScriptedGesturesLeaveTheseExactPointLists)
          {{0.0, 0.5, 1, kEnds}, {0.0941, 0.5}, {0.1001, 0.5}, {0.1061, 0.5}, {0.1081, 0.5}, {1.0, 0.5, 1, kEnds}},
          {{E::kRightDown, 100, T, kR | kCtrl}, {E::kRightUp, 100, T, kCtrl}},
          {{0.0, 0.5}, {0.0941, 0.5}, {0.1081, 0.5}, {1.0, 0.5}}},
+        {"erasing stops at minPoints",
+         {{0.0, 0.5, 1, kEnds}, {0.1001, 0.5}, {0.1021, 0.5}, {1.0, 0.5, 1, kEnds}},
+         {{E::kRightDown, 100, T, kR | kCtrl}},
+         {{0.0, 0.5}, {0.1001, 0.5}, {1.0, 0.5}},
+         INT_MAX,
+         3},
         {"touch finds a point 12 pixels away",
          {{0.2, 0.5}, {0.8, 0.5}},
          {{E::kLeftDown, Col(0.2) + 12, T, kL, 1},
@@ -554,4 +560,35 @@ TEST(EnvelopeGraph, ACtrlDrawLeavesNoPointOnTheLineThroughItsNeighbours)
         EXPECT_GT(std::fabs(m.y - lineY) * (kBottom - kTop), 0.5) << "point " << i;
         EXPECT_LT(a.x, m.x);
     }
+}
+
+TEST(EnvelopeGraph, StateRoundTripsThroughTheEnvelopesStore)
+{
+    NXmlItem item;
+    {
+        Rig rig;
+        rig.Set({{0.2, 0.3}, {0.9, 0.6, NEnvelopeItemType::kSaw, Item::kDefaultFlags, 0.25}});
+        EXPECT_EQ(rig.graph.SaveState(item), 1);
+    }
+    Rig rig;
+    rig.graph.LoadState(item);
+    NEnvelope& env = *rig.graph.envelope;
+    ASSERT_EQ(env.GetCount(), 2);
+    EXPECT_DOUBLE_EQ(env.Point(1).x, 0.9);
+    EXPECT_DOUBLE_EQ(env.Point(1).c, 0.25);
+    EXPECT_EQ(env.Point(1).type, NEnvelopeItemType::kSaw);
+    EXPECT_DOUBLE_EQ(env.Point(0).y, 0.3);
+}
+
+TEST(EnvelopeGraph, SelectedItemsAreTheSelectionOrElseEveryPoint)
+{
+    Rig rig;
+    rig.Set({{0.2, 0.5}, {0.5, 0.5, 1, kSel}, {0.8, 0.5}});
+    NPointerList<Item, 0> items;
+    rig.graph.GetSelectedItems(items);
+    ASSERT_EQ(items.GetCount(), 1);
+    EXPECT_EQ(items[0], &rig.graph.envelope->Point(1));
+    rig.graph.envelope->ClearSelection();
+    rig.graph.GetSelectedItems(items);
+    EXPECT_EQ(items.GetCount(), 3);
 }
