@@ -52,3 +52,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraph.cpp
 )
+# the envelope editor control and the envelope editor window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeEditor.cpp
+)
