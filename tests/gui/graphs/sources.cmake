@@ -46,3 +46,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadXvfbTest.cpp
 )
+# envelope presets, the envelope editor control and the envelope editor window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePresetTest.cpp
+)
