@@ -129,3 +129,5 @@ zn_add_bench(zn_bench_gui_custom_settings ${CMAKE_CURRENT_LIST_DIR}/gui_custom_s
 # product editor: the product's own layout, first and steady headless frame at DPI factors 1 and 2
 zn_add_bench(zn_bench_gui_product_editor ${CMAKE_CURRENT_LIST_DIR}/gui_product_editor.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# envelope presets: the list-box picture and the save of a preset at 2, 1000 and 100000 points
+zn_add_bench(zn_bench_gui_envelope_presets ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_presets.cpp)

@@ -448,4 +448,63 @@ im = Image.open(ours).convert('RGBA')
                              update != nullptr && std::string(update) == "1" ? "1" : "0"});
     EXPECT_EQ(check.status, 0) << check.output;
 }
+// Preset items come from files: hostile numbers still give a framed preview, and a load leaves
+// only points inside the envelope's range, announced once.
+TEST_F(EnvelopePresetTest, HostileNumbersInAPresetGiveAFramedPreviewAndALoadInsideTheRange)
+{
+    struct Attr
+    {
+        char const* key;
+        double value;
+    };
+    struct Case
+    {
+        char const* what;
+        std::vector<Attr> outer;
+        std::vector<std::vector<Attr>> points;
+    } const cases[] = {
+        {"no points at all", {}, {}},
+        {"points far outside", {}, {{{"x", 1e300}, {"y", -1e300}}, {{"x", -1e300}, {"y", 1e300}}}},
+        {"a range with swapped giant ends",
+         {{"minx", 1e308}, {"maxx", -1e308}, {"miny", 1e308}, {"maxy", -1e308}},
+         {{{"x", 0.2}, {"y", 0.3}}, {{"x", 0.9}, {"y", 0.6}}}},
+        {"a range of no width", {{"minx", 0.5}, {"maxx", 0.5}, {"miny", 2}, {"maxy", 2}}, {{{"x", 0.5}, {"y", 2}}}},
+        {"a giant smoothing width",
+         {},
+         {{{"x", 0}, {"y", 0}}, {{"x", 0.5}, {"y", 1}, {"SmoothX1", 1e300}}, {{"x", 1}, {"y", 0}}}},
+    };
+    for (Case const& c : cases)
+    {
+        NXmlItem preset;
+        for (Attr const& a : c.outer)
+            preset.SetAttribute(NStringT<60>(a.key), NVariant(a.value));
+        for (auto const& attributes : c.points)
+        {
+            auto* point = new NXmlItem;
+            point->name = NStringT<60>("Point");
+            point->parent = &preset;
+            for (Attr const& a : attributes)
+                point->SetAttribute(NStringT<60>(a.key), NVariant(a.value));
+            preset.children.Append(point);
+        }
+        Holder live;
+        Fill(live.own, {{0, 0}, {1, 1}}, 0, 1);
+        NContent content;
+        ASSERT_TRUE(live.GetPresetContent(preset, content, control)) << c.what;
+        NBitmap* const picture = PictureOf(content);
+        ASSERT_NE(picture, nullptr) << c.what;
+        EXPECT_EQ(picture->GetWidth(), 48) << c.what;
+        EXPECT_EQ(int(picture->Pixel(0, 0).a), 32) << c.what;
+
+        ASSERT_TRUE(live.LoadPreset(preset, &control)) << c.what;
+        EXPECT_EQ(live.loaded, 1) << c.what;
+        EXPECT_EQ(live.lock.depth, 0) << c.what;
+        for (int i = 0; i < live.own.GetCount(); ++i)
+        {
+            NEnvelopeItem const& p = live.own.Point(i);
+            EXPECT_TRUE(p.x >= live.own.MinX && p.x <= live.own.MaxX) << c.what << " point " << i << " x " << p.x;
+            EXPECT_TRUE(p.y >= live.own.MinY && p.y <= live.own.MaxY) << c.what << " point " << i << " y " << p.y;
+        }
+    }
+}
 } // namespace
