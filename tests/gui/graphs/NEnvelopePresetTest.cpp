@@ -71,10 +71,13 @@ public:
     }
     NEnvelope* GetPresetEnvelope() override { return envelope; }
     NSynchronizer* GetPresetEnvelopeLock() override { return envelope != nullptr ? envelope->synchronizer : nullptr; }
+    // As a graph answers: the counter advances and the change event runs at once with -1.
     void PresetEnvelopeLoaded() override
     {
         ++loaded;
         depthWhenLoaded = lock.depth;
+        own.BumpChangeStamp();
+        own.OnItem.ExecuteImmediately(NOnItemParams<int>(this, -1));
     }
 
     NEnvelope own;
@@ -217,8 +220,27 @@ TEST_F(EnvelopePresetTest, SavesAndPreviewsReadSharedLoadsWriteAndAnnounceOnceAf
     EXPECT_EQ(target.loaded, 0) << "a preview loads nothing into the live envelope";
     EXPECT_EQ(PointsOf(target.own).size(), 2u);
 
+    // What a listener of the envelope sees: one change, item -1, the lock free, the points in.
+    struct Listener : NEventTarget
+    {
+        explicit Listener(Holder& h) : holder(h) {}
+        ~Listener() override { Clear(); }
+        void On(NOnItemParams<int>& p)
+        {
+            items.push_back(p.item);
+            depths.push_back(holder.lock.depth);
+            counts.push_back(holder.own.GetCount());
+        }
+        Holder& holder;
+        std::vector<int> items, depths, counts;
+    } listener(target);
+    target.own.OnItem.Add(&listener, &Listener::On);
     target.lock.entries.clear();
     ASSERT_TRUE(target.LoadPreset(preset, &control));
+    ASSERT_EQ(listener.items.size(), 1u);
+    EXPECT_EQ(listener.items[0], -1);
+    EXPECT_EQ(listener.depths[0], 0);
+    EXPECT_EQ(listener.counts[0], 3);
     ASSERT_FALSE(target.lock.entries.empty());
     EXPECT_EQ(target.lock.entries.front(), 1) << "a load writes";
     EXPECT_EQ(target.loaded, 1) << "announced once";
