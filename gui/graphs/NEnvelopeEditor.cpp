@@ -63,7 +63,7 @@ NEnvelopeEditorControl::NEnvelopeEditorControl(NControl& parent_, NStringT<60> c
     editor = new NGraphEditor(*this, NStringT<60>("EnvelopeEditorGraph"));
     editor->controlType = NControlType::kNobackground;
     if (minimalEdge >= 1)
-        editor->minimalSize = NVector2DT<int>(minimalEdge, minimalEdge);
+        editor->minimalClientSize = NVector2DT<int>(minimalEdge, minimalEdge);
     if (edited != nullptr)
     {
         editor->AxisRendererX = &xAxis;
@@ -134,7 +134,7 @@ void NEnvelopeEditor::Init()
     editor = new NGraphEditor(*this, NStringT<60>("EnvelopeEditorGraph"));
     editor->SetHelpMessage(NStringT<60>("<name>Graph editor</name> lets you edit the envelope graph."));
     editor->AddGraph(*graph, 1);
-    editor->minimalSize = NVector2DT<int>(400, 400);
+    editor->minimalClientSize = NVector2DT<int>(400, 400);
     editor->AxisRendererX = &xAxis;
     editor->AxisRendererY = &yAxis;
     SetClientLayout(editor);

@@ -122,8 +122,8 @@ TEST_F(EnvelopeEditorTest, TheControlEditsTheCallersEnvelopeOrKeepsADisabledOneO
         EXPECT_EQ(control->clientLayoutChild, editor) << c.what;
         if (c.minimalEdge >= 1)
         {
-            EXPECT_EQ(editor->minimalSize.x, c.minimalEdge) << c.what;
-            EXPECT_EQ(editor->minimalSize.y, c.minimalEdge) << c.what;
+            EXPECT_EQ(editor->minimalClientSize.x, c.minimalEdge) << c.what;
+            EXPECT_EQ(editor->minimalClientSize.y, c.minimalEdge) << c.what;
         }
         EXPECT_EQ(control->xAxis.list.GetCount(), c.xTicks) << c.what;
         EXPECT_EQ(control->yAxis.list.GetCount(), c.yTicks) << c.what;
@@ -181,7 +181,7 @@ TEST_F(EnvelopeEditorTest, TheEnabledControlStartsAsARisingLineOnZeroToOne)
     EXPECT_EQ(e.Point(1).y, 1.0);
     EXPECT_NE(e.Point(0).flags & NEnvelopeItem::kFixedX, 0);
     EXPECT_NE(e.Point(1).flags & NEnvelopeItem::kFixedX, 0);
-    EXPECT_EQ(control.editor->minimalSize.x, 90);
+    EXPECT_EQ(control.editor->minimalClientSize.x, 90);
 }
 
 TEST_F(EnvelopeEditorTest, AGraphEditorElementOfALayoutBuildsTheEnabledControl)
@@ -274,8 +274,14 @@ TEST_F(EnvelopeEditorWindowTest, TheWindowEditsTheCallersEnvelopeInAGraphEditor)
     EXPECT_EQ(Stored(window->backup), Stored(edited));
     ASSERT_NE(window->editor, nullptr);
     EXPECT_EQ(Utf8(window->editor->id), "EnvelopeEditorGraph");
-    EXPECT_EQ(window->editor->minimalSize.x, 400);
-    EXPECT_EQ(window->editor->minimalSize.y, 400);
+    EXPECT_EQ(window->editor->minimalClientSize.x, 400);
+    EXPECT_EQ(window->editor->minimalClientSize.y, 400);
+    // Laid out, the graph area is at least 400 x 400.
+    window->SetB(NControl::kAutoSaveState, false);
+    window->Show();
+    NRectT<int> const area = window->editor->clientRect;
+    EXPECT_GE(area.right - area.left + 1, 400);
+    EXPECT_GE(area.bottom - area.top + 1, 400);
     EXPECT_EQ(Utf8(window->editor->helpMessage), "<name>Graph editor</name> lets you edit the envelope graph.");
     EXPECT_EQ(window->editor->AxisRendererX, &window->xAxis);
     EXPECT_EQ(window->editor->AxisRendererY, &window->yAxis);
