@@ -1,5 +1,6 @@
 #include "gui/graphs/NEnvelopeEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/core/NLockerT.h"
@@ -15,9 +16,16 @@ constexpr int kAxisStep = 20;
 // The window caption's help button (standard caption button bit 3).
 constexpr uint8_t kHelpCaptionButton = 8;
 
+// One label per percent: a range from outside (a loaded state) is kept to +-10000 % so that
+// a giant range cannot ask for billions of labels.
+constexpr double kPercentLimit = 10000.0;
+
 int Percent(double ratio)
 {
-    return int(std::lround(ratio * 100.0));
+    double const percent = ratio * 100.0;
+    if (!std::isfinite(percent))
+        return percent > 0.0 ? int(kPercentLimit) : percent < 0.0 ? -int(kPercentLimit) : 0;
+    return int(std::lround(std::clamp(percent, -kPercentLimit, kPercentLimit)));
 }
 
 // Reached from the destructors: the editor child outlives the members it points at.
@@ -31,9 +39,9 @@ void DetachEditor(NGraphEditor* editor, NEnvelopeGraph& graph, NEnvelope* edited
     editor->AxisRendererX = nullptr;
     editor->AxisRendererY = nullptr;
 }
-} // namespace
 
-void NInitializeEnvelopePercentAxes(NAxisRendererPercents& xAxis, NAxisRendererPercents& yAxis, NEnvelope const* range)
+// Percent labels over the envelope's range (ends rounded to whole percents), 0..100 without one.
+void InitializePercentAxes(NAxisRendererPercents& xAxis, NAxisRendererPercents& yAxis, NEnvelope const* range)
 {
     if (range == nullptr)
     {
@@ -44,6 +52,7 @@ void NInitializeEnvelopePercentAxes(NAxisRendererPercents& xAxis, NAxisRendererP
     xAxis.Initialize(Percent(range->MinX), Percent(range->MaxX), kAxisStep);
     yAxis.Initialize(Percent(range->MinY), Percent(range->MaxY), kAxisStep);
 }
+} // namespace
 
 NLineGraphIndicatorVertical::NLineGraphIndicatorVertical()
 {
@@ -56,7 +65,7 @@ NEnvelopeEditorControl::NEnvelopeEditorControl(NControl& parent_, NStringT<60> c
     : NControl(parent_, id_)
 {
     controlType = NControlType::kDisplay;
-    NInitializeEnvelopePercentAxes(xAxis, yAxis, edited);
+    InitializePercentAxes(xAxis, yAxis, edited);
     if (!caption.IsEmpty())
         SetCaption(caption, NCaptionType::kSmall);
 
@@ -112,7 +121,7 @@ NEnvelopeEditor::NEnvelopeEditor(NControl& parent_, NStringT<60> const& id_, NSt
     : NWindow(NWindowParentOf(parent_), id_)
 {
     MakeWindow(parent_.IsDesktop() ? nullptr : &parent_, caption, 0, NVector2DT<int>(0, 0), NVector2DT<int>(1, 1), 0);
-    NInitializeEnvelopePercentAxes(xAxis, yAxis, &edited);
+    InitializePercentAxes(xAxis, yAxis, &edited);
     graph = &envelopeGraph;
     graph->SetEnvelope(edited, 0);
     Init();

@@ -71,6 +71,3 @@ public:
     NEnvelopeGraphPresetManager presetManager;
     int32_t reserved = 0;
 };
-
-// Percent axis labels over an envelope range (lo * 100 .. hi * 100, rounded, step 20).
-void NInitializeEnvelopePercentAxes(NAxisRendererPercents& xAxis, NAxisRendererPercents& yAxis, NEnvelope const* range);

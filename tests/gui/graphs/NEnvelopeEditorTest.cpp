@@ -97,6 +97,7 @@ TEST_F(EnvelopeEditorTest, TheControlEditsTheCallersEnvelopeOrKeepsADisabledOneO
         {"a caller's wide envelope", true, 0.25, 2, -1, 0.5, "Shape", 150, 176, 151},
         {"percent ends rounded to the nearest", true, 0.004, 0.996, -0.006, 0.994, "", 1, 101, 101},
         {"no envelope", false, 0, 1, 0, 1, "Own", 0, 101, 101},
+        {"a giant range keeps to +-10000 %", true, -1e300, 1e300, 0, 1e300, "", 0, 20001, 10001},
     };
     for (Case const& c : cases)
     {
