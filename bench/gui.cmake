@@ -131,3 +131,5 @@ zn_add_bench(zn_bench_gui_product_editor ${CMAKE_CURRENT_LIST_DIR}/gui_product_e
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
 # envelope graph: a paint at 10, 1000 and 100000 points, a mouse-move hit test at the same counts
 zn_add_bench(zn_bench_gui_envelope_graph ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_graph.cpp)
+# envelope presets: the list-box picture and the save of a preset at 2, 1000 and 100000 points
+zn_add_bench(zn_bench_gui_envelope_presets ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_presets.cpp)

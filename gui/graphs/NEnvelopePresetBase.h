@@ -59,9 +59,10 @@ public:
         Envelope_GetPresetContent(item, content, control);
         return true;
     }
-    bool SavePreset(NXmlItem& item, int index, NControl& control, char noDialog, NStringT<60> const& name) override
+    // Envelope presets are pictures in the list: they are never named through the dialog.
+    bool SavePreset(NXmlItem& item, int index, NControl& control, char, NStringT<60> const& name) override
     {
-        Envelope_SavePreset(item, index, control, noDialog, name);
+        Envelope_SavePreset(item, index, control, 0, name);
         return true;
     }
     bool LoadPreset(NXmlItem& item, NControl* control) override

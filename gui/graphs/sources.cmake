@@ -57,3 +57,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphEvents.cpp
 )
+# the envelope editor control and the envelope editor window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeEditor.cpp
+)

@@ -52,3 +52,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphXvfbTest.cpp
 )
+# envelope presets, the envelope editor control and the envelope editor window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePresetTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeEditorTest.cpp
+)

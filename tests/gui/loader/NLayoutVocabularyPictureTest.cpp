@@ -28,6 +28,7 @@
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NScrollBar.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "system/presets/NPresetManager.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/loader/NLoaderTestSupport.h"
 #include "tests/gui/loader/NVocabularyNames.h"
@@ -66,6 +67,15 @@ std::string ReadDocument()
     text << in.rdbuf();
     return text.str();
 }
+
+// Controls with presets show their caption buttons only while a preset store is registered,
+// and earlier tests of the program may leave one registered: the picture is taken without.
+struct NoPresetStore
+{
+    NoPresetStore() : previous(NPresetManager::GetStoreBackend()) { NPresetManager::RegisterStoreBackend(nullptr); }
+    ~NoPresetStore() { NPresetManager::RegisterStoreBackend(previous); }
+    NPresetStoreBackend* previous;
+};
 
 // Private folders for HOME and the configuration, the real vocabulary in the globals, and a
 // window of the textured style.
@@ -128,6 +138,7 @@ protected:
         return value != nullptr ? typeid(*value) : typeid(void);
     }
 
+    NoPresetStore noPresetStore;
     tooltest::TempFolder files;
     tooltest::ScopedEnv homeEnv;
     tooltest::ScopedEnv configEnv;
