@@ -52,3 +52,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraph.cpp
 )
+# the envelope graph's context window: point operations and CSV exchange
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePointOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeCsv.cpp
+)
