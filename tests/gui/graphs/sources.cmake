@@ -46,3 +46,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadXvfbTest.cpp
 )
+# the envelope graph's context window, its point operations and CSV exchange
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphMenuTest.cpp
+)
