@@ -49,4 +49,5 @@ list(APPEND ZN_TEST_SOURCES
 # the envelope graph's context window, its point operations and CSV exchange
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphMenuTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePointOperationsTest.cpp
 )
