@@ -50,4 +50,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphMenuTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePointOperationsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeCsvTest.cpp
 )
