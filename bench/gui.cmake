@@ -129,3 +129,5 @@ zn_add_bench(zn_bench_gui_custom_settings ${CMAKE_CURRENT_LIST_DIR}/gui_custom_s
 # product editor: the product's own layout, first and steady headless frame at DPI factors 1 and 2
 zn_add_bench(zn_bench_gui_product_editor ${CMAKE_CURRENT_LIST_DIR}/gui_product_editor.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# envelope CSV: importing 100000 lines (parse, one swap and repair) from memory and a file, against strtod alone; exporting
+zn_add_bench(zn_bench_gui_envelope_csv ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_csv.cpp)

@@ -32,10 +32,11 @@ void AppendNumber(std::string& out, double value)
     // Below a millionth the text is 0, so -0.0000004 does not come out as "-0.000000".
     if (std::fabs(value) < 1e-6)
         value = 0.0;
+    // Fixed notation, six decimals, correctly rounded as C's "%.6f" gives it.
     char text[400];
-    int const n = std::snprintf(text, sizeof(text), "%.6f", value);
-    if (n > 0)
-        out.append(text, size_t(std::min(n, int(sizeof(text)) - 1)));
+    std::to_chars_result const r = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
+    if (r.ec == std::errc())
+        out.append(text, size_t(r.ptr - text));
 }
 
 bool IsBlank(char c)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/core/NException.h"
+#include "base/core/NRandT.h"
 
 #include "base/streams/NFileStream.h"
 #include "base/streams/NMemoryStream.h"
@@ -418,4 +419,44 @@ TEST(EnvelopeCsv, AFileThatCannotBeOpenedIsShownAsAnErrorAndChangesNothing)
     EXPECT_EQ(desk.messages[0].kind, int(NMessageWindow::kError));
     EXPECT_NE(desk.messages[0].text.find("could not be opened"), std::string::npos) << desk.messages[0].text;
     EXPECT_EQ(desk.listener.count, 0);
+}
+
+TEST(EnvelopeCsv, ExportedNumbersEqualPythonsSixDecimalFormatting)
+{
+    // Values near the rounding edges of the sixth decimal, and large and tiny ones.
+    NEnvelope envelope;
+    envelope.MinX = -1000.0;
+    envelope.MaxX = 1000.0;
+    envelope.MinY = -1.0;
+    std::vector<double> values;
+    NRandBase generator(77);
+    for (int i = 0; i < 300; ++i)
+    {
+        double const u = double(generator.NextBits32()) / 4294967296.0;
+        values.push_back(i % 3 == 0 ? (u - 0.5) * 2000.0 : i % 3 == 1 ? std::round(u * 1e6) / 1e6 + 5e-7 : u * 1e-5);
+    }
+    envelope.DeleteAllPoints();
+    for (size_t i = 0; i + 1 < values.size(); i += 2)
+        envelope.points.Add(new NEnvelopeItem(values[i], values[i + 1], 0.0));
+    tooltest::TempFolder folder("zn_envelope_csv_format");
+    std::string const numbers = folder.path + "/numbers.txt";
+    std::string text;
+    char hex[64];
+    for (int i = 0; i < envelope.GetCount(); ++i)
+        for (double v : {envelope.Point(i).x, envelope.Point(i).y})
+        {
+            std::snprintf(hex, sizeof(hex), "%a\n", v);
+            text += hex;
+        }
+    tooltest::WriteText(numbers, text);
+    tooltest::ToolResult const r = tooltest::RunPython(R"(import sys
+vals = [float.fromhex(l) for l in open(sys.argv[1]).read().split()]
+f = lambda v: '%.6f' % (0.0 if abs(v) < 1e-6 else v)
+out = ''.join('%s;%s\r\n' % (f(vals[i]), f(vals[i + 1])) for i in range(0, len(vals), 2))
+sys.stdout.write(out)
+)",
+                                                       {numbers});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(envelope.GetCount(), 150);
+    EXPECT_EQ(Written(envelope), r.output);
 }
