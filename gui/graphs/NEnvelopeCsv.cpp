@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -154,14 +155,20 @@ int NEnvelopeCsvParse(NEnvelope const& range, NStream& stream, int limit, NList<
     int count = 0;
     std::string line;
     bool overlong = false;
-    bool atStart = true;
+    bool firstLine = true;
     auto finishLine = [&] {
+        // A UTF-8 byte-order mark is no part of the first number.
+        if (firstLine && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
+        firstLine = false;
         double x = 0.0, y = 0.0;
         if (!overlong && ParseLine(line, x, y))
         {
             x = std::max(std::min(x, range.MaxX), range.MinX);
             y = std::max(std::min(y, range.MaxY), range.MinY);
-            parsed.Add(new NEnvelopeItem(x, y, 0.0));
+            std::unique_ptr<NEnvelopeItem> item(new NEnvelopeItem(x, y, 0.0));
+            parsed.Add(item.get());
+            item.release();
             ++count;
         }
         line.clear();
@@ -173,17 +180,7 @@ int NEnvelopeCsvParse(NEnvelope const& range, NStream& stream, int limit, NList<
         long long const got = stream.Read(chunk, sizeof(chunk));
         if (got <= 0)
             break;
-        long long from = 0;
-        if (atStart)
-        {
-            // A UTF-8 byte-order mark is no part of the first number. Files shorter than
-            // the mark's first chunk are handled by the same test.
-            atStart = false;
-            if (got >= 3 && static_cast<unsigned char>(chunk[0]) == 0xEF &&
-                static_cast<unsigned char>(chunk[1]) == 0xBB && static_cast<unsigned char>(chunk[2]) == 0xBF)
-                from = 3;
-        }
-        for (long long i = from; i < got && count < limit; ++i)
+        for (long long i = 0; i < got && count < limit; ++i)
         {
             char const c = chunk[i];
             if (c == '\r')

@@ -299,7 +299,8 @@ void NEnvelopeGraphMenu::ExecuteMenu()
     if (result == kInsertPoints)
     {
         graph->PutPoint(graphEditor, 0, position.x, position.y, 0, 0);
-        graph->contacts[0].index = -1;
+        // No drag of the new point follows: the button is up long since.
+        graph->contacts[0] = NEnvelopeGraph::Contact();
     }
     else if (result == kClearPoints)
         ClearListedPoints();
