@@ -58,16 +58,24 @@ int Import(NEnvelope& envelope, std::string bytes, char replace, int maxPoints =
     return NEnvelopeCsvImport(envelope, stream, replace, maxPoints);
 }
 
-// Delivers its bytes in chunks of at most 7, then raises as a failing disk would.
-class FailingStream : public NStream
+// Delivers its bytes in chunks of at most the given size; at the end it either ends or
+// raises as a failing disk would.
+class ChunkedStream : public NStream
 {
 public:
-    explicit FailingStream(std::string text) : bytes(std::move(text)) {}
+    ChunkedStream(std::string text, size_t chunkSize, bool fails)
+        : bytes(std::move(text)), chunk(chunkSize), failsAtEnd(fails)
+    {
+    }
     long long Read(void* data, long long count) override
     {
         if (position >= bytes.size())
-            throw NException(NStringT<60>(), NStringT<60>("Read error."), 0);
-        size_t const n = std::min<size_t>({size_t(count), size_t(7), bytes.size() - position});
+        {
+            if (failsAtEnd)
+                throw NException(NStringT<60>(), NStringT<60>("Read error."), 0);
+            return 0;
+        }
+        size_t const n = std::min<size_t>({size_t(count), chunk, bytes.size() - position});
         std::memcpy(data, bytes.data() + position, n);
         position += n;
         return (long long)n;
@@ -75,6 +83,8 @@ public:
 
 private:
     std::string bytes;
+    size_t chunk;
+    bool failsAtEnd;
     size_t position = 0;
 };
 
@@ -193,6 +203,12 @@ TEST(EnvelopeCsv, ImportTakesOnlyLinesOfTwoCompleteFiniteNumbers)
         // No point at all leaves the old ones.
         Points const kept = {{0.5, 0.5}};
         EXPECT_EQ(PointsOf(envelope), c.expected.empty() ? kept : c.expected) << c.name;
+        // The same bytes a byte at a time: no rule depends on where a read ends.
+        NEnvelope slow;
+        Fill(slow, {{0.5, 0.5}});
+        ChunkedStream bytewise(c.bytes, 1, false);
+        EXPECT_EQ(NEnvelopeCsvImport(slow, bytewise, 1, 2147483647), count) << c.name;
+        EXPECT_EQ(PointsOf(slow), PointsOf(envelope)) << c.name;
     }
 }
 
@@ -239,7 +255,7 @@ TEST(EnvelopeCsv, AnImportThatFailsPartWayLeavesTheEnvelopeUntouched)
         envelope.synchronizer = &lock;
         Fill(envelope, {{0, 0.9}, {1, 0.9}});
         int const stamp = envelope.changeStamp;
-        FailingStream stream("0.1;0.2\r\n0.3;0.4\r\n0.5;0.6\r\n");
+        ChunkedStream stream("0.1;0.2\r\n0.3;0.4\r\n0.5;0.6\r\n", 7, true);
         EXPECT_THROW(NEnvelopeCsvImport(envelope, stream, replace, 100), NException);
         EXPECT_EQ(PointsOf(envelope), (Points{{0, 0.9}, {1, 0.9}})) << int(replace);
         EXPECT_EQ(envelope.changeStamp, stamp);
