@@ -98,7 +98,10 @@ NStringT<60> FromRoot(std::string const& folder)
 // the process first saw it: the files of a test live in a fresh folder there.
 std::string Home()
 {
-    return Utf8(NFilePlaces::GetSystem().homeFolder);
+    std::string const home = Utf8(NFilePlaces::GetSystem().homeFolder);
+    // An earlier desk's home, seen first and removed since, is made again to hold ours.
+    std::filesystem::create_directories(home);
+    return home;
 }
 
 // Python's csv module reading a file with a separator: one "x y" line per row.
