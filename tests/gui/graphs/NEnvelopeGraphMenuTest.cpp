@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "gui/core/NCaptionButton.h"
+#include "gui/graphs/NEnvelopeExpressionEvaluator.h"
+#include "gui/graphs/NSampleLevelAnalyzer.h"
 #include "gui/lists/NMenu.h"
 #include "gui/widgets/NCheckBoxWithInfo.h"
 #include "gui/widgets/NSelector.h"
@@ -568,4 +570,60 @@ TEST(EnvelopeGraphMenuPicture, TheWindowForZeroOneTwoAndFiveListedPointsShowsAsT
                                  update != nullptr && std::string(update) == "1" ? "1" : "0"});
         EXPECT_EQ(check.status, 0) << c.name << ": " << check.output;
     }
+}
+
+namespace
+{
+struct ChangeCounter : NEventTarget
+{
+    void OnChange(NOnNotifyParams& p)
+    {
+        ++count;
+        sender = p.sender;
+    }
+    int count = 0;
+    void* sender = nullptr;
+};
+} // namespace
+
+TEST(EnvelopeGraphMenu, TheEvaluatorRunsModallyOverTheMenuAndItsChangesPassOn)
+{
+    Desk desk;
+    desk.SetPoints(Five());
+    desk.ListAll();
+    NEnvelopeGraphMenu& menu = desk.Open();
+    ChangeCounter changes;
+    menu.OnChange.Add(&changes, &ChangeCounter::OnChange);
+    std::vector<std::string> opened;
+    desk.wm.system.modalBody = [&](NControl& m) {
+        if (auto* evaluator = dynamic_cast<NEnvelopeGraphMenu::NExpressionEvaluator*>(&m))
+        {
+            opened.push_back("evaluator");
+            EXPECT_EQ(&evaluator->envelopeGraph, &desk.graph);
+            evaluator->OnChange.ExecuteImmediately(NOnNotifyParams(evaluator, 0));
+        }
+        else if (auto* analyzer = dynamic_cast<NEnvelopeGraphMenu::NSampleLevelAnalyzer*>(&m))
+        {
+            opened.push_back("analyzer");
+            EXPECT_EQ(&analyzer->envelopeGraph, &desk.graph);
+        }
+        else
+            opened.push_back("other");
+        m.EndModal(NModalValue::kCancel);
+    };
+    NOnNotifyParams p;
+    menu.OnExpression(p);
+    filedialogtest::Beat();
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(changes.sender, static_cast<void*>(static_cast<NControl*>(&menu)));
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened[0], "evaluator");
+    // The analyser runs modally the same way; it reports nothing and changes nothing here.
+    menu.OnAnalyseAudio(p);
+    filedialogtest::Beat();
+    for (std::string const& window : opened)
+        EXPECT_NE(window, "other");
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(desk.listener.count, 0);
+    EXPECT_TRUE(desk.messages.empty());
 }
