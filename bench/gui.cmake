@@ -133,3 +133,5 @@ zn_add_bench(zn_bench_gui_product_editor ${CMAKE_CURRENT_LIST_DIR}/gui_product_e
 zn_add_bench(zn_bench_gui_envelope_graph ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_graph.cpp)
 # envelope presets: the list-box picture and the save of a preset at 2, 1000 and 100000 points
 zn_add_bench(zn_bench_gui_envelope_presets ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_presets.cpp)
+# envelope CSV: importing 100000 lines (parse, one swap and repair) from memory and a file, against strtod alone; exporting
+zn_add_bench(zn_bench_gui_envelope_csv ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_csv.cpp)

@@ -19,6 +19,7 @@
 class NCaptionButton;
 class NCheckBoxWithInfo;
 class NEnvelope;
+class NStream;
 class NEnvelopeGraph;
 class NEnvelopeItem;
 class NGraphEditor;
@@ -62,6 +63,13 @@ public:
     void OnSmoothnessCheckChange(NOnNotifyParams& p);
     void OnClearSmoothing(NOnNotifyParams& p);
 
+    // The change counter advanced and the change event raised at once (graph as sender,
+    // item -1), then the editor repainted. Called with the envelope's lock released.
+    void AnnounceChange();
+    // Result 12: deletes the listed points that are neither fixed nor locked, never below
+    // the graph's minPoints, under the envelope's lock; then announces.
+    void ClearListedPoints();
+
     NGraphEditor& graphEditor;
     NEnvelope* envelope = nullptr;
     NEnvelopeGraph* graph = nullptr;
@@ -80,6 +88,19 @@ public:
     NArray<NAlphaMask, 13, 0> icons;
     NEnvelopeGraphPresetManager presetManager;
 };
+
+// CSV exchange of envelope points: one "x;y" line per point, six decimals, CR LF.
+// Main thread; allocates. Writes every point of the envelope, holding its lock shared.
+void NEnvelopeCsvWrite(NEnvelope& envelope, NStream& stream);
+// Reads the whole stream into a list of points clamped into the envelope's range, at
+// most limit of them: a leading UTF-8 byte-order mark is skipped, the separator of a line
+// is its first ';', else ',', else tab, and a line whose two fields are not complete
+// finite numbers is skipped. Leaves the envelope alone; raises what the stream raises.
+int NEnvelopeCsvParse(NEnvelope const& range, NStream& stream, int limit, NList<NEnvelopeItem, 8>& parsed);
+// Parses the stream, then swaps the points in (replace) or adds them under one short
+// exclusive hold of the envelope's lock and repairs once. Nothing changes on an error or
+// when no line holds a point. The number of points taken; raises no change event.
+int NEnvelopeCsvImport(NEnvelope& envelope, NStream& stream, char replace, int maxPoints);
 
 // The 13 curvature-type icons (48 x 48 coverage masks), one per segment type.
 void NDrawCurvatureIcons(NArray<NAlphaMask, 13, 0>& icons);

@@ -61,3 +61,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeEditor.cpp
 )
+# the envelope graph's context window: point operations and CSV exchange
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePointOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeCsv.cpp
+)

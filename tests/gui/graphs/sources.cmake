@@ -57,3 +57,9 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePresetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeEditorTest.cpp
 )
+# the envelope graph's context window, its point operations and CSV exchange
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphMenuTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePointOperationsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeCsvTest.cpp
+)
