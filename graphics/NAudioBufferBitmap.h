@@ -40,6 +40,9 @@ public:
     // Fills the whole bitmap with the spectrogram of channel 0; returns when every column
     // is drawn.
     void GenerateBitmap(NAudioBuffer& buffer, NBitmap& bitmap);
+    // GUI thread, not during a call. Replaces the tasks by count new ones (at least one);
+    // without it the first call makes one per processor but one.
+    void SetTaskCount(int count);
 
     bool vertical = false;
     int32_t firstSample = 0;
