@@ -221,10 +221,7 @@ public:
     std::vector<float> magnitudes;
 };
 
-namespace
-{
-// The power of two nearest to 85.33 ms of samples, the smaller on a tie.
-int SpectrumFFTSize(double rate) noexcept
+int NAudioBufferSpectrumBitmapGenerator::FFTSizeForRate(double rate) noexcept
 {
     double const p = std::trunc(rate * 0.08533333333333333);
     // Rates no file carries would plan transforms of any size: stay within 2 .. 65536.
@@ -239,7 +236,6 @@ int SpectrumFFTSize(double rate) noexcept
     long long const half = Q / 2;
     return int(std::llabs(half - P) <= std::llabs(Q - P) ? half : Q);
 }
-} // namespace
 
 void NAudioBufferSpectrumBitmapGenerator::NProcessingTask::ProcessTask()
 {
@@ -366,7 +362,7 @@ void NAudioBufferSpectrumBitmapGenerator::GenerateBitmap(NAudioBuffer& buffer, N
         pool.Initialize(-1);
     int const C = vertical ? height : width;
     int const K = std::min<int>(C, int(tasks.size()));
-    int const N = SpectrumFFTSize(buffer.sampleRate);
+    int const N = FFTSizeForRate(buffer.sampleRate);
     for (int i = 0; i < K; ++i)
     {
         NProcessingTask& task = *tasks[size_t(i)];

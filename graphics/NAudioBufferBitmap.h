@@ -43,6 +43,9 @@ public:
     // GUI thread, not during a call. Replaces the tasks by count new ones (at least one);
     // without it the first call makes one per processor but one.
     void SetTaskCount(int count);
+    // Any thread. The FFT size of a column: the power of two nearest to 85.33 ms of
+    // samples, the smaller on a tie (2 .. 65536).
+    static int FFTSizeForRate(double sampleRate) noexcept;
 
     bool vertical = false;
     int32_t firstSample = 0;
