@@ -46,3 +46,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadXvfbTest.cpp
 )
+# the audio image graph
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraphTest.cpp)
