@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #include "base/core/NException.h"
 #include "base/core/NSystemInformation.h"
@@ -58,15 +61,42 @@ struct ValueAxis
     int Position(double v) const noexcept { return TruncToPixel((max - transform(v)) * scale); }
 };
 
+// NaN samples are passed over: each comparison keeps what it has.
 void MinMaxOf(float const* samples, long long count, float& mn, float& mx) noexcept
 {
-    float lo = samples[0], hi = samples[0];
-    for (long long i = 1; i < count; ++i)
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    float lo = kInf, hi = -kInf;
+    long long i = 0;
+#if defined(__AVX2__)
+    if (count >= 16)
+    {
+        __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi);
+        for (; i + 8 <= count; i += 8)
+        {
+            __m256 const v = _mm256_loadu_ps(samples + i);
+            // The second operand is kept when either is NaN.
+            vlo = _mm256_min_ps(v, vlo);
+            vhi = _mm256_max_ps(v, vhi);
+        }
+        alignas(32) float l[8], h[8];
+        _mm256_store_ps(l, vlo);
+        _mm256_store_ps(h, vhi);
+        for (int k = 0; k < 8; ++k)
+        {
+            lo = l[k] < lo ? l[k] : lo;
+            hi = h[k] > hi ? h[k] : hi;
+        }
+    }
+#endif
+    for (; i < count; ++i)
     {
         float const v = samples[i];
         lo = v < lo ? v : lo;
         hi = v > hi ? v : hi;
     }
+    // Only NaN: no level at all.
+    if (lo > hi)
+        lo = hi = 0.0f;
     mn = lo, mx = hi;
 }
 } // namespace

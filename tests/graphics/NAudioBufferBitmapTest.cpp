@@ -373,6 +373,16 @@ TEST(AudioBufferCreateBitmap, ColumnSpansFollowTransformationAndTheirNeighbours)
          1,
          125,
          175},
+        {"a NaN sample is passed over", {{std::nanf(""), 0.25f}}, Transformation::None, -1, 1, 100, 0, 37, 50},
+        {"a column of NaN is silence",
+         {{0.5f, 0.5f}, {std::nanf(""), std::nanf("")}},
+         Transformation::None,
+         -1,
+         1,
+         100,
+         1,
+         50,
+         50},
         {"levels beyond full scale are clamped", {{-3.0f, 2.0f}}, Transformation::None, -1, 1, 100, 0, 0, 99},
     };
     for (SpanCase const& c : cases)
