@@ -376,8 +376,9 @@ void NAudioBufferSpectrumBitmapGenerator::GenerateBitmap(NAudioBuffer& buffer, N
     if (width < 1 || height < 1 || bitmap.GetPixels() == nullptr)
         ThrowNotInitialized();
     // A buffer with channels but no frames (or frames but no channel) shows nothing.
+    // A rate no frequency axis can be laid out for shows nothing either.
     if (buffer.length <= 0 || buffer.channelCount <= 0 || buffer.channelData.GetCount() < 1 ||
-        buffer.channelData[0] == nullptr)
+        buffer.channelData[0] == nullptr || !(buffer.sampleRate > 0.0 && buffer.sampleRate < 1e9))
     {
         bitmap.Fill(NColor(0, 0, 0, 0));
         return;

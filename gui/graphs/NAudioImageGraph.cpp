@@ -53,7 +53,8 @@ void NAudioImageGraph::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
                           NColorOp::AlphaBlend);
     if ((imageFlags & kShowLength) != 0)
     {
-        long long const ms = std::llround(double(buffer->length) * 1000.0 / buffer->sampleRate);
+        double const rate = buffer->sampleRate;
+        long long const ms = rate > 0.0 && rate < 1e9 ? std::llround(double(buffer->length) * 1000.0 / rate) : 0;
         long long const seconds = ms / 1000;
         NStringFormatter text(NStringT<60>("{0}.{1;03}"));
         text.arg(seconds).arg(ms - seconds * 1000);

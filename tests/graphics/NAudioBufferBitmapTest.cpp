@@ -710,12 +710,17 @@ TEST(AudioBufferSpectrumBitmap, EmptyBuffersGiveTransparencyAndEmptyBitmapsFail)
 {
     NAudioBuffer framesless;
     framesless.Create(2, 48000.0, 0, 1);
+    auto rateless = MakeBuffer(1, 1000, 0.0, [](int, int i) { return float(i % 7) * 0.1f; });
+    auto nanRate = MakeBuffer(1, 1000, std::nan(""), [](int, int i) { return float(i % 7) * 0.1f; });
     NAudioBufferSpectrumBitmapGenerator generator;
-    NBitmap b(Vi(8, 8));
-    generator.GenerateBitmap(framesless, b);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            ASSERT_TRUE(SameColour(b.Pixel(x, y), NColor(0, 0, 0, 0)));
+    for (NAudioBuffer* empty : {&framesless, rateless.get(), nanRate.get()})
+    {
+        NBitmap b(Vi(8, 8));
+        generator.GenerateBitmap(*empty, b);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_TRUE(SameColour(b.Pixel(x, y), NColor(0, 0, 0, 0)));
+    }
     auto buffer = Chirp();
     NBitmap empty;
     tooltest::ExpectError([&] { generator.GenerateBitmap(*buffer, empty); }, "Bitmap is not initialized.", 0);
