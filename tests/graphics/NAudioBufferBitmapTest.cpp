@@ -232,7 +232,7 @@ struct WaveCase
     Kind kind;
 };
 
-// The value position of the Part's rule for the range -1..1 over the rows.
+// Where a value lands on the value axis for the range -1..1 over the rows.
 int Position(double v, int rows)
 {
     return int(std::trunc((1.0 - v) * (double(rows) / 2.0)));
