@@ -13,3 +13,5 @@ zn_add_bench(zn_bench_graphics_images ${CMAKE_CURRENT_LIST_DIR}/graphics_images.
 zn_add_bench(zn_bench_graphics_fonts ${CMAKE_CURRENT_LIST_DIR}/graphics_fonts.cpp)
 # text: layout and drawing of a wrapped paragraph, warm and cold, beside FreeType's loop
 zn_add_bench(zn_bench_graphics_text ${CMAKE_CURRENT_LIST_DIR}/graphics_text.cpp)
+# pictures of a loaded sample: the spectrogram on the pool and the waveform
+zn_add_bench(zn_bench_graphics_audio_bitmap ${CMAKE_CURRENT_LIST_DIR}/graphics_audio_bitmap.cpp)

@@ -40,6 +40,12 @@ public:
     // Fills the whole bitmap with the spectrogram of channel 0; returns when every column
     // is drawn.
     void GenerateBitmap(NAudioBuffer& buffer, NBitmap& bitmap);
+    // GUI thread, not during a call. Replaces the tasks by count new ones (at least one);
+    // without it the first call makes one per processor but one.
+    void SetTaskCount(int count);
+    // Any thread. The FFT size of a column: the power of two nearest to 85.33 ms of
+    // samples, the smaller on a tie (2 .. 65536).
+    static int FFTSizeForRate(double sampleRate) noexcept;
 
     bool vertical = false;
     int32_t firstSample = 0;

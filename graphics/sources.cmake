@@ -35,3 +35,5 @@ list(APPEND ZN_AREA_SOURCES
 )
 # waveform and spectrogram pictures of a loaded sample
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferBitmap.cpp)
+# the waveform's compound pixel processor and its trace line
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NCompoundProcessor.cpp)

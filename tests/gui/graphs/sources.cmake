@@ -63,3 +63,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePointOperationsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeCsvTest.cpp
 )
+# the audio image graph
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraphTest.cpp)
