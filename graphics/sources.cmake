@@ -35,3 +35,7 @@ list(APPEND ZN_AREA_SOURCES
 )
 # waveform and spectrogram pictures of a loaded sample
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferBitmap.cpp)
+# the additive disc and line of coverage masks (curvature icons)
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskAdd.cpp
+)

@@ -77,7 +77,3 @@ void NEnvelopeGraphMenu::OnSmoothnessCheckChange(NOnNotifyParams&)
 void NEnvelopeGraphMenu::OnClearSmoothing(NOnNotifyParams&)
 {
 }
-
-void NDrawCurvatureIcons(NArray<NAlphaMask, 13, 0>&)
-{
-}

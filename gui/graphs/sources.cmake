@@ -52,3 +52,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraph.cpp
 )
+# the curvature-type icons of the envelope graph's context window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIcons.cpp
+)

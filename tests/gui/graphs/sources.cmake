@@ -46,3 +46,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadXvfbTest.cpp
 )
+# the curvature-type icons, the expression evaluator and the audio level analyser
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIconsTest.cpp
+)
