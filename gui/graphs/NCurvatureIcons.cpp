@@ -25,10 +25,8 @@ double Shape(int type, double t)
     double const x = t * 42.0;
     switch (type)
     {
-    case 0:
-        return t * t;
-    case 1:
-        return (t * t) * (t * t);
+    case 0: return t * t;
+    case 1: return (t * t) * (t * t);
     case 2:
     {
         double const p = 14.879731724872837, q = 0.06720551273974976;
@@ -55,14 +53,10 @@ double Shape(int type, double t)
         return 1.0 - 0.5 * std::pow(std::max(0.0, 1.0 - std::pow(2.0 * t - 1.0, c)), d);
     }
     case 6:
-    case 7:
-        return 3.0 * t * t * t - 4.0 * t * t + 2.0 * t;
-    case 10:
-        return Frac(x / 14.0);
-    case 11:
-        return 1.0 - std::fabs(2.0 * Frac(x * 0.05952380952380952) - 1.0);
-    default:
-        return 0.5 + 0.5 * std::sin(x * 0.3739991254273563 - 1.5707963267948966);
+    case 7: return 3.0 * t * t * t - 4.0 * t * t + 2.0 * t;
+    case 10: return Frac(x / 14.0);
+    case 11: return 1.0 - std::fabs(2.0 * Frac(x * 0.05952380952380952) - 1.0);
+    default: return 0.5 + 0.5 * std::sin(x * 0.3739991254273563 - 1.5707963267948966);
     }
 }
 
@@ -87,9 +81,9 @@ private:
 
 void NDrawCurvatureIcons(NArray<NAlphaMask, 13, 0>& icons)
 {
-    static NVector2DT<double> const stairs[] = {{13.5, 45}, {13.5, 31.14}, {24, 31.14}, {24, 17.28},
-                                                {34.5, 17.28}, {34.5, 3},  {45, 3}};
-    static NVector2DT<double> const pulses[] = {{3, 3},     {13.5, 3}, {13.5, 45}, {24, 45}, {24, 3},
+    static NVector2DT<double> const stairs[] = {{13.5, 45},    {13.5, 31.14}, {24, 31.14}, {24, 17.28},
+                                                {34.5, 17.28}, {34.5, 3},     {45, 3}};
+    static NVector2DT<double> const pulses[] = {{3, 3},    {13.5, 3},  {13.5, 45}, {24, 45}, {24, 3},
                                                 {34.5, 3}, {34.5, 45}, {45, 45},   {45, 3}};
     for (int type = 0; type < 13; ++type)
     {

@@ -55,3 +55,5 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the alpha mask's round rectangle (corner masks of the OpenGL drawer)
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskRoundRectangleTest.cpp)
+# the additive disc and line of coverage masks
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskAddTest.cpp)

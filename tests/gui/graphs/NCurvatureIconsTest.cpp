@@ -44,7 +44,8 @@ TEST(NCurvatureIcons, EqualTheReferenceRendering)
         for (int i = 0; i < 48 * 48; ++i)
         {
             int const expected = uint8_t(ref.output[size_t(type * 48 * 48 + i)]);
-            ASSERT_NEAR(int(m.coverage[i]), expected, 1) << "type " << type << " at (" << i % 48 << ", " << i / 48 << ")";
+            ASSERT_NEAR(int(m.coverage[i]), expected, 1)
+                << "type " << type << " at (" << i % 48 << ", " << i / 48 << ")";
             drawn += m.coverage[i] != 0;
         }
         EXPECT_GT(drawn, 40) << "type " << type << " is nearly empty";
