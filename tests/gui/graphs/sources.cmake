@@ -49,4 +49,5 @@ list(APPEND ZN_TEST_SOURCES
 # the curvature-type icons, the expression evaluator and the audio level analyser
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIconsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluatorTest.cpp
 )
