@@ -50,4 +50,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIconsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluatorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzerTest.cpp
 )
