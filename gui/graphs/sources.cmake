@@ -55,4 +55,5 @@ list(APPEND ZN_AREA_SOURCES
 # the curvature-type icons of the envelope graph's context window
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIcons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeToolsDocumentation.cpp
 )

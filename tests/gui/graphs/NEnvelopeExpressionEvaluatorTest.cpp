@@ -3,6 +3,7 @@
 // alone with the parser's message and Ok disabled, Cancel brings the opening points back.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -10,8 +11,11 @@
 
 #include "base/events/NEventProcessor.h"
 #include "base/locks/NRWLock.h"
+#include "params/modulation/NExpression.h"
+#include "system/module/NGlobals.h"
 #include "gui/graphs/NEnvelopeExpressionEvaluator.h"
 #include "gui/graphs/NEnvelopeGraph.h"
+#include "gui/graphs/NEnvelopeToolsDocumentation.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NEdit.h"
@@ -281,4 +285,35 @@ TEST(NEnvelopeExpressionEvaluator, TheCountKnobKeepsItsRange)
     EXPECT_EQ(w.pointCount.GetValue(), 2);
     w.pointCount.SetRatio(1.0);
     EXPECT_EQ(w.pointCount.GetValue(), 256);
+}
+
+// The help text of the expression language names every function and operator the parser
+// knows, as its own operator table lists them, and the constants.
+TEST(NEnvelopeExpressionEvaluator, TheDocumentationNamesEveryOperatorOfTheParser)
+{
+    NRegisterEnvelopeToolsDocumentation();
+    NRegisterEnvelopeToolsDocumentation();
+    std::string const text = Narrow(NGetGlobals().LoadDocumentation(NStringT<60>("F_Expressions")));
+    ASSERT_FALSE(text.empty());
+    int named = 0;
+    for (auto const& d : NExpressionT<double>::OperatorDescriptors)
+    {
+        std::string const name = d.name != nullptr ? d.name : "";
+        if (name.empty() || name == "?" || name == ":")
+            continue;
+        bool const symbol = !std::isalpha(static_cast<unsigned char>(name[0]));
+        // The less and greater signs would open markup; the text spells them out.
+        if (symbol && (name.find('<') != std::string::npos || name.find('>') != std::string::npos))
+        {
+            EXPECT_NE(text.find(name[0] == '<' ? "less" : "greater"), std::string::npos) << name;
+            continue;
+        }
+        std::string const shown = symbol ? name : "<name>" + name;
+        EXPECT_NE(text.find(symbol ? name : shown), std::string::npos) << name;
+        ++named;
+    }
+    EXPECT_GT(named, 40);
+    for (char const* constant :
+         {"<name>pi</name>", "<name>e</name>", "<name>ln2</name>", "<name>sqrt2</name>", "<name>c ? a : b</name>"})
+        EXPECT_NE(text.find(constant), std::string::npos) << constant;
 }
