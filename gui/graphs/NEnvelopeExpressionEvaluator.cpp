@@ -6,6 +6,7 @@
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
 #include "gui/graphs/NEnvelopeGraph.h"
+#include "gui/core/NLayout.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NEdit.h"
@@ -64,13 +65,21 @@ NEnvelopeGraphMenu::NExpressionEvaluator::NExpressionEvaluator(NControl& parent_
     OnTextEntered.Add(this, &NExpressionEvaluator::OnExpressionEntered);
 
     NControl& area = GetExtensionArea();
-    countKnob = area.CreateLabelKnob(NContent("Number of points", NSet<char>()), NStringT<60>("Count"), &pointCount, 0);
+    auto* const panel = new NContainer(area, NStringT<60>("Points"));
+    countKnob =
+        panel->CreateLabelKnob(NContent("Number of points", NSet<char>()), NStringT<60>("Count"), &pointCount, 0);
     // Through the window's change, so the owner hears a new count as it hears a new text.
     countKnob->OnChange.Add(static_cast<ChangeEvent*>(&OnChange), &ChangeEvent::OnEvent);
-    message = new NLabel(area, NStringT<60>("Message"), NContent(" ", NSet<char>()));
-    AddToExtensionPanel(*message);
+    message = new NLabel(*panel, NStringT<60>("Message"), NContent(" ", NSet<char>()));
+    // As wide as the window: the parser's messages are longer than the blank it starts with.
+    message->layoutRatio.x = 100;
+    NLayout* const grid = panel->layouts[panel->layouts.GetCount() - 1];
+    grid->Add(*message);
+    grid->SetHSpan(*message, 2, 1);
+    (new NLayoutTop(area))->Add(*panel);
     // An empty text does not parse: nothing to accept yet.
     okButton->SetEnabled(0);
+    Initialize();
 }
 
 NEnvelopeGraphMenu::NExpressionEvaluator::~NExpressionEvaluator() = default;
