@@ -222,3 +222,48 @@ TEST(NSampleLevelAnalyzer, TheWindowAsBuilt)
     EXPECT_EQ(w.sampleGraphEditor->Graphs[0], &w.startMark);
     EXPECT_EQ(w.sampleGraphEditor->Graphs[2], &w.sampleImage);
 }
+
+namespace
+{
+// A lock that silences the audio the moment it is taken exclusively: a scan made under
+// the exclusive hold would read only zeros.
+class SilencingLock final : public NSynchronizer
+{
+public:
+    bool Enter(bool, int mode, bool) override
+    {
+        if (mode != 0 && audio != nullptr)
+        {
+            ++exclusive;
+            for (int i = 0; i < audio->length; ++i)
+                audio->channelData[0][i] = 0.0f;
+        }
+        return true;
+    }
+    void Exit(int) override {}
+    NAudioBuffer* audio = nullptr;
+    int exclusive = 0;
+};
+} // namespace
+
+// The audio is scanned before the envelope's lock is taken; the exclusive hold only swaps
+// the points in, once.
+TEST(NSampleLevelAnalyzer, ScansBeforeTakingTheEnvelopeLock)
+{
+    tooltest::TempFolder folder("zn_levels");
+    std::string const tone = folder.File("tone.wav");
+    Sox({"-r", "44100", "-c", "1", "-b", "16", tone, "synth", "1", "sine", "440", "fade", "q", "0.4", "1", "0.5"});
+    dialogtest::Desk desk;
+    NEnvelopeGraph graph;
+    SilencingLock lock;
+    graph.envelope->synchronizer = &lock;
+    Analyzer w(*desk.window, graph);
+    w.sample.Load(NStringT<60>(tone.c_str()));
+    lock.audio = &w.sample;
+    w.Generate();
+    EXPECT_EQ(lock.exclusive, 1);
+    std::vector<Point> const want = Reference(tone, 0.0, 1.0, 0.01);
+    ASSERT_EQ(graph.envelope->GetCount(), int(want.size()));
+    for (int i = 0; i < graph.envelope->GetCount(); ++i)
+        EXPECT_NEAR(graph.envelope->Point(i).y, want[size_t(i)].y, 1e-6) << i;
+}
