@@ -135,3 +135,5 @@ zn_add_bench(zn_bench_gui_envelope_graph ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_
 zn_add_bench(zn_bench_gui_envelope_presets ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_presets.cpp)
 # envelope CSV: importing 100000 lines (parse, one swap and repair) from memory and a file, against strtod alone; exporting
 zn_add_bench(zn_bench_gui_envelope_csv ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_csv.cpp)
+# the audio level analyser on 60 s of audio at two details
+zn_add_bench(zn_bench_gui_level_analyser ${CMAKE_CURRENT_LIST_DIR}/gui_level_analyser.cpp)

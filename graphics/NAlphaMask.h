@@ -196,6 +196,13 @@ public:
         outerRow(y2, r);
     }
 
+    // An anti-aliased line walked in unit steps from the left end (from the top end when
+    // almost vertical); each step spreads the value over its four neighbours by the
+    // fractions of its position, and only weights of a whole level or more count. Clipped.
+    // Defined for NAlphaOp::Add.
+    template <class Op>
+    void LineF(NVector2DT<double> from, NVector2DT<double> to, Op op) noexcept;
+
     uint8_t* GetCoverage() noexcept { return coverage; }
     uint8_t const* GetCoverage() const noexcept { return coverage; }
     uint8_t& At(int x, int y) noexcept { return coverage[(long long)y * width + x]; }
@@ -208,3 +215,11 @@ public:
 private:
     void DeleteColorCache() noexcept;
 };
+
+// The additive disc keeps its own rim rule: the last row and (above the centre) the first
+// row by their distance from the rim, the others at their first and last columns only,
+// each amount weighted as ((coverage x (value + 1)) & 0xFF00) >> 8.
+template <>
+void NAlphaMask::FillCircle<NAlphaOp::Add>(NVector2DT<int> const& centre, int radius, NAlphaOp::Add op) noexcept;
+template <>
+void NAlphaMask::LineF<NAlphaOp::Add>(NVector2DT<double> from, NVector2DT<double> to, NAlphaOp::Add op) noexcept;

@@ -37,3 +37,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferBitmap.cpp)
 # the waveform's compound pixel processor and its trace line
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NCompoundProcessor.cpp)
+# the additive disc and line of coverage masks (curvature icons)
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskAdd.cpp
+)

@@ -440,7 +440,3 @@ void NEnvelopeGraphMenu::OnAnalyseAudio(NOnNotifyParams&)
         NShowError(*this, NContent(e.message, NSet<char>()), NStringT<60>());
     }
 }
-
-void NDrawCurvatureIcons(NArray<NAlphaMask, 13, 0>&)
-{
-}

@@ -66,3 +66,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopePointOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeCsv.cpp
 )
+# the curvature-type icons of the envelope graph's context window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIcons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeToolsDocumentation.cpp
+)

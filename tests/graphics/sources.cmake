@@ -57,3 +57,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskRoundRectangleTest.cpp)
 # waveform and spectrogram pictures of an audio buffer
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferBitmapTest.cpp)
+# the additive disc and line of coverage masks
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskAddTest.cpp)

@@ -65,3 +65,9 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the audio image graph
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraphTest.cpp)
+# the curvature-type icons, the expression evaluator and the audio level analyser
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIconsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluatorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzerTest.cpp
+)
