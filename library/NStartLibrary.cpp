@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "gui/graphs/NEnvelopeToolsDocumentation.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
@@ -127,6 +128,8 @@ void Start()
     NRegisterMessageWindows();
     NRegisterMenus();
     NRegisterControlXmlLoader(NGetGlobals());
+    // The expression language's text that the envelope tools' help appends.
+    NRegisterEnvelopeToolsDocumentation();
     NRegisterValueTimeMSTextEditor();
     NRegisterValueFrequencyTextEditorPiano();
     NRegisterValueMIDINoteTextEditorPiano();
