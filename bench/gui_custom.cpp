@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/NBenchEditor.h"
 #include "base/core/NBaseGlobals.h"
 #include "base/events/NEventProcessor.h"
 #include "base/streams/NMemoryStream.h"
@@ -32,33 +33,9 @@
 #include "platform/layers/carbon/ZnTimerQueue.h"
 #include "plugin/product/NCustomPlugin.h"
 
-// The compiled-in style package of the tests, built into this program (bench/gui.cmake).
-void NInstallBuiltInStylePackage();
-
 namespace
 {
 namespace ak = zn::appkit;
-
-std::string SourceDir()
-{
-    char const* dir = std::getenv("ZN_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-std::string ReadText(std::string const& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-NXmlItem ItemFromText(std::string const& text)
-{
-    NXmlItem item;
-    NMemoryStream in;
-    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
-    item.Load(in);
-    return item;
-}
 
 void RegisterSkin(char const* file)
 {
@@ -67,7 +44,7 @@ void RegisterSkin(char const* file)
     if (repository.Get(key) != nullptr)
         return;
     auto entry = std::make_unique<NBitmapOnDemand>();
-    std::string const path = SourceDir() + "/tests/gui/custom/data/" + file + ".png";
+    std::string const path = benchproduct::SourceDir() + "/tests/gui/custom/data/" + file + ".png";
     entry->Preload(NStringT<60>(NStringT<60>::Format("{0}").arg(NStringT<60>(path.c_str()))), NColorizationSettings(),
                    0);
     repository.Add(key, entry.release());
@@ -92,69 +69,21 @@ void Heartbeat()
 }
 
 // The test definition's product with its editor open headless at a DPI factor.
-class OpenEditor
+struct OpenEditor : benchproduct::OpenEditor
 {
-public:
     explicit OpenEditor(double dpi)
+        : benchproduct::OpenEditor(
+              dpi,
+              "<Zentravesettings><Plugins><Plugin X=\"0\" Y=\"0\" Name=\"Delay\" FullName=\"Delay 1\"/>"
+              "<Plugin X=\"0\" Y=\"1\" Name=\"Limiter\" FullName=\"Limiter 1\"/></Plugins>"
+              "</Zentravesettings>",
+              benchproduct::ReadText(benchproduct::SourceDir() + "/tests/gui/custom/data/editor-test-definition.xml"),
+              [] {
+                  for (char const* s : {"frame_bg_big", "frame_bg_big2", "frame_knob_strip"})
+                      RegisterSkin(s);
+              })
     {
-        NGlobalsInitialized.store(1);
-        NHeadlessBackend::Get().Reset();
-        NHeadlessBackend::Get().screens = {NHeadlessScreen::Make(NPointFrame{0, 0, 2560, 1600}, dpi, 0.0)};
-        NInstallBuiltInStylePackage();
-        NLibraryWindowLayer::Get().SetDisplayUse(NLibraryWindowLayer::DisplayUse::kHeadless);
-        NStartLibrary();
-        NRegisterCustomEditorStart();
-        NPluginWindowLayer::Register(&NLibraryWindowLayer::Get());
-        NRegisterModules();
-        for (char const* s : {"frame_bg_big", "frame_bg_big2", "frame_knob_strip"})
-            RegisterSkin(s);
-        definition = ItemFromText(ReadText(SourceDir() + "/tests/gui/custom/data/editor-test-definition.xml"));
-        graph = ItemFromText("<Zentravesettings><Plugins><Plugin X=\"0\" Y=\"0\" Name=\"Delay\" FullName=\"Delay 1\"/>"
-                             "<Plugin X=\"0\" Y=\"1\" Name=\"Limiter\" FullName=\"Limiter 1\"/></Plugins>"
-                             "</Zentravesettings>");
-        NCustomPlugin::Documents documents;
-        documents.definition = &definition;
-        documents.graph = &graph;
-        NPluginCreateParams params("Zentrave", NStringT<60>());
-        product = new NCustomPlugin(params, &documents);
-        host = std::make_unique<NTestHost>(product);
-        ak::ZnRunLoopUseVirtualClock(true, 0);
-        if (!host->initialized || !product->CreatePluginWindow() || product->editor == nullptr)
-            return;
-        product->CreatePluginSystemWindow(false);
-        product->SetPluginWindowDisplayed(1);
-        product->ActualisePluginWindowSize(true);
-        NLibraryWindowLayer::Get().Show(*product->editor);
-        ok = true;
     }
-    ~OpenEditor()
-    {
-        if (product->editor != nullptr)
-        {
-            product->SetPluginWindowDisplayed(0);
-            product->DestroyPluginWindow();
-        }
-        NEventProcessor::Global.ExecuteEvents();
-        ak::ZnMainEventQueue().Clear();
-        host.reset();
-        ak::ZnRunLoopUseVirtualClock(false);
-        NLibraryWindowLayer::Get().Shutdown();
-        NPluginWindowLayer::Register(nullptr);
-        NHeadlessBackend::Get().Reset();
-    }
-    // Paints what is pending into the back buffer.
-    bool Paint()
-    {
-        NWindowSystem* const system = NWindowManager::System();
-        return system != nullptr && system->GetScreenshot(*product->editor, picture);
-    }
-
-    NXmlItem definition;
-    NXmlItem graph;
-    NCustomPlugin* product = nullptr;
-    std::unique_ptr<NTestHost> host;
-    NBitmap picture;
-    bool ok = false;
 };
 
 double Dpi(benchmark::State const& state)

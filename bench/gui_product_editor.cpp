@@ -5,117 +5,21 @@
 // set to the checkout.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <string>
 
-#include "base/core/NBaseGlobals.h"
-#include "base/events/NEventProcessor.h"
-#include "base/streams/NMemoryStream.h"
-#include "base/xml/NXmlItem.h"
-#include "graphics/NBitmap.h"
-#include "gui/core/NControl.h"
-#include "gui/core/NWindowManager.h"
-#include "gui/core/NWindowSystem.h"
+#include "bench/support/NBenchEditor.h"
 #include "gui/custom/NCustomEditor.h"
-#include "gui/custom/NCustomEditorStart.h"
-#include "gui/windows/NHeadlessBackend.h"
-#include "hosts/test/NTestHost.h"
-#include "hosts/test/NTestHostScreenshot.h"
-#include "library/NLibraryWindowLayer.h"
-#include "library/NStartLibrary.h"
-#include "modules/registry/NModules.h"
-#include "platform/layers/appkit/ZnNativeEvent.h"
-#include "platform/layers/appkit/ZnRunLoop.h"
-#include "plugin/product/NCustomPlugin.h"
-
-// The compiled-in style package of the tests, built into this program (bench/gui.cmake).
-void NInstallBuiltInStylePackage();
 
 namespace
 {
-namespace ak = zn::appkit;
-
-std::string SourceDir()
-{
-    char const* dir = std::getenv("ZN_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-std::string ReadText(std::string const& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-NXmlItem ItemFromText(std::string const& text)
-{
-    NXmlItem item;
-    NMemoryStream in;
-    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
-    item.Load(in);
-    return item;
-}
-
 // The product with its own editor open headless at a DPI factor.
-class OpenEditor
+struct OpenEditor : benchproduct::OpenEditor
 {
-public:
     explicit OpenEditor(double dpi)
+        : benchproduct::OpenEditor(dpi,
+                                   benchproduct::ReadText(benchproduct::SourceDir() + "/resources/default-graph.xml"))
     {
-        NGlobalsInitialized.store(1);
-        NHeadlessBackend::Get().Reset();
-        NHeadlessBackend::Get().screens = {NHeadlessScreen::Make(NPointFrame{0, 0, 2560, 1600}, dpi, 0.0)};
-        NInstallBuiltInStylePackage();
-        NLibraryWindowLayer::Get().SetDisplayUse(NLibraryWindowLayer::DisplayUse::kHeadless);
-        NStartLibrary();
-        NRegisterCustomEditorStart();
-        NPluginWindowLayer::Register(&NLibraryWindowLayer::Get());
-        NRegisterModules();
-        graph = ItemFromText(ReadText(SourceDir() + "/resources/default-graph.xml"));
-        NCustomPlugin::Documents documents;
-        documents.graph = &graph;
-        NPluginCreateParams params("Zentrave", NStringT<60>());
-        product = new NCustomPlugin(params, &documents);
-        host = std::make_unique<NTestHost>(product);
-        ak::ZnRunLoopUseVirtualClock(true, 0);
-        if (!host->initialized || !product->CreatePluginWindow() || product->editor == nullptr)
-            return;
-        product->CreatePluginSystemWindow(false);
-        product->SetPluginWindowDisplayed(1);
-        product->ActualisePluginWindowSize(true);
-        NLibraryWindowLayer::Get().Show(*product->editor);
-        ok = true;
     }
-    ~OpenEditor()
-    {
-        if (product->editor != nullptr)
-        {
-            product->SetPluginWindowDisplayed(0);
-            product->DestroyPluginWindow();
-        }
-        NEventProcessor::Global.ExecuteEvents();
-        ak::ZnMainEventQueue().Clear();
-        host.reset();
-        ak::ZnRunLoopUseVirtualClock(false);
-        NLibraryWindowLayer::Get().Shutdown();
-        NPluginWindowLayer::Register(nullptr);
-        NHeadlessBackend::Get().Reset();
-    }
-    // Paints what is pending into the back buffer.
-    bool Paint()
-    {
-        NWindowSystem* const system = NWindowManager::System();
-        return system != nullptr && system->GetScreenshot(*product->editor, picture);
-    }
-
-    NXmlItem graph;
-    NCustomPlugin* product = nullptr;
-    std::unique_ptr<NTestHost> host;
-    NBitmap picture;
-    bool ok = false;
 };
 
 double Dpi(benchmark::State const& state)

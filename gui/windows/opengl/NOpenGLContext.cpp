@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -426,17 +427,25 @@ bool NOpenGLContext::ReadPixels(NBitmap& into, int width, int height)
         return false;
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     readBack.resize(size_t(width) * size_t(height));
-    std::vector<NColor> const& rows = readBack;
     gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
+    // Whole words with the alpha byte set, which the compiler turns into vector code:
+    // per channel the copy took a sizeable share of a frame.
+    NColor const opaque(0, 0, 0, 255);
+    uint32_t alphaBits = 0;
+    std::memcpy(&alphaBits, &opaque, sizeof alphaBits);
+    static_assert(sizeof(NColor) == sizeof(uint32_t));
     // OpenGL's rows go upwards from the bottom.
     for (int y = 0; y < height; ++y)
     {
-        NColor const* from = &rows[size_t(height - 1 - y) * size_t(width)];
-        NColor* to = &into.Pixel(0, y);
+        unsigned char const* const from =
+            reinterpret_cast<unsigned char const*>(readBack.data() + size_t(height - 1 - y) * size_t(width));
+        unsigned char* const to = reinterpret_cast<unsigned char*>(&into.Pixel(0, y));
         for (int x = 0; x < width; ++x)
         {
-            to[x] = from[x];
-            to[x].a = 255;
+            uint32_t word;
+            std::memcpy(&word, from + 4 * size_t(x), sizeof word);
+            word |= alphaBits;
+            std::memcpy(to + 4 * size_t(x), &word, sizeof word);
         }
     }
     into.SetChanged();
