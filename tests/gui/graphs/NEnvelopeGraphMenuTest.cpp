@@ -9,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/streams/NMemoryStream.h"
 #include "gui/core/NCaptionButton.h"
+#include "gui/core/NDocumentationContext.h"
+#include "gui/core/NSystemEventParams.h"
+#include "gui/core/NWindowManager.h"
 #include "gui/graphs/NEnvelopeExpressionEvaluator.h"
 #include "gui/graphs/NSampleLevelAnalyzer.h"
 #include "gui/lists/NMenu.h"
@@ -42,6 +48,19 @@ bool IsChecked(NControl* box)
 {
     auto* const b = dynamic_cast<NCheckBoxWithInfo*>(box);
     return b != nullptr && b->GetCheck() != 0;
+}
+
+// The window laid out again with the editor in it, so that the editor has its field and
+// the graph its mapping.
+void LayOutEditor(Desk& desk)
+{
+    desk.window->ExecuteLayout();
+    // The editor fills the 400 x 300 client area.
+    desk.editor->position = NVector2DT<int>(0, 0);
+    desk.editor->SetSize(NVector2DT<int>(400, 300));
+    desk.editor->clientRect = NRectT<int>(0, 0, 400, 300);
+    desk.editor->ActualiseState();
+    desk.graph.Zoomed(*desk.editor);
 }
 } // namespace
 
@@ -626,4 +645,460 @@ TEST(EnvelopeGraphMenu, TheEvaluatorRunsModallyOverTheMenuAndItsChangesPassOn)
     EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(desk.listener.count, 0);
     EXPECT_TRUE(desk.messages.empty());
+}
+
+TEST(EnvelopeGraphMenu, InsertPointsPutsThePointAtTheWindowsPositionThroughTheGraphsMapping)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<Point> points;
+        int snapX, snapY, overrideX, overrideY;
+        int wantIndex;
+    };
+    Case const cases[] = {
+        {"between points", Five(), 0, 0, 0, 0, -1},
+        {"into an empty envelope", {}, 0, 0, 0, 0, 0},
+        {"with snapping on and units of 5 by 4", Five(), 1, 1, 5, 4, -1},
+    };
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        desk.SetPoints(c.points);
+        desk.ListAll();
+        desk.Envelope().SnapToGridX = uint8_t(c.snapX);
+        desk.Envelope().SnapToGridY = uint8_t(c.snapY);
+        desk.Envelope().OverrideUnitsX = c.overrideX;
+        desk.Envelope().OverrideUnitsY = c.overrideY;
+        desk.graph.UpdateUnits(*desk.editor);
+        LayOutEditor(desk);
+        ASSERT_FALSE(desk.editor->FieldRect.IsEmpty()) << c.name;
+        NEnvelopeGraphMenu& menu = desk.Open();
+        NVector2DT<int> const at = menu.position;
+        ASSERT_EQ(at.x, 120) << c.name;
+        ASSERT_EQ(at.y, 80) << c.name;
+        // The graph's own mapping of the pixel, snapped as the envelope asks.
+        double const wantX = desk.graph.PosToX(*desk.editor, at.x, char(c.snapX));
+        double const wantY = desk.graph.PosToY(*desk.editor, at.y, char(c.snapY));
+        // Against the mapping itself: the pixel maps back to itself unsnapped.
+        EXPECT_NEAR(desk.graph.ValueToPixelX(desk.graph.PixelToValueX(at.x)), at.x, 1e-9) << c.name;
+        EXPECT_NEAR(desk.graph.ValueToPixelY(desk.graph.PixelToValueY(at.y)), at.y, 1e-9) << c.name;
+        desk.graph.contacts[0].index = 3;
+        desk.graph.contacts[0].kind = NEnvelopeGraph::Curvature;
+        desk.graph.contacts[0].changed = 1;
+        NButton* const insert = FindButton(menu, "Insert points");
+        ASSERT_NE(insert, nullptr) << c.name;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            if (&m == &menu)
+                insert->Click(NVector2DT<int>(1, 1));
+        };
+        menu.ExecuteMenu();
+        std::vector<std::pair<double, double>> want;
+        for (Point const& p : c.points)
+            want.emplace_back(p.x, p.y);
+        auto const place = std::find_if(want.begin(), want.end(), [&](auto const& p) { return p.first > wantX; });
+        int const index = int(place - want.begin());
+        want.insert(place, {wantX, wantY});
+        EXPECT_EQ(desk.Points(), want) << c.name;
+        if (c.wantIndex >= 0)
+        {
+            EXPECT_EQ(index, c.wantIndex) << c.name;
+        }
+        EXPECT_EQ(desk.lock.exclusive, 1) << c.name;
+        EXPECT_EQ(desk.listener.count, 1) << c.name;
+        EXPECT_EQ(desk.listener.lastItem, index) << c.name;
+        EXPECT_EQ(desk.listener.raisedUnderLock, 0) << c.name;
+        // Contact 0 is idle again: no drag of the new point follows.
+        EXPECT_EQ(desk.graph.contacts[0].index, -1) << c.name;
+        EXPECT_EQ(desk.graph.contacts[0].kind, int(NEnvelopeGraph::MovePoint)) << c.name;
+        EXPECT_EQ(desk.graph.contacts[0].changed, 0) << c.name;
+    }
+}
+
+TEST(EnvelopeGraphMenu, InsertPointsAtMaxPointsAddsNothing)
+{
+    Desk desk;
+    desk.SetPoints(Five());
+    desk.ListAll();
+    desk.graph.maxPoints = 5;
+    NEnvelopeGraphMenu& menu = desk.Open();
+    desk.wm.system.modalBody = [&](NControl& m) {
+        if (&m == &menu)
+            menu.EndModal(NModalValue::Enum(NEnvelopeGraphMenu::kInsertPoints));
+    };
+    menu.ExecuteMenu();
+    EXPECT_EQ(desk.Points().size(), 5u);
+    EXPECT_EQ(desk.listener.count, 0);
+    EXPECT_EQ(desk.graph.contacts[0].index, -1);
+}
+
+TEST(EnvelopeGraphMenu, ASettingsChangeRefillsTheListFromTheSelectedPointsElseAll)
+{
+    constexpr uint8_t kSelected = NEnvelopeItem::kDefaultFlags | NEnvelopeItem::kSelected;
+    struct Case
+    {
+        char const* name;
+        std::vector<uint8_t> flags;
+        std::vector<int> listedBefore;
+        std::vector<int> listedAfter;
+    };
+    uint8_t const d = NEnvelopeItem::kDefaultFlags;
+    Case const cases[] = {
+        {"two selected, one other listed", {d, kSelected, d, kSelected, d}, {0}, {1, 3}},
+        {"none selected", {d, d, d, d, d}, {2}, {0, 1, 2, 3, 4}},
+        {"one selected, all listed", {d, d, kSelected, d, d}, {0, 1, 2, 3, 4}, {2}},
+        {"all selected", {kSelected, kSelected, kSelected, kSelected, kSelected}, {4}, {0, 1, 2, 3, 4}},
+    };
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        std::vector<Point> points = Five();
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i].flags = c.flags[i];
+        desk.SetPoints(points);
+        desk.List(c.listedBefore);
+        NEnvelopeGraphMenu& menu = desk.Open();
+        ASSERT_EQ(&menu.items, &desk.items) << c.name;
+        NOnNotifyParams p;
+        menu.OnGlobalChange(p);
+        std::vector<int> listed;
+        for (int i = 0; i < desk.items.GetCount(); ++i)
+            for (int k = 0; k < desk.Envelope().GetCount(); ++k)
+                if (desk.items[i] == &desk.Envelope().Point(k))
+                    listed.push_back(k);
+        EXPECT_EQ(listed, c.listedAfter) << c.name;
+        EXPECT_EQ(desk.items.GetCount(), int(c.listedAfter.size())) << c.name;
+        // Read under the shared hold; nothing changed, nothing announced.
+        EXPECT_EQ(desk.lock.exclusive, 0) << c.name;
+        EXPECT_GE(desk.lock.shared, 1) << c.name;
+        EXPECT_EQ(desk.lock.held, 0) << c.name;
+        EXPECT_EQ(desk.listener.count, 0) << c.name;
+    }
+}
+
+TEST(EnvelopeGraphMenu, AGridUnitsChoiceInstallsTheIntegerAxisOnTheEditor)
+{
+    struct Case
+    {
+        char const* name;
+        int axis;
+        int32_t before;
+        char const* choose;
+        bool installed;
+        int units;
+    };
+    Case const cases[] = {
+        {"3 on X", 0, 0, "3", true, 3},
+        {"16 on X", 0, 5, "16", true, 16},
+        {"Disable on X", 0, 8, "Disable", false, 0},
+        {"7 on Y", 1, 0, "7", true, 7},
+        {"Disable on Y", 1, 12, "Disable", false, 0},
+    };
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        desk.SetPoints(Five());
+        desk.ListAll();
+        (c.axis == 0 ? desk.Envelope().OverrideUnitsX : desk.Envelope().OverrideUnitsY) = c.before;
+        desk.graph.UpdateUnits(*desk.editor);
+        // The other axis keeps whatever it had.
+        NAxisRenderer* const otherBefore =
+            c.axis == 0 ? desk.editor->GraphAxisRendererY : desk.editor->GraphAxisRendererX;
+        NEnvelopeGraphMenu& menu = desk.Open();
+        desk.wm.system.modalBody = [&](NControl& m) {
+            auto* const popup = dynamic_cast<NMenu*>(&m);
+            if (popup == nullptr)
+                return;
+            for (int i = 0; i < popup->GetList().GetCount(); ++i)
+            {
+                std::string dump;
+                if (filedialogtest::Words(popup->GetList()[i]->content, dump) == c.choose)
+                {
+                    popup->selectedIndex = i;
+                    popup->ExecuteSelected();
+                    return;
+                }
+            }
+            ADD_FAILURE() << c.name << ": no row " << c.choose;
+            popup->CloseMenuWindows(NModalValue::kCancel);
+        };
+        NControl* const button = Find(c.axis == 0 ? *menu.snapXBox : *menu.snapYBox, c.axis == 0 ? "SnapX" : "SnapY");
+        ASSERT_NE(button, nullptr) << c.name;
+        NOnNotifyParams p(button, 0);
+        menu.OnUnitsOverride(p);
+        NAxisRenderer* const renderer = c.axis == 0 ? desk.editor->GraphAxisRendererX : desk.editor->GraphAxisRendererY;
+        NAxisRendererIntegers* const own = c.axis == 0 ? &desk.graph.xUnits : &desk.graph.yUnits;
+        if (c.installed)
+            EXPECT_EQ(renderer, static_cast<NAxisRenderer*>(own)) << c.name;
+        else
+            EXPECT_EQ(renderer, nullptr) << c.name;
+        EXPECT_EQ(c.axis == 0 ? desk.editor->GraphAxisRendererY : desk.editor->GraphAxisRendererX, otherBefore)
+            << c.name;
+        EXPECT_EQ(desk.editor->AxisLock, static_cast<NSynchronizer*>(&desk.graph.unitsLock)) << c.name;
+        if (c.installed)
+        {
+            // One tick per unit, 1 to units, spread over the whole axis.
+            ASSERT_EQ(own->list.GetCount(), c.units) << c.name;
+            EXPECT_EQ(own->list[0]->value, 0.0) << c.name;
+            EXPECT_EQ(own->list[c.units - 1]->value, 1.0) << c.name;
+        }
+    }
+}
+
+TEST(EnvelopeGraphMenu, TheToolButtonsOpenTheRealAnalyserAndEvaluatorWindowsModally)
+{
+    struct Case
+    {
+        char const* button;
+        char const* windowId;
+    };
+    Case const cases[] = {
+        {"Analyse audio", "SampleLevelAnalyzer"},
+        {"Expression evaluator", "GraphExpression"},
+    };
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        desk.SetPoints(Five());
+        desk.ListAll();
+        NEnvelopeGraphMenu& menu = desk.Open();
+        NButton* const button = FindButton(menu, c.button);
+        ASSERT_NE(button, nullptr) << c.button;
+        std::vector<std::string> opened;
+        bool shown = false;
+        int modalDepth = 0;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            ++modalDepth;
+            if (&m == &menu)
+            {
+                button->Click(NVector2DT<int>(1, 1));
+                filedialogtest::Beat();
+                menu.EndModal(NModalValue::kCancel);
+            }
+            else
+            {
+                opened.push_back(Utf8(m.id));
+                shown = m.HasA(NControl::kVisible);
+                if (auto* analyzer = dynamic_cast<NEnvelopeGraphMenu::NSampleLevelAnalyzer*>(&m))
+                {
+                    EXPECT_EQ(&analyzer->envelopeGraph, &desk.graph);
+                    ASSERT_NE(analyzer->sampleGraphEditor, nullptr);
+                    EXPECT_EQ(analyzer->sampleGraphEditor->Graphs.size(), 3u);
+                }
+                if (auto* evaluator = dynamic_cast<NEnvelopeGraphMenu::NExpressionEvaluator*>(&m))
+                {
+                    EXPECT_EQ(&evaluator->envelopeGraph, &desk.graph);
+                }
+                m.EndModal(NModalValue::kCancel);
+            }
+            --modalDepth;
+        };
+        menu.ExecuteMenu();
+        EXPECT_EQ(opened, std::vector<std::string>{c.windowId}) << c.button;
+        EXPECT_TRUE(shown) << c.button;
+        // Cancelled: the envelope is as it was, and nothing is announced.
+        EXPECT_EQ(desk.Points().size(), 5u) << c.button;
+        EXPECT_EQ(desk.listener.count, 0) << c.button;
+        EXPECT_TRUE(desk.messages.empty()) << c.button;
+    }
+}
+
+namespace
+{
+// The listed points of the window that opened, as indices of the envelope.
+std::vector<int> ListedIndices(NEnvelopeGraphMenu const& menu, NEnvelope& e)
+{
+    std::vector<int> out;
+    for (int i = 0; i < menu.items.GetCount(); ++i)
+        for (int k = 0; k < e.GetCount(); ++k)
+            if (menu.items[i] == &e.Point(k))
+                out.push_back(k);
+    return out;
+}
+
+int SendToEditor(NGraphEditor& editor, int type, int x, int y, int flags = 0)
+{
+    NSystemEventParams e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.flags = uint8_t(flags);
+    return editor.Event(e);
+}
+} // namespace
+
+// A right-button release that reaches the graph through its editor opens the context
+// window: over a point for that point (or the whole selection it belongs to) without
+// "Insert points", elsewhere for the selection, else all points, with it.
+TEST(EnvelopeGraphMenu, ARightButtonReleaseOnTheGraphOpensTheWindowForThePointOrTheSelection)
+{
+    constexpr uint8_t kSelected = NEnvelopeItem::kDefaultFlags | NEnvelopeItem::kSelected;
+    uint8_t const d = NEnvelopeItem::kDefaultFlags;
+    struct Case
+    {
+        char const* name;
+        std::vector<uint8_t> flags;
+        int overPoint; // -1: a free place
+        std::vector<int> listed;
+        bool insert;
+        char const* caption;
+    };
+    Case const cases[] = {
+        {"over a point", {d, d, d, d, d}, 2, {2}, false, "Point properties"},
+        {"over a selected point of two selected", {d, kSelected, d, kSelected, d}, 3, {1, 3}, false,
+         "Properties of 2 points"},
+        {"over an unselected point with two selected", {d, kSelected, d, kSelected, d}, 2, {2}, false,
+         "Point properties"},
+        {"over the only selected point", {d, d, kSelected, d, d}, 2, {2}, false, "Point properties"},
+        {"elsewhere, none selected", {d, d, d, d, d}, -1, {0, 1, 2, 3, 4}, true, "Properties of all points"},
+        {"elsewhere, two selected", {kSelected, d, d, kSelected, d}, -1, {0, 3}, true, "Properties of 2 points"},
+    };
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        std::vector<Point> points = Five();
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i].flags = c.flags[i];
+        desk.SetPoints(points);
+        LayOutEditor(desk);
+        ASSERT_FALSE(desk.editor->FieldRect.IsEmpty()) << c.name;
+        NRectT<int> const field = desk.editor->FieldRect;
+        int x = 0, y = 0;
+        if (c.overPoint >= 0)
+        {
+            x = int(std::lround(desk.graph.ValueToPixelX(points[size_t(c.overPoint)].x)));
+            y = int(std::lround(desk.graph.ValueToPixelY(points[size_t(c.overPoint)].y)));
+        }
+        else
+        {
+            // Low in the field between the first two points: no point, handle or line near.
+            x = int(std::lround(desk.graph.ValueToPixelX(0.1)));
+            y = field.bottom - 3;
+        }
+        ASSERT_EQ(desk.graph.PointAtPos(*desk.editor, 0, x, y), c.overPoint) << c.name;
+        if (c.overPoint < 0)
+        {
+            ASSERT_EQ(desk.graph.LineAtPos(*desk.editor, 0, x, y), -1) << c.name;
+        }
+        bool opened = false;
+        std::vector<int> listed;
+        bool insertShown = false;
+        std::string caption;
+        NVector2DT<int> at;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            auto* const menu = dynamic_cast<NEnvelopeGraphMenu*>(&m);
+            if (menu == nullptr)
+                return;
+            opened = true;
+            listed = ListedIndices(*menu, desk.Envelope());
+            insertShown = FindButton(*menu, "Insert points") != nullptr;
+            caption = Utf8(menu->GetCaptionText());
+            at = menu->position;
+            menu->EndModal(NModalValue::kCancel);
+        };
+        SendToEditor(*desk.editor, NSystemEventParams::kRightDown, x, y, 0);
+        EXPECT_EQ(SendToEditor(*desk.editor, NSystemEventParams::kRightUp, x, y, 0), 1) << c.name;
+        ASSERT_TRUE(opened) << c.name;
+        EXPECT_EQ(listed, c.listed) << c.name;
+        EXPECT_EQ(insertShown, c.insert) << c.name;
+        EXPECT_EQ(caption, c.caption) << c.name;
+        EXPECT_EQ(at.x, x) << c.name;
+        EXPECT_EQ(at.y, y) << c.name;
+        EXPECT_EQ(desk.Points().size(), 5u) << c.name;
+        EXPECT_EQ(desk.listener.count, 0) << c.name;
+        EXPECT_EQ(desk.lock.held, 0) << c.name;
+    }
+}
+
+// "Insert points" chosen in the window the release opened adds the point where the
+// button went up.
+TEST(EnvelopeGraphMenu, InsertPointsFromTheReleasesWindowAddsThePointWhereTheButtonWentUp)
+{
+    Desk desk;
+    desk.SetPoints(Five());
+    LayOutEditor(desk);
+    int const x = int(std::lround(desk.graph.ValueToPixelX(0.1)));
+    int const y = desk.editor->FieldRect.bottom - 3;
+    double const wantX = desk.graph.PosToX(*desk.editor, x, 0);
+    double const wantY = desk.graph.PosToY(*desk.editor, y, 0);
+    desk.wm.system.modalBody = [&](NControl& m) {
+        if (auto* const menu = dynamic_cast<NEnvelopeGraphMenu*>(&m))
+            FindButton(*menu, "Insert points")->Click(NVector2DT<int>(1, 1));
+    };
+    SendToEditor(*desk.editor, NSystemEventParams::kRightDown, x, y, 0);
+    SendToEditor(*desk.editor, NSystemEventParams::kRightUp, x, y, 0);
+    EXPECT_EQ(desk.Points(), (std::vector<std::pair<double, double>>{
+                                 {0.0, 0.1}, {wantX, wantY}, {0.2, 0.5}, {0.4, 0.3}, {0.7, 0.9}, {1.0, 0.2}}));
+    EXPECT_EQ(desk.listener.count, 1);
+    EXPECT_EQ(desk.listener.lastItem, 1);
+    EXPECT_EQ(desk.listener.raisedUnderLock, 0);
+    EXPECT_EQ(desk.graph.contacts[0].index, -1);
+}
+
+namespace
+{
+struct DocContext : NDocumentationContext
+{
+    NStringT<60> ProcessDocumentationString(NStringT<60> const& text) const override { return text; }
+    void ReplaceImgWithThis(NStringT<60>&) const override {}
+};
+
+std::vector<std::string> WindowIds(NDocumentationContext const& context)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < context.windowIDs.GetCount(); ++i)
+        out.push_back(Utf8(context.windowIDs[i]));
+    return out;
+}
+} // namespace
+
+// The graph's documentation is its context window's, built for the selection (else all
+// points) with "Insert points"; nothing at all while documentation is switched off.
+TEST(EnvelopeGraphMenu, TheGraphsDocumentationIsItsContextWindowsUnlessSwitchedOff)
+{
+    struct Case
+    {
+        char const* name;
+        int enable;
+        std::vector<std::string> ids;
+    };
+    Case const cases[] = {
+        {"documentation on", 1, {"EnvelopeMenu"}},
+        {"documentation off", 0, {}},
+    };
+    int const saved = NWindowSwitches::EnableDocumentation;
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        desk.SetPoints(Five());
+        tooltest::TempFolder images("zn_envelope_menu_doc");
+        NMemoryStream page;
+        DocContext context;
+        context.stream = &page;
+        context.imagesFolder = NStringT<60>(images.path.c_str());
+        context.depth = 1;
+        NWindowSwitches::EnableDocumentation = c.enable;
+        std::vector<std::string> windows;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            windows.push_back(Utf8(m.id));
+            m.EndModal(NModalValue::kCancel);
+        };
+        desk.graph.ForwardGenerateDoc(*desk.editor, context);
+        NWindowSwitches::EnableDocumentation = saved;
+        EXPECT_EQ(WindowIds(context), c.ids) << c.name;
+        std::string const text(reinterpret_cast<char const*>(page.GetData()), size_t(page.GetSize()));
+        if (c.enable != 0)
+        {
+            // Built with "Insert points": its section and cut-out are there.
+            EXPECT_NE(text.find("EnvelopeMenu_Insert.png"), std::string::npos) << c.name;
+            EXPECT_NE(text.find("<h1>Envelope graph menu</h1>"), std::string::npos) << c.name;
+        }
+        else
+            EXPECT_TRUE(text.empty()) << c.name;
+        // Documenting shows the window but runs nothing modally, changes and announces nothing.
+        EXPECT_TRUE(windows.empty()) << c.name;
+        EXPECT_EQ(desk.Points().size(), 5u) << c.name;
+        EXPECT_EQ(desk.listener.count, 0) << c.name;
+        EXPECT_EQ(context.depth, 1) << c.name;
+    }
 }
