@@ -122,6 +122,9 @@ NSynchronizer* NEnvelopeGraph::GetPresetEnvelopeLock()
 void NEnvelopeGraph::PresetEnvelopeLoaded()
 {
     ExecuteOnChangeEvents(-1);
+    // The views attached to the envelope repaint (an editor control's graph editor).
+    if (envelope != nullptr)
+        envelope->OnNotify.ExecuteImmediately(NOnNotifyParams(static_cast<NGraph*>(this), 0));
 }
 
 // ---- coordinates ----

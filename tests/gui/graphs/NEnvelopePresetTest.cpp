@@ -22,12 +22,16 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
+#include "gui/graphs/NEnvelopeEditor.h"
 #include "gui/graphs/NEnvelopeGraph.h"
+#include "gui/graphs/NGraphEditor.h"
 #include "gui/graphs/NEnvelopePresetBase.h"
 #include "params/values/NContent.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
 #include "tests/gui/presets/NPresetTreeTestSupport.h"
+#include "tests/gui/widgets/NDialogTestSupport.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -335,6 +339,47 @@ TEST_F(EnvelopePresetTest, LoadingIntoTheGraphRaisesItsChangeEventOnceWithIndexM
     EXPECT_EQ(listener.items[0], -1);
     EXPECT_EQ(listener.senders[0], static_cast<void*>(static_cast<NEnvelopeGraph*>(&graph)));
     EXPECT_EQ(graph.envelope->GetCount(), 3);
+}
+
+// A preset loaded into the graph of an envelope editor control repaints the control's
+// graph editor: the editor listens on the envelope's notify event.
+TEST_F(EnvelopePresetTest, LoadingIntoAnEditorControlsGraphRepaintsItsGraphEditor)
+{
+    struct Notes : NEventTarget
+    {
+        ~Notes() override { Clear(); }
+        void OnNotify(NOnNotifyParams&) { ++notified; }
+        void OnItem(NOnItemParams<int>&) { ++changed; }
+        int notified = 0;
+        int changed = 0;
+    } notes;
+    Holder source;
+    Fill(source.own, {{0, 0.2}, {0.7, 0.9}, {1, 0.4}}, 0, 1);
+    NXmlItem preset;
+    ASSERT_TRUE(source.SavePreset(preset, 0, control, 1, NStringT<60>()));
+
+    dialogtest::Desk desk;
+    auto* const editorControl =
+        new NEnvelopeEditorControl(*desk.window, NStringT<60>("env"), nullptr, NStringT<60>(), 0, 0);
+    desk.window->SetClientLayout(editorControl);
+    desk.window->ExecuteLayout();
+    windowstest::LayOut(*desk.window);
+    NGraphEditor* const editor = editorControl->editor;
+    ASSERT_NE(editor, nullptr);
+    NEnvelope& shown = *editorControl->graph.envelope;
+    ASSERT_EQ(shown.OnNotify.FindTarget<NControl>(&NControl::OnPerformInvalidate), editor);
+    shown.OnNotify.Add(&notes, &Notes::OnNotify);
+    shown.OnItem.Add(&notes, &Notes::OnItem);
+    NEventProcessor::Global.ExecuteEvents();
+
+    ASSERT_TRUE(editorControl->graph.LoadPreset(preset, editorControl));
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(shown.GetCount(), 3);
+    EXPECT_EQ(notes.changed, 1);
+    // The editor's repaint handler sits on the same event, attached before the probe.
+    EXPECT_EQ(notes.notified, 1) << "the envelope's notify event was not raised: the editor is not repainted";
+    EXPECT_EQ(shown.OnNotify.FindTarget<NControl>(&NControl::OnPerformInvalidate), editor);
+    delete editorControl;
 }
 
 // ---- the preview ----
