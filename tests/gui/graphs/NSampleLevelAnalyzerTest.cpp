@@ -3,7 +3,10 @@
 // detail, the step of at least one sample and the swap of the points under the lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -266,4 +269,101 @@ TEST(NSampleLevelAnalyzer, ScansBeforeTakingTheEnvelopeLock)
     ASSERT_EQ(graph.envelope->GetCount(), int(want.size()));
     for (int i = 0; i < graph.envelope->GetCount(); ++i)
         EXPECT_NEAR(graph.envelope->Point(i).y, want[size_t(i)].y, 1e-6) << i;
+}
+
+namespace
+{
+// The count of rows that differ from the background in each column of a rectangle of the
+// picture; the background is the commonest colour of the larger rectangle around it.
+std::vector<int> InkRows(NBitmap const& b, NRectT<int> const& around, NRectT<int> const& r)
+{
+    std::map<uint32_t, int> counts;
+    auto const key = [&](int x, int y) {
+        auto const p = b.Pixel(x, y);
+        return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | uint32_t(p.b);
+    };
+    for (int y = around.top; y <= around.bottom; ++y)
+        for (int x = around.left; x <= around.right; ++x)
+            ++counts[key(x, y)];
+    uint32_t background = 0;
+    int most = -1;
+    for (auto const& [colour, n] : counts)
+        if (n > most)
+            most = n, background = colour;
+    std::vector<int> out;
+    for (int x = r.left; x <= r.right; ++x)
+    {
+        int n = 0;
+        for (int y = r.top; y <= r.bottom; ++y)
+            n += key(x, y) != background ? 1 : 0;
+        out.push_back(n);
+    }
+    return out;
+}
+} // namespace
+
+// With audio loaded the "Sample" editor shows its waveform: a tone that fades in over the
+// first 0.8 s and out over the last 0.8 s is tall in the middle of the field and flat at
+// its ends.
+TEST(NSampleLevelAnalyzer, TheWindowShowsTheLoadedAudiosWaveformInsideTheSampleField)
+{
+    tooltest::TempFolder folder("zn_levels_picture");
+    std::string const tone = folder.File("tone.wav");
+    Sox({"-r", "8000", "-c", "1", "-b", "16", tone, "synth", "2", "sine", "440", "fade", "t", "0.8", "2", "0.8"});
+    dialogtest::Desk desk;
+    Rig rig;
+    Analyzer w(*desk.window, rig.graph);
+    w.sample.Load(NStringT<60>(tone.c_str()));
+    ASSERT_EQ(w.sample.length, 16000);
+    w.sampleImage.buffer = &w.sample;
+    w.sampleImage.imageFlags |= NAudioImageGraph::kRebuild;
+    w.endTime = 2.0;
+    w.ActualiseSample();
+    NBitmap shot;
+    bool taken = false;
+    NRectT<int> field;
+    desk.wm.system.modalBody = [&](NControl& m) {
+        if (&m != &w)
+            return;
+        NGraphEditor& e = *w.sampleGraphEditor;
+        NVector2DT<int> const o = e.originInWindow;
+        field = NRectT<int>(e.FieldRect.left + o.x, e.FieldRect.top + o.y, e.FieldRect.right + o.x,
+                            e.FieldRect.bottom + o.y);
+        taken = desk.wm.system.GetScreenshot(w, shot);
+        w.EndModal(NModalValue::kCancel);
+    };
+    w.DoModal();
+    ASSERT_TRUE(taken);
+    std::string const picture = folder.File("analyser.png");
+    shot.SavePNG(NStringT<60>(picture.c_str()));
+    if (char const* keep = std::getenv("ZN_KEEP_PICTURES"))
+        shot.SavePNG(NStringT<60>((std::string(keep) + "/analyser.png").c_str()));
+    ASSERT_GT(field.right - field.left, 100) << "the Sample field is laid out";
+    ASSERT_GT(field.bottom - field.top, 20);
+    // Inside the field, away from the frame, the marks at its two ends and their names
+    // (at the top and the bottom): the middle band of rows.
+    int const width = field.right - field.left;
+    int const tall = field.bottom - field.top;
+    NRectT<int> const inner(field.left + width / 40 + 3, field.top + tall * 3 / 10, field.right - width / 40 - 3,
+                            field.top + tall * 7 / 10);
+    NRectT<int> const whole(field.left + 2, field.top + 2, field.right - 2, field.bottom - 2);
+    std::vector<int> const ink = InkRows(shot, whole, inner);
+    int const n = int(ink.size());
+    auto const average = [&](double from, double to) {
+        int const a = int(from * n), b = int(to * n);
+        double sum = 0.0;
+        for (int i = a; i < b; ++i)
+            sum += ink[size_t(i)];
+        return sum / std::max(1, b - a);
+    };
+    double const middle = average(0.45, 0.55);
+    double const start = average(0.0, 0.05);
+    double const end = average(0.95, 1.0);
+    int const height = inner.bottom - inner.top + 1;
+    // Full scale in the middle fills the band; the faded ends only its centre rows.
+    EXPECT_GT(middle, 0.9 * height) << "middle " << middle << " of " << height;
+    EXPECT_LT(start, 0.5 * height) << start << " of " << height;
+    EXPECT_LT(end, 0.5 * height) << end << " of " << height;
+    // The fade in rises: a column a quarter of the way in is taller than one at the start.
+    EXPECT_GT(average(0.2, 0.25), start + 0.2 * height);
 }
