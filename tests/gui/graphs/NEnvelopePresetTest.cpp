@@ -363,14 +363,28 @@ TEST_F(EnvelopePresetTest, LoadingIntoAnEditorControlsGraphRepaintsItsGraphEdito
         new NEnvelopeEditorControl(*desk.window, NStringT<60>("env"), nullptr, NStringT<60>(), 0, 0);
     desk.window->SetClientLayout(editorControl);
     desk.window->ExecuteLayout();
-    windowstest::LayOut(*desk.window);
     NGraphEditor* const editor = editorControl->editor;
     ASSERT_NE(editor, nullptr);
+    // Both fill the window, so that a repaint of the editor reaches the window system.
+    for (NControl* c : {static_cast<NControl*>(editorControl), static_cast<NControl*>(editor)})
+    {
+        c->position = NVector2DT<int>(0, 0);
+        c->SetSize(NVector2DT<int>(400, 300));
+    }
+    windowstest::LayOut(*desk.window);
+    desk.window->SetA(NControl::kFirstInitialized, true);
+    ASSERT_TRUE(editor->IsVisible());
     NEnvelope& shown = *editorControl->graph.envelope;
     ASSERT_EQ(shown.OnNotify.FindTarget<NControl>(&NControl::OnPerformInvalidate), editor);
     shown.OnNotify.Add(&notes, &Notes::OnNotify);
     shown.OnItem.Add(&notes, &Notes::OnItem);
     NEventProcessor::Global.ExecuteEvents();
+    // The check sees a repaint: the notify event alone invalidates the window.
+    desk.window->systemInvalidSet = 0;
+    shown.OnNotify.ExecuteImmediately(NOnNotifyParams(editorControl, 0));
+    ASSERT_NE(desk.window->systemInvalidSet, 0);
+    notes.notified = 0;
+    desk.window->systemInvalidSet = 0;
 
     ASSERT_TRUE(editorControl->graph.LoadPreset(preset, editorControl));
     NEventProcessor::Global.ExecuteEvents();
@@ -378,7 +392,7 @@ TEST_F(EnvelopePresetTest, LoadingIntoAnEditorControlsGraphRepaintsItsGraphEdito
     EXPECT_EQ(notes.changed, 1);
     // The editor's repaint handler sits on the same event, attached before the probe.
     EXPECT_EQ(notes.notified, 1) << "the envelope's notify event was not raised: the editor is not repainted";
-    EXPECT_EQ(shown.OnNotify.FindTarget<NControl>(&NControl::OnPerformInvalidate), editor);
+    EXPECT_NE(desk.window->systemInvalidSet, 0) << "the editor was not repainted";
     delete editorControl;
 }
 
