@@ -140,12 +140,47 @@ NStringT<60> NPresetWithPublisher(char const* format)
     return NStringT<60>(NStringT<60>::Format(format).arg(NStringT<60>(NCompany)));
 }
 
+namespace
+{
+// Stores write attribute names as ASCII: a name with any other character would come back as
+// another name, so a document holding one is refused instead of stored changed.
+bool AttributeNamesArePlainASCII(NXmlItem const& tree)
+{
+    NXmlItem const* x = &tree;
+    for (;;)
+    {
+        for (NAttribute const* a = x->attributes.first; a != nullptr; a = a->next)
+        {
+            NStringT<60> const name = a->name.GetString();
+            for (int i = 0; i < name.GetLength(); ++i)
+                if (name[i] < 0x20 || name[i] > 0x7E)
+                    return false;
+        }
+        if (x->children.first != nullptr)
+        {
+            x = x->children.first;
+            continue;
+        }
+        while (x != &tree && x->next == nullptr)
+            x = x->parent;
+        if (x == &tree)
+            return true;
+        x = x->next;
+    }
+}
+} // namespace
+
 void NPresetLoadUntrusted(NStream& in, NXmlItem& document, long long maxSize)
 {
     std::unique_ptr<unsigned char[]> const chunk(new unsigned char[kLoadChunk]);
     NMemoryStream bytes;
     ReadBounded(in, bytes, maxSize, chunk.get());
     LoadBounded(bytes, document, maxSize, 0, chunk.get());
+    if (!AttributeNamesArePlainASCII(document))
+    {
+        document.Clear();
+        ThrowInvalidContents();
+    }
 }
 
 NPresetStore& NPresetStore::Instance()

@@ -490,6 +490,11 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
         {"not a document", "hello", true, "*", "Windowpresets Old"},
         {"empty", "", true, "*", "Windowpresets Old"},
         {"inflates beyond the bound", bomb, true, "Invalid file contents.", "Windowpresets Old"},
+        // A store keeps attribute names as ASCII: stored, this one would come back as another.
+        {"an attribute name that is not plain ASCII",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><x><preset name=\"A\" v=\"a\"/>"
+         "<Directory Name=\"D\"><preset n\xC3\xA4me=\"B\" v=\"b\"/></Directory></x>",
+         true, "Invalid file contents.", "Windowpresets Old"},
     };
     for (Case const& c : cases)
     {
