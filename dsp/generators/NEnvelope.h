@@ -99,6 +99,8 @@ public:
     // Any thread; no allocation. The ends of the smoothing region around point index (needs at
     // least two points).
     void GetSmoothWidthPosition(int index, double& left, double& right) const noexcept;
+    // The extents of that smoothing area before the point's widths apply (needs the point).
+    void GetSmoothWidthExtremes(int index, double& leftExtent, double& rightExtent) const noexcept;
 
     L points;
 };

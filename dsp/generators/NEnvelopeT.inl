@@ -1,6 +1,35 @@
 #pragma once
 
 template <class L>
+void NEnvelopeT<L>::GetSmoothWidthExtremes(int index, double& leftExtent, double& rightExtent) const noexcept
+{
+    NEnvelopeItem const& p = Point(index);
+    const int count = GetCount();
+    const bool hasPrevious = index > 0, hasNext = index + 1 < count;
+    if (!(p.flags & NEnvelopeItem::kProportional))
+    {
+        leftExtent = hasPrevious ? (Point(index - 1).x + p.x) / 2.0 : 0.0;
+        rightExtent = hasNext ? (p.x + Point(index + 1).x) / 2.0 : 0.0;
+        if (!hasPrevious)
+            leftExtent = 2.0 * p.x - rightExtent;
+        if (!hasNext)
+            rightExtent = 2.0 * p.x - leftExtent;
+        return;
+    }
+    double g = 1.7e308;
+    if (hasPrevious)
+        g = (p.x - Point(index - 1).x) / 2.0;
+    if (hasNext)
+    {
+        const double gr = (Point(index + 1).x - p.x) / 2.0;
+        if (!hasPrevious || gr < g)
+            g = gr;
+    }
+    leftExtent = p.x - g;
+    rightExtent = p.x + g;
+}
+
+template <class L>
 void NEnvelopeT<L>::GetSmoothWidthPosition(int index, double& left, double& right) const noexcept
 {
     NEnvelopeItem const& p = Point(index);

@@ -51,31 +51,6 @@ int IndexOf(NEnvelope& envelope, Item const* p)
     return -1;
 }
 
-// The smoothing area of a point before its widths apply.
-void SmoothExtremes(NEnvelope& envelope, int index, double& leftExtent, double& rightExtent)
-{
-    Item const& p = envelope.Point(index);
-    int const count = envelope.GetCount();
-    bool const hasPrevious = index > 0, hasNext = index + 1 < count;
-    if ((p.flags & Item::kProportional) != 0)
-    {
-        double d = 1.7e308;
-        if (hasPrevious)
-            d = std::min(d, (p.x - envelope.Point(index - 1).x) / 2.0);
-        if (hasNext)
-            d = std::min(d, (envelope.Point(index + 1).x - p.x) / 2.0);
-        leftExtent = p.x - d;
-        rightExtent = p.x + d;
-        return;
-    }
-    leftExtent = hasPrevious ? (envelope.Point(index - 1).x + p.x) / 2.0 : 0.0;
-    rightExtent = hasNext ? (p.x + envelope.Point(index + 1).x) / 2.0 : 0.0;
-    if (!hasPrevious)
-        leftExtent = 2.0 * p.x - rightExtent;
-    if (!hasNext)
-        rightExtent = 2.0 * p.x - leftExtent;
-}
-
 double Ratio(double d, double extent)
 {
     if (extent == 0.0 || !std::isfinite(d / extent))
@@ -579,7 +554,7 @@ void NEnvelopeGraph::Drag(NGraphEditor& graphEditor, Contact& k, NVector2DT<int>
         Item& p = env.Point(i);
         double const d = PosToX(graphEditor, x, 0) - p.x;
         double leftExtent = 0.0, rightExtent = 0.0;
-        SmoothExtremes(env, i, leftExtent, rightExtent);
+        env.GetSmoothWidthExtremes(i, leftExtent, rightExtent);
         bool const locked = (p.flags & Item::kLockSides) != 0;
         if (k.kind == WidthLeft)
         {

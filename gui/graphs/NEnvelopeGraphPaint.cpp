@@ -34,22 +34,6 @@ bool Inside(NEnvelopeItem const& p, NRectT<double> const& band)
            p.y <= band.bottom + 1e-10;
 }
 
-// The editor's position text of a pixel position.
-NStringT<60> UnitTextAt(NGraphEditor& graphEditor, NVector2DT<double> const& pixel)
-{
-    NRectT<int> const& f = graphEditor.FieldRect;
-    double const vx0 = graphEditor.ViewMinX.Get(), vx1 = graphEditor.ViewMaxX.Get();
-    double const vy0 = graphEditor.ViewMinY.Get(), vy1 = graphEditor.ViewMaxY.Get();
-    double const w = double(f.right - f.left), h = double(f.bottom - f.top);
-    double const fx = w != 0.0 ? (pixel.x - f.left) / w : 0.0;
-    double const fy = h != 0.0 ? (f.bottom - pixel.y) / h : 0.0;
-    NVector2DT<double> const at(
-        graphEditor.RangeMinX + (vx0 + (vx1 - vx0) * fx) * (graphEditor.RangeMaxX - graphEditor.RangeMinX),
-        graphEditor.RangeMinY + (vy0 + (vy1 - vy0) * fy) * (graphEditor.RangeMaxY - graphEditor.RangeMinY));
-    if (graphEditor.PositionCallback == nullptr)
-        return NGraphEditor::DefaultPositionNameCallback(&graphEditor, at);
-    return graphEditor.PositionCallback(&graphEditor, at);
-}
 } // namespace
 
 NColor NEnvelopeGraph::HandleColor(NColor c78)
@@ -66,7 +50,7 @@ NStringT<60> NEnvelopeGraph::PointText(NGraphEditor& graphEditor, NEnvelopeItem 
 {
     if (pointTextCallback != nullptr)
         return pointTextCallback(*this, p);
-    return UnitTextAt(graphEditor, NVector2DT<double>(ValueToPixelX(p.x), ValueToPixelY(p.y)));
+    return graphEditor.GetUnitTextPos(NVector2DT<double>(ValueToPixelX(p.x), ValueToPixelY(p.y)));
 }
 
 void NEnvelopeGraph::Paint(NGraphEditor& graphEditor, NDrawer& drawer)

@@ -733,3 +733,18 @@ NStringT<60> NGraphEditor::LogFrequencyWithNotePositionNameCallback(NGraphEditor
          << editor->GetYUnitText(at.y);
     return text;
 }
+
+NStringT<60> NGraphEditor::GetUnitTextPos(NVector2DT<double> const& pixel)
+{
+    NRectT<int> const& f = FieldRect;
+    double const vx0 = ViewMinX.Get(), vx1 = ViewMaxX.Get();
+    double const vy0 = ViewMinY.Get(), vy1 = ViewMaxY.Get();
+    double const w = double(f.right - f.left), h = double(f.bottom - f.top);
+    double const fx = w != 0.0 ? (pixel.x - f.left) / w : 0.0;
+    double const fy = h != 0.0 ? (f.bottom - pixel.y) / h : 0.0;
+    NVector2DT<double> const at(RangeMinX + (vx0 + (vx1 - vx0) * fx) * (RangeMaxX - RangeMinX),
+                                RangeMinY + (vy0 + (vy1 - vy0) * fy) * (RangeMaxY - RangeMinY));
+    if (PositionCallback == nullptr)
+        return DefaultPositionNameCallback(this, at);
+    return PositionCallback(this, at);
+}

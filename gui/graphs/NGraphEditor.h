@@ -128,6 +128,9 @@ public:
     void SetYUnitCallback(UnitCallback callback);
     void SetY2UnitCallback(UnitCallback callback);
     void SetPositionCallback(PositionNameCallback callback);
+    // The position text of a pixel position of the field, through the view window and the
+    // ranges (the position callback's text).
+    NStringT<60> GetUnitTextPos(NVector2DT<double> const& pixel);
     NStringT<60> GetXUnitText(double value);
     NStringT<60> GetYUnitText(double value);
     // Hides both zoomers, the labels and the axes.
