@@ -71,3 +71,25 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeToolsDocumentation.cpp
 )
+# the oscillator editor control, its viewer and the shape menu
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorViewer.cpp
+)
+# the bar graphs: harmonics and steps
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraph.cpp
+)
+# the oscillator's advanced settings window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorAdvanced.cpp
+)
+# the harmonics generator window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorHarmonicsGenerator.cpp
+)
+# the step sequencer window and the custom shape editor
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditor.cpp
+)

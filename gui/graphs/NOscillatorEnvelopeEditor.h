@@ -1,0 +1,18 @@
+#pragma once
+
+// The window in which an oscillator's custom shape is drawn: an envelope editor on the
+// oscillator's custom-shape envelope with presets of its own and, below audio rate, an axis
+// of four bars. GUI thread.
+
+#include "dsp/generators/NOscillator.h"
+#include "gui/graphs/NAxisRenderers.h"
+#include "gui/graphs/NEnvelopeEditor.h"
+
+class NOscillatorEnvelopeEditor : public NEnvelopeEditor
+{
+public:
+    NOscillatorEnvelopeEditor(NControl& parent_, NOscillator& edited);
+    ~NOscillatorEnvelopeEditor() override;
+
+    NOscillator* oscillator;
+};

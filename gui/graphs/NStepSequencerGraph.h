@@ -1,0 +1,55 @@
+#pragma once
+
+// The step sequencer's graph: the bar-graph template over a row of steps, which with an
+// oscillator writes the selected step type into every step touched and draws the
+// oscillator's rendered step shape instead of bars. And the integer value type whose one
+// special value shows as a word ("Off"). GUI thread.
+
+#include <cstdint>
+
+#include "base/core/NArrayBase.h"
+#include "base/core/NTypeStorage.h"
+#include "base/core/NPolygonT.h"
+#include "base/core/NVector2DT.h"
+#include "base/strings/NString.h"
+#include "dsp/generators/NOscillator.h"
+#include "gui/graphs/NBarGraph.h"
+#include "params/values/NValueNumber.h"
+
+class NOscillatorEditor;
+
+class NStepSequencerGraphBase : public NGraphWithRanges<NGraphWithRangesBase>
+{
+public:
+    // With an oscillator and a selected type, the step also takes that type.
+    void SetItem(int index, double value);
+
+    NArray<double, 32, 0>* values = nullptr;
+    int32_t* count = nullptr;
+    NOscillator* oscillator = nullptr;
+    NOscillatorEditor* oscillatorEditor = nullptr;
+    int32_t selectedType = -1;
+};
+
+class NStepSequencerGraph : public NBarGraph<NStepSequencerGraphBase>
+{
+public:
+    NStepSequencerGraph();
+    ~NStepSequencerGraph() override;
+    // Bars without an oscillator, the oscillator's rendered step shape with one.
+    void Paint(NGraphEditor& graphEditor, NDrawer& drawer) override;
+
+    float shape[NOscillator::kPoints] = {};
+    NPolygonT<NVector2DT<double> > curve;
+};
+
+class NValueIntWithSpecialValue0 : public NValueNumber<int, int, 1, 0>
+{
+public:
+    NValueIntWithSpecialValue0(NTypeStorage<int, int> const& storage, int special, NStringT<60> const& text,
+                               int minimumValue, int maximumValue);
+    ~NValueIntWithSpecialValue0() override;
+
+    int32_t specialValue;
+    NStringT<60> specialText;
+};
