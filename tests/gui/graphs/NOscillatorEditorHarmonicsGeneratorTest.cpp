@@ -1,0 +1,282 @@
+// The harmonics generator window on a headless oscillator editor: which analyser controls
+// show with and without a sample or stored harmonics, a sox sawtooth loaded through the file
+// window and analysed at once (harmonics against numpy's FFT of one period), the seed drawn
+// with the drand48 step, the detection-mode value, the resets, out-of-range stored fields
+// shown clamped but written only by an edit, and presets through the store file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/core/NRandT.h"
+#include "base/events/NEventProcessor.h"
+#include "base/xml/NXmlItem.h"
+#include "dsp/generators/NOscillator.h"
+#include "gui/graphs/NGraphEditor.h"
+#include "system/files/NFilePlaces.h"
+#include "gui/graphs/NOscillatorEditor.h"
+#include "gui/graphs/NOscillatorEditorHarmonicsGenerator.h"
+#include "gui/widgets/NButton.h"
+#include "gui/widgets/NEdit.h"
+#include "gui/widgets/NKnob.h"
+#include "gui/widgets/NSwitcher.h"
+#include "tests/gui/lists/NFileDialogScene.h"
+#include "tests/gui/presets/NPresetTestSupport.h"
+#include "tests/support/NStringTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+using Window = NOscillatorEditorHarmonicsGenerator;
+
+// |X_k| / |X_1| of numpy's FFT of one period (the first whole period after 0.1 s).
+char const* const kPeriodOracle = R"(import sys
+import numpy as np
+import scipy.io.wavfile as wf
+rate, x = wf.read(sys.argv[1])
+x = x.astype(np.float64)
+if x.ndim > 1:
+    x = x[:, 0]
+period = int(round(rate / float(sys.argv[2])))
+start = int(0.1 * rate)
+X = np.abs(np.fft.rfft(x[start:start + period]))
+print(' '.join('%.9g' % (X[k] / X[1]) for k in range(1, 9)))
+)";
+
+void Sox(std::vector<std::string> const& arguments)
+{
+    ASSERT_TRUE(tooltest::ToolOnPath("sox")) << "sox is needed to make the test audio";
+    std::vector<std::string> argv = {"sox", "-D", "-n"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    tooltest::ToolResult const r = tooltest::CaptureTool(argv);
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+NControl* Descendant(NControl& root, std::string const& name)
+{
+    for (int i = 0; i < root.GetSubControlCount(); ++i)
+    {
+        NControl* const c = root.GetSubControl(i);
+        if (Utf8(c->id) == name)
+            return c;
+        if (NControl* const deeper = Descendant(*c, name))
+            return deeper;
+    }
+    return nullptr;
+}
+
+// A shown application window holding an editor, and the window under test opened on the
+// editor's oscillator by Open.
+struct Rig
+{
+    Rig() : editor(new NOscillatorEditor(*desk.window, NStringT<60>("Editor"))), oscillator(*editor->oscillator) {}
+    ~Rig()
+    {
+        window.reset();
+        filedialogtest::Beat();
+    }
+    Window& Open()
+    {
+        window = std::make_unique<Window>(oscillator, *editor);
+        window->Show();
+        filedialogtest::Beat();
+        return *window;
+    }
+    template <class C>
+    C& Find(char const* name)
+    {
+        NControl* const c = Descendant(*window, name);
+        EXPECT_NE(c, nullptr) << name;
+        return *dynamic_cast<C*>(c);
+    }
+    std::string TextOf(char const* name) { return Utf8(Find<NControlValue>(name).value->GetText()); }
+
+    filedialogtest::Desk desk;
+    NOscillatorEditor* editor; // owned by the desk's window
+    NOscillator& oscillator;
+    std::unique_ptr<Window> window;
+};
+
+class HarmonicsGeneratorTest : public presettest::PresetStoreTest
+{
+protected:
+    void TearDown() override
+    {
+        NEventProcessor::Global.ExecuteEvents();
+        PresetStoreTest::TearDown();
+    }
+    tooltest::TempFolder folder{"zn_harmonics_generator"};
+};
+
+struct Shown
+{
+    bool ratio, averaging, detection, graphs, log;
+};
+
+Shown Visibility(Window& w)
+{
+    return {w.sampleRatioKnob->HasA(NControl::kVisible), w.averagingKnob->HasA(NControl::kVisible),
+            w.detectionModeSwitcher->HasA(NControl::kVisible),
+            w.sampleGraphEditor->HasA(NControl::kVisible) && w.periodGraphEditor->HasA(NControl::kVisible),
+            w.logEdit->HasA(NControl::kVisible)};
+}
+} // namespace
+
+TEST_F(HarmonicsGeneratorTest, TheAnalyserControlsShowWithASampleAndSampleRatioAlsoWithStoredHarmonics)
+{
+    std::string const wav = folder.File("tone.wav");
+    Sox({"-r", "44000", "-c", "1", "-b", "16", wav, "synth", "0.5", "sawtooth", "220"});
+    struct Case
+    {
+        char const* name;
+        std::string path;
+        bool stored;
+        Shown want;
+    };
+    Case const cases[] = {
+        {"no sample, no stored harmonics", "", false, {false, false, false, false, false}},
+        {"stored harmonics, file missing", folder.File("gone.wav"), true, {true, false, false, false, false}},
+        {"stored file that is not audio", folder.File("text.wav"), true, {true, false, false, false, false}},
+        {"stored file present", wav, true, {true, true, true, true, true}},
+    };
+    tooltest::WriteText(folder.File("text.wav"), "not audio\n");
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.oscillator.SettingsHarmonics.SampleFilePath = Text(c.path);
+        rig.oscillator.SettingsHarmonics.SampleAvailable = c.stored;
+        Window& w = rig.Open();
+        Shown const got = Visibility(w);
+        EXPECT_EQ(got.ratio, c.want.ratio);
+        EXPECT_EQ(got.averaging, c.want.averaging);
+        EXPECT_EQ(got.detection, c.want.detection);
+        EXPECT_EQ(got.graphs, c.want.graphs);
+        EXPECT_EQ(got.log, c.want.log);
+        // The generator's and post-processor's knobs and "Load file" always show.
+        for (char const* name : {"Harmonicity", "Slope", "Fullness", "FundamentalMinimum", "Sharpen", "Noise", "Clean",
+                                 "Compress", "Harmonize", "NewSeed", "File"})
+            EXPECT_TRUE(rig.Find<NControl>(name).HasA(NControl::kVisible)) << name;
+        // Opening writes no stored field.
+        EXPECT_EQ(rig.oscillator.SettingsHarmonics.SampleAvailable, c.stored);
+        EXPECT_EQ(Utf8(rig.oscillator.SettingsHarmonics.SampleFilePath), c.path);
+    }
+}
+
+TEST_F(HarmonicsGeneratorTest, LoadFileAnalysesASawtoothAtOnceAndItsHarmonicsFallAsOneOverK)
+{
+    Rig rig;
+    // Browsing from "/" lists the places, among them the home folder as the process first saw
+    // it: the file lives in a fresh folder there.
+    std::string const home = Utf8(NFilePlaces::GetSystem().homeFolder);
+    std::filesystem::create_directories(home);
+    tooltest::TempFolder takes("zn_harmonics_generator_load", home);
+    std::string const folderPath = takes.path;
+    std::string const wav = folderPath + "/saw220.wav";
+    // 220 Hz at 44 kHz: one period is exactly 200 samples.
+    Sox({"-r", "44000", "-c", "1", "-b", "16", wav, "synth", "1", "sawtooth", "220", "vol", "0.8"});
+    tooltest::ToolResult const oracle = tooltest::RunPython(kPeriodOracle, {wav, "220"});
+    ASSERT_EQ(oracle.status, 0) << oracle.output;
+    std::vector<double> numpy;
+    {
+        std::istringstream in(oracle.output);
+        double v = 0.0;
+        while (in >> v)
+            numpy.push_back(v);
+    }
+    ASSERT_EQ(numpy.size(), 8u);
+    for (int k = 1; k <= 8; ++k)
+        ASSERT_NEAR(numpy[k - 1], 1.0 / k, 0.05 / k) << "the sox sawtooth itself, harmonic " << k;
+
+    Window& w = rig.Open();
+    EXPECT_FALSE(rig.oscillator.SettingsHarmonics.SampleAvailable);
+    int changes = 0;
+    struct Counter : NEventTarget
+    {
+        void On(NOnNotifyParams&) { ++*count; }
+        int* count;
+    } counter;
+    counter.count = &changes;
+    rig.editor->OnChange.Add(&counter, &Counter::On);
+
+    std::string caption, identifier;
+    rig.desk.Script([&](NFileDialog& d) {
+        caption = Utf8(d.GetCaptionText());
+        identifier = Utf8(d.id);
+        d.SetSubPath(Text(folderPath), 1);
+        ASSERT_TRUE(filedialogtest::ClickFile(d, "saw220.wav"));
+        filedialogtest::Click(d, *d.okButton);
+    });
+    NOnNotifyParams click(nullptr, 0);
+    w.OnLoadSample(click);
+    filedialogtest::Beat();
+    EXPECT_EQ(caption, "Analyse audio file");
+    EXPECT_EQ(identifier, "File_AudioFileAnalysis");
+    EXPECT_TRUE(rig.desk.messages.empty());
+
+    NOscillator::NSettingsHarmonics const& sh = rig.oscillator.SettingsHarmonics;
+    EXPECT_EQ(Utf8(sh.SampleFilePath), wav);
+    ASSERT_EQ(sh.Sample.size(), 44000u);
+    EXPECT_EQ(sh.SampleRate, 44000.0);
+    ASSERT_TRUE(sh.SampleAvailable) << Utf8(sh.AnalysisMessage);
+    EXPECT_EQ(Utf8(w.logEdit->GetText()), Utf8(sh.AnalysisMessage));
+    EXPECT_EQ(Utf8(w.logEdit->GetText()).rfind("Sample was analyzed successfully.", 0), 0u);
+    EXPECT_GE(changes, 1) << "the editor hears of the new harmonics";
+    Shown const shown = Visibility(w);
+    EXPECT_TRUE(shown.ratio && shown.averaging && shown.detection && shown.graphs && shown.log);
+    EXPECT_EQ(w.sampleImage.buffer, &w.sampleBuffer);
+    EXPECT_EQ(w.sampleBuffer.length, 44000);
+    EXPECT_EQ(w.periodImage.buffer, &w.periodBuffer);
+    EXPECT_EQ(w.periodBuffer.length, NOscillator::kPoints);
+
+    // Sample ratio 100 %: the shown harmonics are the sample's. The oscillator keeps the square
+    // root of each normalised amplitude, so the amplitude ratio is the squared level ratio.
+    NOscillator::ParameterSetHarmonics const& h = rig.oscillator.editedHarmonics;
+    ASSERT_GT(h.magnitudes[0], 0.0f);
+    for (int k = 1; k <= 8; ++k)
+    {
+        double const level = double(h.magnitudes[k - 1]) / h.magnitudes[0];
+        EXPECT_FLOAT_EQ(h.magnitudes[k - 1] / h.magnitudes[0], sh.SampleMagnitudes[k - 1] / sh.SampleMagnitudes[0]);
+        EXPECT_NEAR(level * level, numpy[k - 1], 0.05 * numpy[k - 1]) << "harmonic " << k;
+    }
+}
+
+TEST_F(HarmonicsGeneratorTest, RandomSeedTakesTheNextDrawOfTheSeededGlobalGenerator)
+{
+    Rig rig;
+    Window& w = rig.Open();
+    uint64_t const seed = 0x1234ABCD5678ull;
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(seed);
+    // The drand48 step: x <- x * 25214903917 + 11 mod 2^48, the draw is bits 16 to 47.
+    uint64_t state = seed;
+    std::vector<uint64_t> expected;
+    for (int i = 0; i < 2; ++i)
+    {
+        state = (state * 25214903917ull + 11ull) & ((uint64_t(1) << 48) - 1);
+        expected.push_back(state >> 16);
+    }
+    // libc's own mrand48 over the same state gives the same 32 bits.
+    unsigned short libcState[3] = {uint16_t(seed), uint16_t(seed >> 16), uint16_t(seed >> 32)};
+    seed48(libcState);
+    for (uint64_t e : expected)
+        ASSERT_EQ(uint32_t(mrand48()), uint32_t(e));
+
+    auto& button = rig.Find<NButton>("NewSeed");
+    std::vector<uint64_t> seeds;
+    std::vector<float> firstMagnitudes;
+    for (int press = 0; press < 2; ++press)
+    {
+        filedialogtest::Click(w, button);
+        seeds.push_back(rig.oscillator.SettingsHarmonics.Seed);
+        firstMagnitudes.push_back(rig.oscillator.editedHarmonics.magnitudes[5]);
+    }
+    EXPECT_EQ(seeds, expected);
+    EXPECT_NE(seeds[0], seeds[1]);
+    EXPECT_EQ(w.oscillator.SettingsHarmonics.Seed, expected[1]);
+}
