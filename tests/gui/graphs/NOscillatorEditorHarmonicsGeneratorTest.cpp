@@ -26,6 +26,8 @@
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKnob.h"
 #include "gui/widgets/NSwitcher.h"
+#include "params/values/NValuePercents.h"
+#include "base/xml/NXmlStore.h"
 #include "tests/gui/lists/NFileDialogScene.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
@@ -279,4 +281,263 @@ TEST_F(HarmonicsGeneratorTest, RandomSeedTakesTheNextDrawOfTheSeededGlobalGenera
     EXPECT_EQ(seeds, expected);
     EXPECT_NE(seeds[0], seeds[1]);
     EXPECT_EQ(w.oscillator.SettingsHarmonics.Seed, expected[1]);
+}
+
+TEST_F(HarmonicsGeneratorTest, TheDetectionModeValueMapsIndicesRatiosAndTexts)
+{
+    int32_t field = 0;
+    NValueHarmonicDetectionMode v(&field);
+    EXPECT_EQ(v.defaultPosition, 2);
+    EXPECT_EQ(v.GetAvailableValueCount(), 3);
+    struct Case
+    {
+        char const* name;
+        int32_t stored;
+        char const* text;
+        double ratio;
+    };
+    Case const stored[] = {
+        {"quick", 0, "Quick", 0.0},
+        {"by detection", 1, "Accurate by detection", 0.5},
+        {"by pitch", 2, "Accurate by pitch", 1.0},
+        {"7 shows the last mode", 7, "Accurate by pitch", 1.0},
+        {"-1 shows the first mode", -1, "Quick", 0.0},
+    };
+    for (Case const& c : stored)
+    {
+        SCOPED_TRACE(c.name);
+        field = c.stored;
+        EXPECT_EQ(Utf8(v.GetText()), c.text);
+        EXPECT_EQ(v.GetRatio(), c.ratio);
+        EXPECT_EQ(field, c.stored) << "reading writes nothing";
+    }
+    // rint(3 r - 0.5): 0.4 gives rint(0.7) = 1.
+    struct RatioCase
+    {
+        double ratio;
+        int32_t index;
+    };
+    for (RatioCase const& c : {RatioCase{0.0, 0}, RatioCase{0.3, 0}, RatioCase{0.4, 1}, RatioCase{0.5, 1},
+                               RatioCase{0.9, 2}, RatioCase{1.0, 2}, RatioCase{-3.0, 0}, RatioCase{4.0, 2}})
+    {
+        v.SetRatio(c.ratio);
+        EXPECT_EQ(field, c.index) << c.ratio;
+    }
+    for (auto const& [text, index] : std::vector<std::pair<char const*, int32_t>>{
+             {"quick", 0}, {"ACCURATE BY DETECTION", 1}, {"", 2}, {"nonsense", 2}})
+    {
+        field = 0;
+        v.SetText_(Text(text));
+        EXPECT_EQ(field, index) << text;
+    }
+    // One step down from a stored 7 lands on "Accurate by detection", not on the clamped 2.
+    field = 7;
+    v.UpDown(-1, 0);
+    EXPECT_EQ(field, 1);
+}
+
+TEST_F(HarmonicsGeneratorTest, OpeningShowsOutOfRangeFieldsClampedAndOnlyAnEditWritesThem)
+{
+    Rig rig;
+    NOscillator& o = rig.oscillator;
+    o.SettingsHarmonics.SampleAveraging = 300.0;
+    o.SettingsHarmonics.DetectionMode = 7;
+    o.editedHarmonics.Harmonicity = 3.0;
+    o.editedHarmonics.Slope = -5.0;
+    o.editedHarmonics.PostProcess.Noise = 2.0;
+    int changes = 0;
+    struct Counter : NEventTarget
+    {
+        void On(NOnNotifyParams&) { ++*count; }
+        int* count;
+    } counter;
+    counter.count = &changes;
+    o.OnChange.Add(&counter, &Counter::On);
+    Window& w = rig.Open();
+    (void)w;
+
+    struct Case
+    {
+        char const* knob;
+        double* field;
+        double stored, shownAs;
+    };
+    Case const cases[] = {
+        {"SampleAveraging", &o.SettingsHarmonics.SampleAveraging, 300.0, 256.0},
+        {"Harmonicity", &o.editedHarmonics.Harmonicity, 3.0, 1.0},
+        {"Slope", &o.editedHarmonics.Slope, -5.0, -1.0},
+        {"Noise", &o.editedHarmonics.PostProcess.Noise, 2.0, 1.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.knob);
+        EXPECT_EQ(*c.field, c.stored) << "opening wrote the field";
+        NValue& value = *rig.Find<NControlValue>(c.knob).value;
+        std::string const shown = Utf8(value.GetText());
+        double const ratio = value.GetRatio();
+        *c.field = c.shownAs;
+        EXPECT_EQ(shown, Utf8(value.GetText()));
+        EXPECT_EQ(ratio, value.GetRatio());
+        *c.field = c.stored;
+    }
+    EXPECT_EQ(rig.TextOf("SampleAveraging"), "256.0x");
+    EXPECT_EQ(rig.TextOf("DetectionMode"), "Accurate by pitch");
+    EXPECT_EQ(o.SettingsHarmonics.DetectionMode, 7);
+    EXPECT_EQ(changes, 0) << "opening raised the oscillator's change event";
+
+    // An edit goes the normal way: the field is written within the range, the analysis runs
+    // (no sample: its message says so), the harmonics are generated.
+    EXPECT_TRUE(o.SettingsHarmonics.AnalysisMessage.IsEmpty());
+    rig.Find<NControlValue>("SampleAveraging").IncreaseMouseWheel(-1, 0);
+    filedialogtest::Beat();
+    EXPECT_LE(o.SettingsHarmonics.SampleAveraging, 256.0);
+    EXPECT_GE(o.SettingsHarmonics.SampleAveraging, 250.0);
+    EXPECT_EQ(Utf8(o.SettingsHarmonics.AnalysisMessage), "Sample was not loaded or is too short.");
+    EXPECT_GE(changes, 1);
+
+    rig.Find<NControlValue>("DetectionMode").SetRatio(0.4, 0);
+    filedialogtest::Beat();
+    EXPECT_EQ(o.SettingsHarmonics.DetectionMode, 1);
+    EXPECT_EQ(rig.TextOf("DetectionMode"), "Accurate by detection");
+    EXPECT_EQ(rig.Find<NControlValue>("DetectionMode").value->GetRatio(), 0.5);
+
+    rig.Find<NControlValue>("Harmonicity").IncreaseMouseWheel(-1, 0);
+    filedialogtest::Beat();
+    EXPECT_LT(o.editedHarmonics.Harmonicity, 1.0);
+    EXPECT_GT(o.editedHarmonics.Harmonicity, 0.99);
+    EXPECT_EQ(o.editedHarmonics.Slope, -5.0) << "only the edited field is written";
+}
+
+TEST_F(HarmonicsGeneratorTest, ResetsRestoreTheDefaultsOfTheTable)
+{
+    Rig rig;
+    Window& w = rig.Open();
+    NOscillator& o = rig.oscillator;
+    struct Case
+    {
+        char const* knob;
+        double* field;
+        double byDefault;
+        char const* text;
+    };
+    Case const cases[] = {
+        {"Slope", &o.editedHarmonics.Slope, -0.5, nullptr},
+        {"FundamentalMinimum", &o.editedHarmonics.FundamentalMinimum, 0.75, nullptr},
+        {"Harmonicity", &o.editedHarmonics.Harmonicity, 0.5, nullptr},
+        {"Fullness", &o.editedHarmonics.Fullness, 0.5, nullptr},
+        {"SampleRatio", &o.editedHarmonics.SampleRatio, 1.0, nullptr},
+        {"SampleAveraging", &o.SettingsHarmonics.SampleAveraging, 1.0, "1.0x"},
+        {"Sharpen", &o.editedHarmonics.PostProcess.Sharpen, 0.0, nullptr},
+        {"Harmonize", &o.editedHarmonics.PostProcess.Harmonize, 0.0, nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.knob);
+        *c.field = 0.25;
+        NControlValue& control = rig.Find<NControlValue>(c.knob);
+        control.Default(nullptr);
+        filedialogtest::Beat();
+        EXPECT_EQ(*c.field, c.byDefault);
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(Utf8(control.value->GetText()), c.text);
+        }
+    }
+    // The percent texts of the resets.
+    EXPECT_EQ(rig.TextOf("Slope"), Utf8(NValuePercents(NTypeStorage<double, double>(-0.5), -1, 1).GetText()));
+    EXPECT_EQ(rig.TextOf("Slope").find("-50"), 0u);
+    EXPECT_EQ(rig.TextOf("FundamentalMinimum").find("75"), 0u);
+    EXPECT_EQ(rig.TextOf("Harmonicity").find("50"), 0u);
+    EXPECT_EQ(rig.TextOf("Fullness").find("50"), 0u);
+    EXPECT_EQ(rig.TextOf("SampleRatio").find("100"), 0u);
+    // The steps: a four-thousandth of the range, ten times that for the coarse one.
+    auto* const slope = dynamic_cast<NValueNumber<double, double, 0, 0>*>(rig.Find<NControlValue>("Slope").value);
+    ASSERT_NE(slope, nullptr);
+    EXPECT_DOUBLE_EQ(slope->increment, 2.0 * 0.00025);
+    EXPECT_DOUBLE_EQ(slope->largeIncrement, 2.0 * 0.0025);
+    EXPECT_EQ(slope->value, &o.editedHarmonics.Slope);
+    (void)w;
+}
+
+TEST_F(HarmonicsGeneratorTest, PresetsRoundTripThroughTheirStoreFile)
+{
+    std::vector<float> savedMagnitudes;
+    {
+        Rig rig;
+        Window& w = rig.Open();
+        EXPECT_EQ(Utf8(w.presetManager.FileBaseName), "NOscillator_HarmonicGenerator");
+        NOscillator& o = rig.oscillator;
+        o.editedHarmonics.Harmonicity = 0.2;
+        o.editedHarmonics.Slope = 0.3;
+        o.editedHarmonics.Fullness = 0.8;
+        o.editedHarmonics.FundamentalMinimum = 0.4;
+        o.editedHarmonics.SampleRatio = 0.6;
+        o.editedHarmonics.PostProcess = {0.1, 0.2, 0.05, 0.3, 0.4};
+        o.SettingsHarmonics.Seed = 123456789;
+        o.SettingsHarmonics.SamplePosition = 0.7;
+        o.SettingsHarmonics.SampleAveraging = 12.0;
+        o.SettingsHarmonics.DetectionMode = 0;
+        w.Generate(1);
+        savedMagnitudes.assign(o.editedHarmonics.magnitudes.begin(), o.editedHarmonics.magnitudes.end());
+        w.presetManager.AddNamedPreset(w, NStringT<60>("Bright"), 0, 1);
+    }
+    ASSERT_TRUE(std::filesystem::exists(user + "/NOscillator_HarmonicGenerator.presets"));
+
+    Rig rig;
+    Window& w = rig.Open();
+    w.presetManager.LoadXML();
+    NXmlItem* preset = nullptr;
+    for (NXmlItem* child = w.presetManager.Root.children.first; child != nullptr; child = child->next)
+        if (Utf8(child->GetAttribute(NStringT<60>("name"), NStringT<60>())) == "Bright")
+            preset = child;
+    ASSERT_NE(preset, nullptr);
+    ASSERT_TRUE(w.presetManager.LoadPreset(*preset, &w));
+    NOscillator& o = rig.oscillator;
+    EXPECT_EQ(o.editedHarmonics.Harmonicity, 0.2);
+    EXPECT_EQ(o.editedHarmonics.Slope, 0.3);
+    EXPECT_EQ(o.editedHarmonics.Fullness, 0.8);
+    EXPECT_EQ(o.editedHarmonics.FundamentalMinimum, 0.4);
+    EXPECT_EQ(o.editedHarmonics.SampleRatio, 0.6);
+    EXPECT_EQ(o.editedHarmonics.PostProcess.Sharpen, 0.1);
+    EXPECT_EQ(o.editedHarmonics.PostProcess.Noise, 0.2);
+    EXPECT_EQ(o.editedHarmonics.PostProcess.Clean, 0.05);
+    EXPECT_EQ(o.editedHarmonics.PostProcess.Compress, 0.3);
+    EXPECT_EQ(o.editedHarmonics.PostProcess.Harmonize, 0.4);
+    EXPECT_EQ(o.SettingsHarmonics.Seed, 123456789u);
+    EXPECT_EQ(o.SettingsHarmonics.SamplePosition, 0.7);
+    EXPECT_EQ(o.SettingsHarmonics.SampleAveraging, 12.0);
+    EXPECT_EQ(o.SettingsHarmonics.DetectionMode, 0);
+    EXPECT_EQ(rig.TextOf("DetectionMode"), "Quick");
+    ASSERT_EQ(savedMagnitudes.size(), size_t(NOscillator::kMaxHarmonics));
+    for (int k = 0; k < NOscillator::kMaxHarmonics; ++k)
+        ASSERT_EQ(o.editedHarmonics.magnitudes[k], savedMagnitudes[size_t(k)]) << "regenerated alike, harmonic " << k;
+}
+
+TEST_F(HarmonicsGeneratorTest, APresetWithStoredSampleHarmonicsAndAMissingFileKeepsThem)
+{
+    Rig rig;
+    Window& w = rig.Open();
+    NXmlItem preset;
+    {
+        NOscillator source;
+        source.SettingsHarmonics.SampleFilePath = Text(folder.path + "/gone.wav");
+        source.SettingsHarmonics.SampleAvailable = true;
+        for (int k = 0; k < NOscillator::kMaxHarmonics; ++k)
+        {
+            source.SettingsHarmonics.SampleMagnitudes[k] = k < 32 ? 1.0f / float(k + 1) : 0.0f;
+            source.SettingsHarmonics.SamplePhases[k] = 0.25f;
+        }
+        source.editedHarmonics.SampleRatio = 1.0;
+        NXmlStore store(&preset, NXmlStore::kStoring);
+        source.StoreHarmonicGenerator(store);
+    }
+    ASSERT_TRUE(w.LoadPreset(preset, &w));
+    NOscillator& o = rig.oscillator;
+    EXPECT_TRUE(o.SettingsHarmonics.SampleAvailable);
+    EXPECT_TRUE(o.SettingsHarmonics.Sample.empty());
+    for (int k = 0; k < 32; ++k)
+        EXPECT_FLOAT_EQ(o.editedHarmonics.magnitudes[k], 1.0f / float(k + 1)) << k;
+    Shown const shown = Visibility(w);
+    EXPECT_TRUE(shown.ratio);
+    EXPECT_FALSE(shown.averaging || shown.detection || shown.graphs || shown.log);
 }
