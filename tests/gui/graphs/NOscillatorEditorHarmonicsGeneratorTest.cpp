@@ -26,6 +26,7 @@
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKnob.h"
 #include "gui/widgets/NSwitcher.h"
+#include "params/sets/NParameterExtOscillator.h"
 #include "params/values/NValuePercents.h"
 #include "base/xml/NXmlStore.h"
 #include "tests/gui/lists/NFileDialogScene.h"
@@ -540,4 +541,83 @@ TEST_F(HarmonicsGeneratorTest, APresetWithStoredSampleHarmonicsAndAMissingFileKe
     Shown const shown = Visibility(w);
     EXPECT_TRUE(shown.ratio);
     EXPECT_FALSE(shown.averaging || shown.detection || shown.graphs || shown.log);
+}
+
+TEST_F(HarmonicsGeneratorTest, AGeneratorKnobTellsItsSettingAndReRendersUnlessABoundParameterSetDoesIt)
+{
+    struct Case
+    {
+        char const* name;
+        bool bound, assignable, reinitialised;
+    };
+    Case const cases[] = {
+        {"plain oscillator", false, true, true},
+        {"bound and assignable", true, true, false},
+        {"bound, not assignable", true, false, true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        NOscillator& o = rig.oscillator;
+        o.mode = NOscillatorMode::kHarmonics;
+        NParameterExtOscillator set;
+        o.BoundParameters = c.bound ? &set : nullptr;
+        o.Assignable = c.assignable;
+        rig.Open();
+        int told = 0, other = 0;
+        struct Counter : NEventTarget
+        {
+            void On(NOnNotifyParams&) { ++*count; }
+            int* count;
+        } slope, fullness;
+        slope.count = &told;
+        fullness.count = &other;
+        o.OnSettingChange[NOscillator::kSlopeSetting].Add(&slope, &Counter::On);
+        o.OnSettingChange[NOscillator::kFullnessSetting].Add(&fullness, &Counter::On);
+        // Fullness 100 %: every harmonic is drawn, so a brighter slope changes the spectrum.
+        o.editedHarmonics.Fullness = 1.0;
+        o.processingHarmonics.Fullness = 1.0;
+        auto const spectrum = [](NOscillator::ParameterSetHarmonics const& h) {
+            return std::vector<float>(h.magnitudes.begin(), h.magnitudes.end());
+        };
+        std::vector<float> const before = spectrum(o.editedHarmonics);
+        std::vector<float> const processedBefore = spectrum(o.processingHarmonics);
+        rig.Find<NControlValue>("Slope").SetRatio(1.0, 0);
+        filedialogtest::Beat();
+        EXPECT_EQ(o.editedHarmonics.Slope, 1.0);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(other, 0);
+        EXPECT_NE(spectrum(o.editedHarmonics), before) << "regenerated with the brighter slope";
+        if (c.reinitialised)
+        {
+            EXPECT_EQ(o.processingHarmonics.Slope, 1.0);
+            EXPECT_EQ(spectrum(o.processingHarmonics), spectrum(o.editedHarmonics));
+        }
+        else
+        {
+            EXPECT_EQ(o.processingHarmonics.Slope, -0.5);
+            EXPECT_EQ(spectrum(o.processingHarmonics), processedBefore) << "left to the parameter set";
+        }
+        o.BoundParameters = nullptr;
+    }
+}
+
+TEST_F(HarmonicsGeneratorTest, RandomisingDrawsNewSettingsAndDropsTheSample)
+{
+    Rig rig;
+    NOscillator& o = rig.oscillator;
+    o.SettingsHarmonics.Sample.assign(20000, 0.5f);
+    o.SettingsHarmonics.SampleRate = 48000.0;
+    Window& w = rig.Open();
+    EXPECT_TRUE(Visibility(w).graphs);
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(99);
+    uint64_t const seedBefore = o.SettingsHarmonics.Seed;
+    w.RandomizeUsingPresets();
+    EXPECT_NE(o.SettingsHarmonics.Seed, seedBefore);
+    EXPECT_TRUE(o.SettingsHarmonics.Sample.empty());
+    EXPECT_FALSE(Visibility(w).graphs);
+    EXPECT_EQ(w.sampleImage.buffer, nullptr);
+    EXPECT_GE(o.editedHarmonics.Harmonicity, -1.0);
+    EXPECT_LE(o.editedHarmonics.Harmonicity, 1.0);
 }
