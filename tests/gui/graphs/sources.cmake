@@ -71,3 +71,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzerTest.cpp
 )
+# the bar graphs: harmonics and steps
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBarGraphTest.cpp
+)
