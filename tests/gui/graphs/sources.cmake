@@ -74,5 +74,6 @@ list(APPEND ZN_TEST_SOURCES
 # the bar graphs: harmonics and steps
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBarGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBarGraphXvfbTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraphTest.cpp
 )
