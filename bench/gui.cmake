@@ -137,3 +137,5 @@ zn_add_bench(zn_bench_gui_envelope_presets ${CMAKE_CURRENT_LIST_DIR}/gui_envelop
 zn_add_bench(zn_bench_gui_envelope_csv ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_csv.cpp)
 # the audio level analyser on 60 s of audio at two details
 zn_add_bench(zn_bench_gui_level_analyser ${CMAKE_CURRENT_LIST_DIR}/gui_level_analyser.cpp)
+# bar graphs: the harmonics graph painted with 256 bars, the step sequencer graph at 32 steps as bars and with its oscillator
+zn_add_bench(zn_bench_gui_bar_graph ${CMAKE_CURRENT_LIST_DIR}/gui_bar_graph.cpp)
