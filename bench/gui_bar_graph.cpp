@@ -13,40 +13,92 @@
 #include "dsp/generators/NOscillator.h"
 #include "gui/graphs/NBarGraph.h"
 #include "gui/graphs/NStepSequencerGraph.h"
-#include "tests/gui/graphs/NGraphPaintRig.h"
+#include "graphics/NBitmap.h"
+#include "graphics/NDrawerToNBitmap.h"
+#include "graphics/NFont.h"
+#include "graphics/NLineParams.h"
+#include "graphics/NGraphColors.h"
+#include "base/core/NPolygonT.h"
+#include "gui/core/NControl.h"
+#include "gui/graphs/NGraphEditor.h"
 
 namespace
 {
-using grapheditortest::Canvas;
-using grapheditortest::Rig;
-
 constexpr int kColumns = 1000;
 constexpr int kRows = 400;
 
-// The canvas's style font from the system's Roboto, so the labels are real text.
-struct FontedCanvas : Canvas
+// An editor under a root control of its own, without a window, over a 1000 x 400 field.
+struct Rig
 {
-    FontedCanvas() : Canvas(kColumns, kRows)
+    Rig()
     {
+        root.SetA(NControl::kDesktop, true);
+        editor.FieldRect = NRectT<int>(0, 0, kColumns - 1, kRows - 1);
+    }
+    ~Rig() { delete &editor; }
+    Rig(Rig const&) = delete;
+    Rig& operator=(Rig const&) = delete;
+    NControl root;
+    NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
+};
+
+// The software drawer into a 1000 x 400 bitmap: "shape" and blue as the standard colours, the
+// system's Roboto as the font when asked for, so labels are real text.
+class Canvas : public NDrawerToNBitmap
+{
+public:
+    explicit Canvas(bool withFont = false)
+        : NDrawerToNBitmap(&bitmap), bitmap(NVector2DT<int>(kColumns, kRows)), hasFont(withFont)
+    {
+        bitmap.Fill(NColor(20, 40, 60, 255));
+        if (!hasFont)
+            return;
         NFont::Init();
         std::ifstream file("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf", std::ios::binary);
         std::vector<char> const bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         NMemoryStream stream;
         stream.Write(bytes.data(), (long long)bytes.size());
         stream.Seek(0, NStream::FromBeginning);
-        style.font.LoadFile(stream, 0, 0, 14, 0);
+        font.LoadFile(stream, 0, 0, 14, 0);
     }
-    ~FontedCanvas()
+    ~Canvas() override
     {
-        style.font.Clear();
+        if (!hasFont)
+            return;
+        font.Clear();
         NFont::Close();
     }
+    NColor GetColor(NStdColor::Enum c) override
+    {
+        return int(c) == 4 ? NColor(40, 80, 255, 255) : NColor(200, 120, 40, 255);
+    }
+    NFont& GetFont(NStdFont::Enum) override { return font; }
+    int ConvertStandardX(int v) override { return v; }
+    int ConvertStandardY(int v) override { return v; }
+
+    NBitmap bitmap;
+    NFont font;
+    bool hasFont;
+};
+
+// Draws nothing: what the graph itself costs.
+class SilentDrawer : public NDrawer
+{
+public:
+    NRectT<int> GetClipRect() const override { return clip; }
+    void SetClipRect(NRectT<int> const& r) override { clip = r; }
+    void PaintHorizontalPolyLine(NPolygonT<NVector2DT<double>>&, NLineParams const&, NVector2DT<int> const&) override {}
+    void PaintHorizontalGraph(NPolygonT<NVector2DT<double>>&, int, NGraphColors&, NColorOp::Enum,
+                              NVector2DT<int> const&) override
+    {
+    }
+    NRectT<int> clip{0, 0, kColumns - 1, kRows - 1};
 };
 
 void BM_HarmonicsBarGraph256(benchmark::State& state)
 {
-    FontedCanvas canvas;
-    Rig rig(NRectT<int>(0, 0, kColumns - 1, kRows - 1));
+    Canvas canvas(true);
+    Rig rig;
     std::vector<float> values(256);
     for (int i = 0; i < 256; ++i)
         values[size_t(i)] = float(1.0 / (i + 1));
@@ -58,7 +110,7 @@ void BM_HarmonicsBarGraph256(benchmark::State& state)
     rig.editor.AddGraph(graph, 0);
     for (auto _ : state)
     {
-        graph.Paint(rig.editor, canvas.drawer);
+        graph.Paint(rig.editor, canvas);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -70,7 +122,7 @@ BENCHMARK(BM_HarmonicsBarGraph256)->Arg(3)->Arg(1)->Unit(benchmark::kMicrosecond
 template <class Drawer>
 void PaintSteps(benchmark::State& state, Drawer& drawer)
 {
-    Rig rig(NRectT<int>(0, 0, kColumns - 1, kRows - 1));
+    Rig rig;
     NOscillator oscillator;
     oscillator.settings.StepItemCount = 32;
     for (int i = 0; i < 32; ++i)
@@ -96,8 +148,8 @@ void PaintSteps(benchmark::State& state, Drawer& drawer)
 
 void BM_StepSequencerGraph32(benchmark::State& state)
 {
-    Canvas canvas(kColumns, kRows);
-    PaintSteps(state, canvas.drawer);
+    Canvas canvas;
+    PaintSteps(state, canvas);
 }
 // 0: bars; 1: the oscillator's rendered step shape.
 BENCHMARK(BM_StepSequencerGraph32)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -105,7 +157,7 @@ BENCHMARK(BM_StepSequencerGraph32)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 // The oscillator's rendering and the curve alone, with a drawer that draws nothing.
 void BM_StepSequencerGraph32RenderOnly(benchmark::State& state)
 {
-    grapheditortest::SilentDrawer drawer(NRectT<int>(0, 0, kColumns - 1, kRows - 1));
+    SilentDrawer drawer;
     PaintSteps(state, drawer);
 }
 BENCHMARK(BM_StepSequencerGraph32RenderOnly)->Arg(1)->Unit(benchmark::kMicrosecond);
