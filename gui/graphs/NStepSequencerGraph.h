@@ -27,7 +27,12 @@ public:
     void SetItem(int index, double value);
 
     // ---- what the bar-graph template asks of its base ----
-    int GetItemCount() const { return count != nullptr ? int(*count) : 0; }
+    // A stored count beyond the 32 steps shows (and edits) the 32 there are.
+    int GetItemCount() const
+    {
+        int const n = count != nullptr ? int(*count) : 0;
+        return n < NOscillator::kMaxSteps ? n : NOscillator::kMaxSteps;
+    }
     double GetItem(int index) const { return (*values)[index]; }
     // The plot's index extent is the field's width less one; bars do not share columns.
     static constexpr int kIndexExtentShrink = 1;

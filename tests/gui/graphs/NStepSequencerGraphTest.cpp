@@ -373,6 +373,21 @@ TEST_F(StepSequencerGraph, AContactBeyondTheSixteenRecordsIsIgnored)
         EXPECT_EQ(p.leftDown + p.rightDown, 0);
 }
 
+TEST_F(StepSequencerGraph, ACountBeyondThirtyTwoStepsShowsAndEditsTheThirtyTwo)
+{
+    // A stored count past the steps the owner holds must not read or write past them.
+    count = 1000;
+    editor.FieldRect = NRectT<int>(0, 0, 321, 200);
+    Recorder drawer(style);
+    graph.Paint(editor, drawer);
+    EXPECT_EQ(drawer.fills.size(), 32u);
+    // The pointer's step counts 32 over the field: the last column is step 31.
+    EXPECT_EQ(Send(E::kLeftDown, 320, Row(0.75), E::kLeft), 1);
+    EXPECT_NEAR(steps[31], 0.5, 1e-6);
+    graph.Default(editor, 40);
+    EXPECT_EQ(changes.items, std::vector<int>{31});
+}
+
 std::string Text(NStringT<60> const& s)
 {
     return Narrow(s);
