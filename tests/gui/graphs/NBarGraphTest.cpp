@@ -548,6 +548,7 @@ TEST(HarmonicsBarGraphPicture, ThirtyTwoBarsInAGraphEditorEqualTheGolden)
     NInstallBuiltInStylePackage();
     NRegisterContentPainter();
     std::string picture;
+    NRectT<int> field;
     tooltest::TempFolder folder("zn_harmonics_bars");
     {
         guitest::ScriptedWindowManager wm(true);
@@ -576,6 +577,7 @@ TEST(HarmonicsBarGraphPicture, ThirtyTwoBarsInAGraphEditorEqualTheGolden)
         picture = folder.File("harmonics_bars.png");
         NWindowSystemCocoa::Find(*window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
         EXPECT_EQ(graph.labelRenders, 6);
+        field = editor->FieldRect;
         window->Hide();
         window.reset();
         NEventProcessor::Global.ExecuteEvents();
@@ -591,5 +593,30 @@ im = Image.open(ours).convert('RGBA')
                             {picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/harmonics_bars.png",
                              update != nullptr && std::string(update) == "1" ? "1" : "0"});
     EXPECT_EQ(check.status, 0) << check.output;
+    // Independently of the golden: near the plot's top only the octave columns carry the
+    // accent (bluer than the ground), and bar k + 1 stands 1 / (k + 1) of the plot high.
+    tooltest::ToolResult const look =
+        tooltest::RunPython(R"(import sys
+import numpy as np
+from PIL import Image
+img = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)
+left, top, right, bottom = [int(v) for v in sys.argv[2:6]]
+per = (right - left - 2) / 32.0
+ground = img[top + 3, left + 1 + int(2.5 * per)]
+accented = [i for i in range(32) if img[top + 3, left + 1 + int((i + 0.5) * per)][2] > ground[2] + 20]
+if accented != [0, 1, 3, 7, 15, 31]:
+    print('accented columns', accented); sys.exit(1)
+h = bottom - top - 1
+for k in (2, 4, 5):
+    x = left + 1 + int((k + 0.5) * per)
+    col = img[top + 1:bottom, x]
+    filled = int((np.abs(col - ground).sum(axis=1) > 30).sum())
+    if abs(filled - h / (k + 1)) > 2:
+        print('bar', k, 'is', filled, 'high, want', h / (k + 1)); sys.exit(1)
+print('ok')
+)",
+                            {picture, std::to_string(field.left), std::to_string(field.top),
+                             std::to_string(field.right), std::to_string(field.bottom)});
+    EXPECT_EQ(look.status, 0) << look.output;
 }
 } // namespace
