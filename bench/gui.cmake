@@ -114,6 +114,8 @@ zn_add_bench(zn_bench_gui_function_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_function
 zn_add_bench(zn_bench_gui_graph_intervals ${CMAKE_CURRENT_LIST_DIR}/gui_graph_intervals.cpp)
 # bar meter: one frame of 8 lanes, solid and divided bars
 zn_add_bench(zn_bench_gui_bar_meter ${CMAKE_CURRENT_LIST_DIR}/gui_bar_meter.cpp)
+# bar graphs: the harmonics graph painted with 256 bars, the step sequencer graph at 32 steps as bars and with its oscillator
+zn_add_bench(zn_bench_gui_bar_graph ${CMAKE_CURRENT_LIST_DIR}/gui_bar_graph.cpp)
 # graph editor: a 1000 x 400 paint of labels and grid, and with four curves of 1000 points
 zn_add_bench(zn_bench_gui_graphs_editor ${CMAKE_CURRENT_LIST_DIR}/gui_graphs_editor.cpp)
 # order editor: NOrder12 encode and decode, a 12-tile paint

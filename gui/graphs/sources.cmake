@@ -78,6 +78,7 @@ list(APPEND ZN_AREA_SOURCES
 )
 # the bar graphs: harmonics and steps
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBarGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraph.cpp
 )
 # the oscillator's advanced settings window

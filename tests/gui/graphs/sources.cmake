@@ -46,6 +46,12 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadXvfbTest.cpp
 )
+# the bar graphs: harmonics and steps
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBarGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBarGraphXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraphTest.cpp
+)
 # the envelope graph: model, hit tests, gestures and painting
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphTest.cpp
