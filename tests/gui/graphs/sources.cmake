@@ -71,3 +71,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzerTest.cpp
 )
+# the oscillator's advanced settings window
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorAdvancedTest.cpp)
