@@ -137,3 +137,6 @@ zn_add_bench(zn_bench_gui_envelope_presets ${CMAKE_CURRENT_LIST_DIR}/gui_envelop
 zn_add_bench(zn_bench_gui_envelope_csv ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_csv.cpp)
 # the audio level analyser on 60 s of audio at two details
 zn_add_bench(zn_bench_gui_level_analyser ${CMAKE_CURRENT_LIST_DIR}/gui_level_analyser.cpp)
+# oscillator advanced settings window: built, laid out and first painted, base and textured style
+zn_add_bench(zn_bench_gui_oscillator_advanced ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_advanced.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
