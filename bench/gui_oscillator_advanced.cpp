@@ -19,7 +19,9 @@
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
-#include "tests/support/NBuiltInStylePackage.h"
+
+// The compiled-in style package of the tests, built into the benchmark program.
+void NInstallBuiltInStylePackage();
 
 namespace
 {
