@@ -412,11 +412,9 @@ void NOscillatorEditorAdvanced::BuildTransformations()
         editor->AddUserCaptionButton(enable);
         this->*c.field = editor;
     }
+    transformationsPanel->SetA(kCollapsable, true);
     if (!s.TransformEnable && !s.AmplitudeTransformEnable)
-    {
-        transformationsPanel->SetA(kCollapsable, true);
         transformationsPanel->SetCollapsed(NTypeStorage<char, char>(char(1)));
-    }
 }
 
 void NOscillatorEditorAdvanced::Render()

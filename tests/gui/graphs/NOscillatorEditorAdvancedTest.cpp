@@ -140,10 +140,12 @@ protected:
     {
         window.reset();
         window = std::make_unique<NOscillatorEditorAdvanced>(*osc, *editor);
+        changes.count = 0;
         window->OnChange.Add(&changes, &Counter::OnNotify);
         window->Show();
         Beat();
-        changes.count = 0;
+        // Opening changes nothing: no change of the window reaches its owner.
+        EXPECT_EQ(changes.count, 0);
         return *window;
     }
     // The next file window goes to the folder and picks the file, or cancels without one.
@@ -649,4 +651,30 @@ TEST_F(OscillatorEditorAdvancedTest, APresetRoundTripsTheAdvancedSettingsAndLeav
     EXPECT_THROW(w.LoadPreset(preset, &w), NException);
     EXPECT_EQ(e.Phase, -0.5);
     EXPECT_EQ(Sample(*osc), current);
+}
+
+TEST_F(OscillatorEditorAdvancedTest, APresetStoredInTheWindowsStoreLoadsBackThroughIt)
+{
+    NOscillator::ParameterSetNormal& e = osc->edited;
+    e.Phase = 0.375;
+    e.PostAdd = -0.25;
+    osc->settings.Fundamental = 0.75;
+    NOscillatorEditorAdvanced& w = Open();
+    w.presetManager.AddNamedPreset(w, Text("Stored"), 0, 1);
+    EXPECT_TRUE(std::filesystem::exists(user + "/NOscillator_AdvancedSettings.presets"));
+    e.Phase = 0.0;
+    e.PostAdd = 0.0;
+    osc->settings.Fundamental = 1.0;
+    w.presetManager.LoadXML();
+    NPointerList<NXmlItem, 0> presets;
+    w.presetManager.GetPresetList(w.presetManager.Root, presets, 0);
+    NXmlItem* stored = nullptr;
+    for (int i = 0; i < presets.GetCount(); ++i)
+        if (Utf8(presets[i]->GetAttribute("name", NStringT<60>())) == "Stored")
+            stored = presets[i];
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(w.presetManager.LoadPreset(*stored, &w));
+    EXPECT_EQ(e.Phase, 0.375);
+    EXPECT_EQ(e.PostAdd, -0.25);
+    EXPECT_EQ(osc->settings.Fundamental, 0.75);
 }
