@@ -678,3 +678,29 @@ TEST_F(OscillatorEditorAdvancedTest, APresetStoredInTheWindowsStoreLoadsBackThro
     EXPECT_EQ(e.PostAdd, -0.25);
     EXPECT_EQ(osc->settings.Fundamental, 0.75);
 }
+
+// The window state is the window's: restoring an old one must not set the oscillator's
+// settings behind the change path.
+TEST_F(OscillatorEditorAdvancedTest, TheWindowStateCarriesNoOscillatorSetting)
+{
+    NOscillator::ParameterSetNormal& e = osc->edited;
+    e.Phase = 0.5;
+    e.PostScale = 3.0;
+    e.PostWrap = true;
+    e.PostEnable = true;
+    osc->Normalize = false;
+    NOscillatorEditorAdvanced& w = Open();
+    NXmlItem state;
+    w.SaveState(state);
+    e.Phase = -0.5;
+    e.PostScale = 0.5;
+    e.PostWrap = false;
+    e.PostEnable = false;
+    osc->Normalize = true;
+    w.LoadState(state);
+    EXPECT_EQ(e.Phase, -0.5);
+    EXPECT_EQ(e.PostScale, 0.5);
+    EXPECT_FALSE(e.PostWrap);
+    EXPECT_FALSE(e.PostEnable);
+    EXPECT_TRUE(osc->Normalize);
+}
