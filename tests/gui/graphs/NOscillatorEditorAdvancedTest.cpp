@@ -130,6 +130,9 @@ protected:
     }
     void TearDown() override
     {
+        // Other windows of the same name must not open on this test's folder.
+        if (!dialogStateFile.empty())
+            std::filesystem::remove(dialogStateFile);
         window.reset();
         Beat();
         desk.reset();
@@ -182,6 +185,7 @@ protected:
         NXmlItem state;
         state.name = Text("ControlState");
         state.SetAttribute(NStringAndHashT<24>("RootPath"), NVariant(Text(desk->root)));
+        dialogStateFile = Utf8(probe.GetStateFileName());
         state.SaveNBX(probe.GetStateFileName(), 1);
     }
     std::string Wav(std::string const& name) const
@@ -195,7 +199,7 @@ protected:
     NOscillator* osc = nullptr;
     std::unique_ptr<NOscillatorEditorAdvanced> window;
     Counter changes;
-    std::string dialogIdentifier, dialogCaption;
+    std::string dialogIdentifier, dialogCaption, dialogStateFile;
 };
 } // namespace
 
