@@ -86,56 +86,21 @@ struct OpenEditor : benchproduct::OpenEditor
     }
 };
 
-double Dpi(benchmark::State const& state)
-{
-    return double(state.range(0));
-}
-
 void BM_EditorFirstFrame(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        {
-            auto editor = std::make_unique<OpenEditor>(Dpi(state));
-            if (!editor->ok)
-            {
-                state.SkipWithError("the editor did not open");
-                break;
-            }
-            state.ResumeTiming();
-            editor->Paint();
-            state.PauseTiming();
-            state.counters["controls"] =
-                double(static_cast<NAudioPlugin::NCustomEditor*>(editor->product->editor)->placements.size());
-            state.counters["width"] = editor->picture.GetWidth();
-        }
-        state.ResumeTiming();
-    }
+    benchproduct::FirstFrame<OpenEditor>(state);
 }
 BENCHMARK(BM_EditorFirstFrame)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_EditorSteadyFrame(benchmark::State& state)
 {
-    OpenEditor editor(Dpi(state));
-    if (!editor.ok)
-    {
-        state.SkipWithError("the editor did not open");
-        return;
-    }
-    editor.Paint();
-    for (auto _ : state)
-    {
-        editor.product->editor->Invalidate();
-        editor.Paint();
-    }
-    state.counters["width"] = editor.picture.GetWidth();
+    benchproduct::SteadyFrame<OpenEditor>(state);
 }
 BENCHMARK(BM_EditorSteadyFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_EditorKnobDragStep(benchmark::State& state)
 {
-    OpenEditor editor(Dpi(state));
+    OpenEditor editor(double(state.range(0)));
     if (!editor.ok)
     {
         state.SkipWithError("the editor did not open");

@@ -22,50 +22,15 @@ struct OpenEditor : benchproduct::OpenEditor
     }
 };
 
-double Dpi(benchmark::State const& state)
-{
-    return double(state.range(0));
-}
-
 void BM_ProductEditorFirstFrame(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        {
-            auto editor = std::make_unique<OpenEditor>(Dpi(state));
-            if (!editor->ok)
-            {
-                state.SkipWithError("the editor did not open");
-                break;
-            }
-            state.ResumeTiming();
-            editor->Paint();
-            state.PauseTiming();
-            state.counters["controls"] =
-                double(static_cast<NAudioPlugin::NCustomEditor*>(editor->product->editor)->placements.size());
-            state.counters["width"] = editor->picture.GetWidth();
-        }
-        state.ResumeTiming();
-    }
+    benchproduct::FirstFrame<OpenEditor>(state);
 }
 BENCHMARK(BM_ProductEditorFirstFrame)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ProductEditorSteadyFrame(benchmark::State& state)
 {
-    OpenEditor editor(Dpi(state));
-    if (!editor.ok)
-    {
-        state.SkipWithError("the editor did not open");
-        return;
-    }
-    editor.Paint();
-    for (auto _ : state)
-    {
-        editor.product->editor->Invalidate();
-        editor.Paint();
-    }
-    state.counters["width"] = editor.picture.GetWidth();
+    benchproduct::SteadyFrame<OpenEditor>(state);
 }
 BENCHMARK(BM_ProductEditorSteadyFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,8 @@
 // the editor benchmarks: the library started as a host starts it, the product made from the
 // given documents, the editor shown and painted on demand. Run with ZN_SOURCE_DIR set to the
 // checkout.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
+#include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomEditorStart.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "hosts/test/NTestHost.h"
@@ -126,4 +129,48 @@ public:
     NBitmap picture;
     bool ok = false;
 };
+// The first frame of a fresh editor at the DPI factor of the benchmark's argument; the
+// editor is built outside the timing.
+template <class Editor>
+void FirstFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            auto editor = std::make_unique<Editor>(double(state.range(0)));
+            if (!editor->ok)
+            {
+                state.SkipWithError("the editor did not open");
+                break;
+            }
+            state.ResumeTiming();
+            editor->Paint();
+            state.PauseTiming();
+            state.counters["controls"] =
+                double(static_cast<NAudioPlugin::NCustomEditor*>(editor->product->editor)->placements.size());
+            state.counters["width"] = editor->picture.GetWidth();
+        }
+        state.ResumeTiming();
+    }
+}
+
+// A whole repaint of an open editor.
+template <class Editor>
+void SteadyFrame(benchmark::State& state)
+{
+    Editor editor(double(state.range(0)));
+    if (!editor.ok)
+    {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    editor.Paint();
+    for (auto _ : state)
+    {
+        editor.product->editor->Invalidate();
+        editor.Paint();
+    }
+    state.counters["width"] = editor.picture.GetWidth();
+}
 } // namespace benchproduct
