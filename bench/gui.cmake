@@ -142,3 +142,6 @@ zn_add_bench(zn_bench_gui_level_analyser ${CMAKE_CURRENT_LIST_DIR}/gui_level_ana
 # harmonics generator window: opening it (build, layout, first paint) with and without a 10-s sample; the analysis of
 # a 10-s sample on the GUI thread at 1, 16 and 256 averaged periods
 zn_add_bench(zn_bench_gui_oscillator_generator ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_generator.cpp)
+# oscillator advanced settings window: built, laid out and first painted, base and textured style
+zn_add_bench(zn_bench_gui_oscillator_advanced ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_advanced.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)

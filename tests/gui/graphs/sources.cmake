@@ -79,3 +79,5 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the harmonics generator window
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorHarmonicsGeneratorTest.cpp)
+# the oscillator's advanced settings window
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorAdvancedTest.cpp)
