@@ -45,10 +45,10 @@ double NOscillatorTransformation::ProcessSamples(NOscillatorInterpolator const& 
     float positions[kChunk];
     float amounts[kChunk];
     const bool constant = std::fabs(amountIncrement) < 1e-10;
-    // A constant amount is clamped like a ramp: out-of-range amounts drive positions outside
-    // the period and exponents beyond the table's sense.
+    // A constant amount is passed on as it stands, outside 0..1 too (the read-out masks every
+    // position into the period); only a ramp's amounts are limited to 0..1.
     if (constant)
-        amounts[0] = ClampAmount(amount);
+        amounts[0] = static_cast<float>(amount);
     for (auto const [done, n] : NBlockPieces::Of(count, kChunk))
     {
         phase = NOsc_GeneratePositions(positions, phase, increment, n);

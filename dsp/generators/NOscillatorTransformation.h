@@ -16,7 +16,7 @@ public:
 
     // Phase-range read-out for the viewer: count values from phase by increment (fractions of a
     // period, wrapping at 1) with an amount ramp (each clamped to 0..1); a ramp below 1e-10 per
-    // element uses one amount, also clamped to 0..1. Returns the phase after the last value.
+    // element uses one amount as it stands, unclamped. Returns the phase after the last value.
     static double ProcessSamples(NOscillatorInterpolator const& interpolator, int kind, float* out, double phase,
                                  double increment, double amount, double amountIncrement, int count, char cubic);
 };
