@@ -81,7 +81,7 @@ void NOscillatorEditor::DrawMenuIcon(int shape, NControl& styleSource)
     double const half = (h & ~1) * 0.5;
     NColor fill = c;
     fill.a = uint8_t((64 * (int(c.a) + 1)) / 256);
-    NPolygonT<NVector2DT<double> > outline;
+    NPolygonT<NVector2DT<double>> outline;
     outline.SetCount(w + 2);
     outline[0] = NVector2DT<double>(0.0, centre - half * table[NOscillator::kPoints - 1]);
     for (int x = 0; x < w; ++x)
@@ -89,8 +89,7 @@ void NOscillatorEditor::DrawMenuIcon(int shape, NControl& styleSource)
         int const index = int(std::lround(double(x) * NOscillator::kPoints / w)) & (NOscillator::kPoints - 1);
         double const y = centre - half * table[index];
         int const row = int(std::lround(y));
-        drawer.FillRectangle(NRectT<int>(x, std::min(centre, row), x, std::max(row, centre)), fill,
-                             NColorOp::Overlay);
+        drawer.FillRectangle(NRectT<int>(x, std::min(centre, row), x, std::max(row, centre)), fill, NColorOp::Overlay);
         outline[x + 1] = NVector2DT<double>(double(x), y);
     }
     outline[w + 1] = NVector2DT<double>(double(w), centre - half * table[0]);

@@ -88,7 +88,8 @@ void NOscillatorEditor::CreateGeneratorEditor(NControl&, char compact)
     // The values edit the oscillator's fields in place.
     shapeValue = std::make_unique<NValueSignalGeneratorShape>(NTypeStorage<double, double>(&osc.edited.Shape));
     shapeValue->defaultValue = NOscillator::Default;
-    customDepthValue = std::make_unique<NValuePercents>(NTypeStorage<double, double>(&osc.edited.EnvelopeDepth), 0.0, 1.0);
+    customDepthValue =
+        std::make_unique<NValuePercents>(NTypeStorage<double, double>(&osc.edited.EnvelopeDepth), 0.0, 1.0);
     stepDepthValue = std::make_unique<NValuePercents>(NTypeStorage<double, double>(&osc.edited.StepDepth), 0.0, 1.0);
     smoothValue = std::make_unique<NValuePercents>(NTypeStorage<double, double>(&osc.edited.Smoothness), 0.0, 1.0);
     for (NValuePercents* v : {customDepthValue.get(), stepDepthValue.get(), smoothValue.get()})
@@ -188,8 +189,8 @@ void NOscillatorEditor::CreateGeneratorEditor(NControl&, char compact)
     customKnob =
         customPanel->CreateKnob(NStringT<60>("CustomShapeDepth"), NStringT<60>("Custom"), customDepthValue.get(), 0);
     customPanel->SetClientLayout(customKnob);
-    customKnob->SetHelpMessage(
-        NStringT<60>("<name>Custom</name> controls the amount of the custom shape that is blended into the main shape."));
+    customKnob->SetHelpMessage(NStringT<60>(
+        "<name>Custom</name> controls the amount of the custom shape that is blended into the main shape."));
     editEnvelopeButton = new NOscillatorEditorDocButton(*customPanel, NStringT<60>("edit"),
                                                         NContent("Edit", NStdIcon::kGraph, NSide::kLeft));
     editEnvelopeButton->SetHelpMessage(

@@ -33,7 +33,7 @@ public:
     NOscillator* oscillator;
     NVector2DT<int> pressPos;
     uint8_t dragging = 0;
-    NPolygonT<NVector2DT<double> > points;
+    NPolygonT<NVector2DT<double>> points;
     double* phase = nullptr;
     int32_t transformType = 0;
     double transformAmount = 0.0;

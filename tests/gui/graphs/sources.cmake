@@ -71,3 +71,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzerTest.cpp
 )
+# the oscillator editor and its viewer
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorViewerTest.cpp
+)
