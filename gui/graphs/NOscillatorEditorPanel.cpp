@@ -147,8 +147,8 @@ void NOscillatorEditor::CreateGeneratorEditor(NControl&, char compact)
     auto* const shapeButtons = new NLayoutBottom(*shapePanel);
     shapeKnob = shapePanel->CreateKnob(NStringT<60>("Shape"), NStringT<60>("Shape"), shapeValue.get(), 0);
     shapeKnob->layoutPlacement = uint8_t(NAlignment::kCenterTop);
+    // A click on the shape knob drags; its double click opens the shape menu.
     shapeKnob->SetFlag(NControlValue::kTextClick, false);
-    shapeKnob->SetDragFlag(0, false);
     shapePanel->SetClientLayout(shapeKnob);
     shapeKnob->SetHelpMessage(NStringT<60>(
         "<name>Shape</name> controls the main shape used by the signal generator. There are several predefined "

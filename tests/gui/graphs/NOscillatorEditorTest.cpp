@@ -25,6 +25,7 @@
 #include "gui/lists/NMenu.h"
 #include "gui/styles/NWindows.h"
 #include "gui/widgets/NButton.h"
+#include "gui/widgets/NKnob.h"
 #include "system/module/NGlobals.h"
 #include "tests/gui/graphs/NOscillatorEditorTestDesk.h"
 
@@ -95,8 +96,8 @@ void ShapeButtonsSetTheirIndices(Desk& d)
 
 void MenuChoosesRectangleAndKeepsItsIcons(Desk& d)
 {
-    NOnNotifyParams none;
-    d.editor->OnContextMenu(none);
+    // A double click on the shape knob opens the menu.
+    d.editor->shapeKnob->OnLeftDoubleClick.ExecuteImmediately(NOnClickParams(d.editor->shapeKnob, NVector2DT<int>()));
     NMenu* const menu = d.editor->shapeMenu;
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Utf8(menu->id), "SignalTypeMenu");
@@ -113,8 +114,8 @@ void MenuChoosesRectangleAndKeepsItsIcons(Desk& d)
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(d.editor->oscillator->edited.Shape, 11.0);
     EXPECT_EQ(d.editor->shapeValue->GetValue(), 11.0);
-    // The second opening builds a new menu over the same 16 pictures.
-    d.editor->OnContextMenu(none);
+    // The second opening (a plain right click on the viewer) builds a new menu over the same 16 pictures.
+    d.editor->viewer->OnRightClick.ExecuteImmediately(NOnClickParams(d.editor->viewer, NVector2DT<int>(10, 10)));
     ASSERT_NE(d.editor->shapeMenu, nullptr);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(d.editor->menuIcons[i].get(), first[i]) << i;
@@ -124,8 +125,7 @@ void CommandRightClickResetsThePhase(Desk& d)
 {
     d.editor->oscillator->edited.Phase = 0.4;
     d.wm.system.buttons = E::kCommand;
-    NOnNotifyParams none;
-    d.editor->OnContextMenu(none);
+    d.editor->viewer->OnRightClick.ExecuteImmediately(NOnClickParams(d.editor->viewer, NVector2DT<int>(10, 10)));
     d.wm.system.buttons = 0;
     EXPECT_EQ(d.editor->oscillator->edited.Phase, 0.0);
     EXPECT_EQ(d.editor->shapeMenu, nullptr) << "no menu opens";
@@ -336,6 +336,14 @@ TEST(OscillatorEditor, ResizableBothWaysWithHelp)
     EXPECT_TRUE(d.editor->HasHelpInfo());
     EXPECT_EQ(d.editor->viewer->DetectResizability(), 3);
     EXPECT_FALSE(d.editor->viewer->HasHelpInfo());
+    // The shape buttons' masks come from the embedded streams, drawn at double resolution.
+    for (NAlphaMask const* mask :
+         {&d.editor->sineMask, &d.editor->triangleMask, &d.editor->rectMask, &d.editor->sawMask})
+    {
+        EXPECT_EQ(mask->GetWidth(), 32);
+        EXPECT_EQ(mask->GetHeight(), 20);
+        EXPECT_EQ(mask->resolutionFactor, 2);
+    }
 }
 
 TEST(OscillatorEditor, HelpAppendsTheSignalGeneratorText)
@@ -408,6 +416,10 @@ TEST(OscillatorEditor, DocumentationCoversTheSubWindowsUnlessSwitchedOff)
             d.window->GenerateDoc(context, NStringT<60>(), 0, 0);
             for (char const* id : subWindows)
                 EXPECT_EQ(Occurrences(context, id), r.expected) << id << " with " << r.enable;
+            // The harmonics panel is documented from the Normal mode the window shows.
+            std::string const text(reinterpret_cast<char const*>(page.GetData()), size_t(page.GetSize()));
+            EXPECT_NE(text.find("Harmonics mode"), std::string::npos) << r.enable;
+            EXPECT_NE(text.find("Normal mode"), std::string::npos) << r.enable;
             // The pass leaves the oscillator in Normal mode.
             EXPECT_EQ(d.editor->oscillator->mode, NOscillatorMode::kNormal);
         }
