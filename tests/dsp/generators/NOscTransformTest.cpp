@@ -307,20 +307,32 @@ TEST(NOscTransformProcessors, EndPointsAndNeutralAmounts)
     EXPECT_NEAR(pwm(0.3f, 0.0f), 1.0 - std::pow(0.7, 8.0), 1e-6);
 }
 
-TEST(NOscillatorTransformation, ViewerReadoutClampsAConstantAmount)
+TEST(NOscillatorTransformation, ViewerReadoutPassesAConstantAmountAsItStands)
 {
-    // Regression: a constant amount outside 0..1 went unclamped into the transforms.
+    // A constant amount is used unclamped, as every sample's amount (shift 30); it used to be
+    // clamped to 0..1 first, so 7.5 read as 1.
     NOscTestTable table(NOscTestShape);
     auto in = Interp(table);
-    const int n = 300;
-    std::vector<float> high(n), one(n), ramp(n), plain(n);
+    const int n = 200;
+    std::vector<float> high(n), one(n), direct(n), positions(n), ramp(n), plain(n);
+    NOsc_GeneratePositions(positions.data(), 0.0, 1.0 / n, n);
+    int differing = 0;
     for (int kind = 1; kind < 30; ++kind)
     {
+        NOscillatorTransformation::ProcessSamples(in, kind, high.data(), 0.0, 1.0 / n, 0.75, 0.0, n, 0);
+        const float a = 0.75f;
+        NOscillatorTransformation::ProcessSamplesByIndices(in, kind, direct.data(), positions.data(), &a, 30, n, 0);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(high[i], direct[i]) << kind;
         NOscillatorTransformation::ProcessSamples(in, kind, high.data(), 0.0, 1.0 / n, 7.5, 0.0, n, 0);
+        const float big = 7.5f;
+        NOscillatorTransformation::ProcessSamplesByIndices(in, kind, direct.data(), positions.data(), &big, 30, n, 0);
         NOscillatorTransformation::ProcessSamples(in, kind, one.data(), 0.0, 1.0 / n, 1.0, 0.0, n, 0);
         for (int i = 0; i < n; ++i)
-            ASSERT_EQ(high[i], one[i]) << kind;
+            ASSERT_EQ(high[i], direct[i]) << kind;
+        differing += high != one ? 1 : 0;
     }
+    EXPECT_GT(differing, 10);
     // Kind 0 is the plain run; a ramp of amounts gives the per-element transform.
     const double end = NOscillatorTransformation::ProcessSamples(in, 0, plain.data(), 0.25, 1.0 / n, 0, 0, n, 0);
     EXPECT_NEAR(end, 0.25, 1e-6);
