@@ -145,3 +145,5 @@ zn_add_bench(zn_bench_gui_oscillator_generator ${CMAKE_CURRENT_LIST_DIR}/gui_osc
 # oscillator advanced settings window: built, laid out and first painted, base and textured style
 zn_add_bench(zn_bench_gui_oscillator_advanced ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_advanced.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# oscillator editor: a viewer paint at 400 x 170; opening the editor (build, layout, first paint) in both modes
+zn_add_bench(zn_bench_gui_oscillator_editor ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_editor.cpp)

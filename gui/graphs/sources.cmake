@@ -94,3 +94,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditor.cpp
 )
+# the oscillator editor's control tree and its shape menu, help and documentation
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorPanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorMenu.cpp
+)

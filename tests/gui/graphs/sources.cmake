@@ -81,3 +81,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorHarmonicsGeneratorTest.cpp)
 # the oscillator's advanced settings window
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorAdvancedTest.cpp)
+# the oscillator editor and its viewer
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorViewerTest.cpp
+)
