@@ -96,6 +96,9 @@ NStepSequencerEditor::NStepSequencerEditor(NControl& parent_, NStringT<60> const
     // 1. The window.
     MakeWindow(parent_.IsDesktop() ? nullptr : &parent_, title, 0, NVector2DT<int>(0, 0), NVector2DT<int>(1, 1), 0);
     SetCaptionType(NCaptionType::kNormal);
+    // The knobs and type buttons show the owner's data: a saved window state must not
+    // write another owner's count or quantisation back at the next opening.
+    SetB(kSaveSubControlState, false);
 
     // 2. The count was brought into 2..32 by its value (written back to the owner).
     xAxis.Initialize(0, 10, 1);

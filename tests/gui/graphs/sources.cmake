@@ -71,3 +71,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzerTest.cpp
 )
+# the step sequencer window, the custom shape editor and the envelope menu's step fill
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeStepFillTest.cpp
+)
