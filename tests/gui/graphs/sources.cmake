@@ -75,4 +75,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeStepFillTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditorTest.cpp
 )
