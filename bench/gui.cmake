@@ -137,7 +137,7 @@ zn_add_bench(zn_bench_gui_envelope_presets ${CMAKE_CURRENT_LIST_DIR}/gui_envelop
 zn_add_bench(zn_bench_gui_envelope_csv ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_csv.cpp)
 # the audio level analyser on 60 s of audio at two details
 zn_add_bench(zn_bench_gui_level_analyser ${CMAKE_CURRENT_LIST_DIR}/gui_level_analyser.cpp)
-# step sequencer window: opening it (build, show, first paint) on an oscillator editor and alone
+# step sequencer window: opening it (build, show, first paint) on an oscillator editor and alone; the build alone
 zn_add_bench(zn_bench_gui_step_sequencer ${CMAKE_CURRENT_LIST_DIR}/gui_step_sequencer.cpp
              ${PROJECT_SOURCE_DIR}/tests/gui/widgets/NWidgetGallery.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)

@@ -1,6 +1,7 @@
 // Opening the step sequencer window on the headless window system in the base style over the
 // built-in package: the window built (37 drawn type icons, knobs, graph editor, presets), shown
-// and painted once, then destroyed; on an oscillator editor and alone (the envelope's fill).
+// and painted once, then destroyed; on an oscillator editor and alone (the envelope's fill),
+// and the build alone.
 // Until the step graph paints, the field is the editor's grid and labels.
 #include <benchmark/benchmark.h>
 
@@ -88,4 +89,17 @@ void BM_StepWindowOpenAlone(benchmark::State& state)
     state.counters["width"] = width;
 }
 BENCHMARK(BM_StepWindowOpenAlone)->Unit(benchmark::kMillisecond);
+
+// The build alone, without showing: the icons, controls and layouts, against the window
+// system's share of an opening (a renderer per window).
+void BM_StepWindowBuildOnlyWithOscillator(benchmark::State& state)
+{
+    Desk desk;
+    for (auto _ : state)
+    {
+        auto window = std::make_unique<NOscillatorStepSequencerEditor>(*desk.oscillatorEditor);
+        benchmark::DoNotOptimize(window->typeIcons[36].get());
+    }
+}
+BENCHMARK(BM_StepWindowBuildOnlyWithOscillator)->Unit(benchmark::kMillisecond);
 } // namespace
