@@ -8,6 +8,7 @@
 // which rewrites tests/gui/graphs/pictures/step_sequencer_window.png; look at it first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -22,9 +23,12 @@
 #include "base/xml/NXmlItem.h"
 #include "dsp/generators/NOscillator.h"
 #include "graphics/NBitmap.h"
+#include "graphics/NDrawerToNBitmap.h"
+#include "graphics/NDrawerUsingStyle.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NGridLayout.h"
+#include "gui/core/NStyle.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/graphs/NOscillatorEditor.h"
 #include "gui/graphs/NStepSequencerEditor.h"
@@ -256,6 +260,84 @@ TEST_F(StepSequencerEditorTest,
         EXPECT_EQ(base->stateStorage, reinterpret_cast<char*>(&oscillator->settings.StepBaseLowest));
         EXPECT_NE(Utf8(w->helpMessage).find("Signal generator step sequencer editor"), std::string::npos);
     }
+}
+
+// Each icon is its type's shape sampled every 32nd point: the column filled below the curve in
+// the style's "shape" colour turned into black (light colours) or full brightness (dark ones),
+// transparent above it; the line itself lies between the two.
+TEST_F(StepSequencerEditorTest, EachTypeIconIsItsShapeFilledBelowTheCurveInTheIconColour)
+{
+    auto w = Open();
+    NBitmap probe(NVector2DT<int>(1, 1));
+    NDrawerUsingStyle<NDrawerToNBitmap> drawer(w.get(), w->GetWindowStyle(), &probe);
+    NColor const shape = drawer.GetColor(NStdColor::kShape);
+    ASSERT_GT(shape.a, 0) << "an invisible colour would make the fill check empty";
+    int const m = std::max({int(shape.r), int(shape.g), int(shape.b)});
+    int const v = m >= 128 ? 0 : 255;
+    auto channel = [&](int c) { return m == 0 ? v : c * v / m; };
+    NColor const fill(uint8_t(channel(shape.r)), uint8_t(channel(shape.g)), uint8_t(channel(shape.b)), shape.a);
+    int checkedFill = 0, checkedClear = 0;
+    for (int t = 0; t < NOscillator::kStepShapeCount; ++t)
+    {
+        NBitmap const& icon = *w->typeIcons[t];
+        auto curveRow = [&](int k) {
+            k = std::clamp(k, 0, 31);
+            return 31.0 - 31.0 * double(NOscillator::StepSequencerShapes[t][k * 32]);
+        };
+        for (int k = 0; k < 32; ++k)
+        {
+            double lo = std::min({curveRow(k - 1), curveRow(k), curveRow(k + 1)});
+            double hi = std::max({curveRow(k - 1), curveRow(k), curveRow(k + 1)});
+            if (k == 0 || k == 31)
+                hi = 31.0; // the line starts and ends at the bottom corners
+            int const top = 31 - int(31.0 * double(NOscillator::StepSequencerShapes[t][k * 32]));
+            for (int row = 0; row < 32; ++row)
+            {
+                NColor const p = icon.Pixel(k, row);
+                if (row < int(std::floor(lo)) - 1)
+                {
+                    EXPECT_EQ(p.a, 0) << "type " << t << " at " << k << ", " << row;
+                    ++checkedClear;
+                }
+                else if (row > int(std::ceil(hi)) + 1 && row >= top)
+                {
+                    EXPECT_TRUE(p.r == fill.r && p.g == fill.g && p.b == fill.b && p.a == fill.a)
+                        << "type " << t << " at " << k << ", " << row;
+                    ++checkedFill;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checkedFill, 37 * 32);
+    EXPECT_GT(checkedClear, 37 * 32);
+}
+
+// A step the graph changes reaches the oscillator's step listeners and the window's change
+// handlers at once; a count change re-renders the oscillator's table from the edited steps.
+TEST_F(StepSequencerEditorTest, GraphChangesAndCountChangesReachTheOscillatorAtOnce)
+{
+    oscillator->settings.StepItemCount = 4;
+    oscillator->edited.StepDepth = 1.0;
+    auto w = Open();
+    Counter steps, window;
+    oscillator->OnStepValueChange.Add(&steps, &Counter::OnItem);
+    w->OnChange.Add(&window, &Counter::OnNotify);
+    w->graph.OnChange.ExecuteImmediately(NOnItemParams<int>(&w->graph, 2));
+    EXPECT_EQ(steps.items, std::vector<int>{2});
+    EXPECT_EQ(window.changes, 1);
+
+    steps.items.clear();
+    for (int i = 0; i < 32; ++i)
+        oscillator->edited.Steps[i] = (i % 3) - 1.0;
+    *w->countValue.value = 6;
+    w->countKnob->ExecuteOnChangeImmediately();
+    EXPECT_EQ(steps.items, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(window.changes, 2);
+    EXPECT_EQ(Labels(w->xAxis).size(), 7u);
+    float rendered[NOscillator::kPoints];
+    oscillator->RenderEdited(rendered);
+    for (int j = 0; j < NOscillator::kPoints; j += 61)
+        EXPECT_EQ(oscillator->Get(double(j) / NOscillator::kPoints), rendered[j]) << j;
 }
 
 // Clicking a type button selects that type for the graph; clicking it again deselects it.
