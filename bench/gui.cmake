@@ -139,5 +139,4 @@ zn_add_bench(zn_bench_gui_envelope_csv ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_cs
 zn_add_bench(zn_bench_gui_level_analyser ${CMAKE_CURRENT_LIST_DIR}/gui_level_analyser.cpp)
 # step sequencer window: opening it (build, show, first paint) on an oscillator editor and alone; the build alone
 zn_add_bench(zn_bench_gui_step_sequencer ${CMAKE_CURRENT_LIST_DIR}/gui_step_sequencer.cpp
-             ${PROJECT_SOURCE_DIR}/tests/gui/widgets/NWidgetGallery.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)

@@ -12,19 +12,40 @@
 #include "gui/graphs/NOscillatorEditor.h"
 #include "gui/graphs/NStepSequencerEditor.h"
 #include "gui/styles/NWindowsModule.h"
+#include "gui/core/NWindowManager.h"
 #include "gui/windows/NHeadlessBackend.h"
-#include "tests/gui/widgets/NWidgetGallery.h"
+#include "gui/windows/NWindowSystemCocoa.h"
 
 void NInstallBuiltInStylePackage();
 
 namespace
 {
+// One window system over the headless backend while it lives.
+class Manager : public NWindowManager
+{
+public:
+    Manager() : previous(NWindowManager::Get())
+    {
+        NWindowManager::Register(this);
+        system.Initialize(*this);
+    }
+    ~Manager() override { NWindowManager::Register(previous); }
+    Manager(Manager const&) = delete;
+    Manager& operator=(Manager const&) = delete;
+    NWindowSystem* GetWindowSystem() override { return &system; }
+
+    NWindowSystemCocoa system;
+
+private:
+    NWindowManager* previous;
+};
+
 struct Desk
 {
     Desk()
     {
         NHeadlessBackend::Get().Reset();
-        manager = std::make_unique<widgetgallery::Manager>();
+        manager = std::make_unique<Manager>();
         NInstallBuiltInStylePackage();
         NRegisterContentPainter();
         module = std::make_unique<NWindowsModule>();
@@ -51,7 +72,7 @@ struct Desk
         return picture.GetWidth();
     }
 
-    std::unique_ptr<widgetgallery::Manager> manager;
+    std::unique_ptr<Manager> manager;
     std::unique_ptr<NWindowsModule> module;
     std::unique_ptr<NControl> owner;
     NOscillatorEditor* oscillatorEditor = nullptr;
