@@ -479,9 +479,9 @@ bool NStepSequencerEditor::LoadPreset(NXmlItem& preset, NControl*)
     FullUpdate();
     ActualiseAxisRenderer();
     if (countKnob != nullptr)
-        countKnob->Invalidate();
+        countKnob->Actualise();
     if (quantizationKnob != nullptr)
-        quantizationKnob->Invalidate();
+        quantizationKnob->Actualise();
     return true;
 }
 
