@@ -783,7 +783,7 @@ TEST_F(StepSequencerEditorTest, LoadingBringsCountTypesAndValuesIntoRangeAndRead
     {
         SCOPED_TRACE(c.what);
         oscillator->settings.StepItemCount = 8;
-        oscillator->settings.StepQuantization = 1;
+        oscillator->settings.StepQuantization = 7; // a preset without one reads as 1
         for (int i = 0; i < 32; ++i)
         {
             oscillator->edited.Steps[i] = 0.3;
