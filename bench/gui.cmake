@@ -114,6 +114,8 @@ zn_add_bench(zn_bench_gui_function_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_function
 zn_add_bench(zn_bench_gui_graph_intervals ${CMAKE_CURRENT_LIST_DIR}/gui_graph_intervals.cpp)
 # bar meter: one frame of 8 lanes, solid and divided bars
 zn_add_bench(zn_bench_gui_bar_meter ${CMAKE_CURRENT_LIST_DIR}/gui_bar_meter.cpp)
+# bar graphs: the harmonics graph painted with 256 bars, the step sequencer graph at 32 steps as bars and with its oscillator
+zn_add_bench(zn_bench_gui_bar_graph ${CMAKE_CURRENT_LIST_DIR}/gui_bar_graph.cpp)
 # graph editor: a 1000 x 400 paint of labels and grid, and with four curves of 1000 points
 zn_add_bench(zn_bench_gui_graphs_editor ${CMAKE_CURRENT_LIST_DIR}/gui_graphs_editor.cpp)
 # order editor: NOrder12 encode and decode, a 12-tile paint
@@ -137,6 +139,14 @@ zn_add_bench(zn_bench_gui_envelope_presets ${CMAKE_CURRENT_LIST_DIR}/gui_envelop
 zn_add_bench(zn_bench_gui_envelope_csv ${CMAKE_CURRENT_LIST_DIR}/gui_envelope_csv.cpp)
 # the audio level analyser on 60 s of audio at two details
 zn_add_bench(zn_bench_gui_level_analyser ${CMAKE_CURRENT_LIST_DIR}/gui_level_analyser.cpp)
+# harmonics generator window: opening it (build, layout, first paint) with and without a 10-s sample; the analysis of
+# a 10-s sample on the GUI thread at 1, 16 and 256 averaged periods
+zn_add_bench(zn_bench_gui_oscillator_generator ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_generator.cpp)
+# oscillator advanced settings window: built, laid out and first painted, base and textured style
+zn_add_bench(zn_bench_gui_oscillator_advanced ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_advanced.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# oscillator editor: a viewer paint at 400 x 170; opening the editor (build, layout, first paint) in both modes
+zn_add_bench(zn_bench_gui_oscillator_editor ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_editor.cpp)
 # step sequencer window: opening it (build, show, first paint) on an oscillator editor and alone; the build alone
 zn_add_bench(zn_bench_gui_step_sequencer ${CMAKE_CURRENT_LIST_DIR}/gui_step_sequencer.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)

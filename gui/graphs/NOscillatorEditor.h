@@ -24,6 +24,7 @@ class NGraphEditor;
 class NKnob;
 class NMenu;
 class NOscillatorEditorAdvanced;
+class NOscillatorEditorDocButton;
 class NOscillatorEditorHarmonicsGenerator;
 class NOscillatorEnvelopeEditor;
 class NOscillatorStepSequencerEditor;
@@ -40,10 +41,52 @@ public:
 
     // Builds every control of the editor inside it; compact stacks the groups in one column.
     void CreateGeneratorEditor(NControl& parent_, char compact);
+    // Ticks 0..n of the harmonics count at i / n (n at least 1), shared by both graphs.
     void ActualiseHarmonicsAxisRenderer();
 
     int DetectResizability() override { return 3; }
     bool HasHelpInfo() override { return true; }
+    void InitializeControl() override;
+    void Actualise() override;
+    // The help message with the "F_SignalGenerator" text appended; empty stays empty.
+    void GetHelpInfo(NXmlItem& item) override;
+    // Defaults with custom and step depths of 0.25 and smoothness 0.5 for the manual.
+    void PrepareGenerateDoc() override;
+    // Documents the harmonics panel, then returns to Normal mode.
+    void ForwardGenerateDoc(NDocumentationContext& context) override;
+    // The oscillator goes into "value" unless the editor is a top-level window without
+    // the caption-state flag (kSaveSubControlState).
+    bool SaveState(NXmlItem& item) override;
+    void LoadState(NXmlItem& item) override;
+
+    // Main thread. Buttons, panels and the convert button follow the oscillator's mode.
+    void SynchroniseMode();
+    // Main thread. Through the parameter set (assignable oscillators) or a direct render,
+    // then a repaint and the change handlers.
+    void PropagateChange(bool harmonics);
+
+    void OnModeChange(NOnNotifyParams& p);
+    void OnConvertShapeToHarmonics(NOnNotifyParams& p);
+    void OnMainShapeChange(NOnNotifyParams& p);
+    void OnSetShape(NOnNotifyParams& p);
+    void OnAdvancedShapeChange(NOnNotifyParams& p);
+    void OnHarmonicsChange(NOnItemParams<int>& p);
+    void OnHarmonicsCountChange(NOnNotifyParams& p);
+    void OnPresetLoad(NOnNotifyParams& p);
+    void OnAdvancedSettings(NOnNotifyParams& p);
+    void OnHarmonicsRandomizer(NOnNotifyParams& p);
+    void OnEditEnvelope(NOnNotifyParams& p);
+    void OnEditStep(NOnNotifyParams& p);
+    void OnHarmonicsRandomizerRandom(NOnNotifyParams& p);
+    void OnContextMenu(NOnNotifyParams& p);
+    void OnContextMenuHandler(NOnNotifyParams& p);
+    void OnAdvancedSettingsDocumentation(NOnItemParams<NDocumentationContext*>& p);
+    void OnHarmonicsRandomizerDocumentation(NOnItemParams<NDocumentationContext*>& p);
+    void OnEditEnvelopeDocumentation(NOnItemParams<NDocumentationContext*>& p);
+    void OnEditStepDocumentation(NOnItemParams<NDocumentationContext*>& p);
+
+    // The shape menu's icon of shape i, drawn in the menu's style.
+    void DrawMenuIcon(int shape, NControl& styleSource);
 
     NControl* normalPanel = nullptr;
     NControl* harmonicsPanel = nullptr;
@@ -74,4 +117,15 @@ public:
     NOscillatorStepSequencerEditor* stepEditor = nullptr;
     NOscillatorEditorHarmonicsGenerator* generatorWindow = nullptr;
     NMenu* shapeMenu = nullptr;
+    // The "Harmonics" count button and the four buttons whose documentation is forwarded.
+    NControl* harmonicsCountButton = nullptr;
+    NOscillatorEditorDocButton* advancedButton = nullptr;
+    NOscillatorEditorDocButton* generatorButton = nullptr;
+    NOscillatorEditorDocButton* editEnvelopeButton = nullptr;
+    NOscillatorEditorDocButton* editStepButton = nullptr;
 };
+
+// Main thread, after NGlobals::Initialize; allocates. Adds "F_SignalGenerator",
+// "F_SignalGenerator_Normal" and "F_SignalGenerator_Harmonics" to the globals'
+// documentation unless a key is there; the editor calls it before it reads them.
+void NRegisterOscillatorEditorDocumentation();

@@ -78,6 +78,7 @@ list(APPEND ZN_AREA_SOURCES
 )
 # the bar graphs: harmonics and steps
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBarGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraph.cpp
 )
 # the oscillator's advanced settings window
@@ -92,4 +93,9 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditor.cpp
+)
+# the oscillator editor's control tree and its shape menu, help and documentation
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorPanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorMenu.cpp
 )

@@ -46,6 +46,12 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXYPadXvfbTest.cpp
 )
+# the bar graphs: harmonics and steps
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBarGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBarGraphXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraphTest.cpp
+)
 # the envelope graph: model, hit tests, gestures and painting
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeGraphTest.cpp
@@ -70,6 +76,15 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCurvatureIconsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeExpressionEvaluatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSampleLevelAnalyzerTest.cpp
+)
+# the harmonics generator window
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorHarmonicsGeneratorTest.cpp)
+# the oscillator's advanced settings window
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorAdvancedTest.cpp)
+# the oscillator editor and its viewer
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorViewerTest.cpp
 )
 # the step sequencer window, the custom shape editor and the envelope menu's step fill
 list(APPEND ZN_TEST_SOURCES
