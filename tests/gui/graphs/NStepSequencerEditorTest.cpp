@@ -340,6 +340,22 @@ TEST_F(StepSequencerEditorTest, GraphChangesAndCountChangesReachTheOscillatorAtO
         EXPECT_EQ(oscillator->Get(double(j) / NOscillator::kPoints), rendered[j]) << j;
 }
 
+// The quantisation knob's value on the oscillator's field: "Off" at 1, the number otherwise.
+TEST_F(StepSequencerEditorTest, TheQuantisationKnobShowsOffAtOneAndTheNumberOtherwise)
+{
+    struct Case
+    {
+        int stored;
+        char const* shown;
+    } const cases[] = {{1, "Off"}, {2, "2"}, {5, "5"}, {100, "100"}};
+    for (Case const& c : cases)
+    {
+        oscillator->settings.StepQuantization = c.stored;
+        auto w = Open();
+        EXPECT_EQ(Utf8(w->quantization.GetText_()), c.shown) << c.stored;
+    }
+}
+
 // Clicking a type button selects that type for the graph; clicking it again deselects it.
 TEST_F(StepSequencerEditorTest, ATypeButtonSelectsItsTypeAndASecondClickDeselects)
 {
