@@ -2,7 +2,6 @@
 // built-in package: the window built (37 drawn type icons, knobs, graph editor, presets), shown
 // and painted once, then destroyed; on an oscillator editor and alone (the envelope's fill),
 // and the build alone.
-// Until the step graph paints, the field is the editor's grid and labels.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -843,7 +843,7 @@ class StepSequencerEditorPicture : public StepSequencerEditorTest
 {
 };
 
-// Until the step graph paints, the field is the editor's empty grid.
+// The oscillator's rendered steps over the percent axis of "Base on 0%", the type panel at the left.
 TEST_F(StepSequencerEditorPicture, TheOscillatorsWindowWithItsThirtySevenTypeIconsShowsAsTheGoldenPicture)
 {
     oscillator->settings.StepItemCount = 8;
