@@ -147,3 +147,6 @@ zn_add_bench(zn_bench_gui_oscillator_advanced ${CMAKE_CURRENT_LIST_DIR}/gui_osci
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
 # oscillator editor: a viewer paint at 400 x 170; opening the editor (build, layout, first paint) in both modes
 zn_add_bench(zn_bench_gui_oscillator_editor ${CMAKE_CURRENT_LIST_DIR}/gui_oscillator_editor.cpp)
+# step sequencer window: opening it (build, show, first paint) on an oscillator editor and alone; the build alone
+zn_add_bench(zn_bench_gui_step_sequencer ${CMAKE_CURRENT_LIST_DIR}/gui_step_sequencer.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)

@@ -148,4 +148,8 @@ public:
     uint8_t graphFlags = 0x3E;
     // Paint's copy of the points, reused between paints.
     NEnvelopeT<NStaticList<NEnvelopeItem, 8>> paintCopy;
+    // The context window's step pattern, kept between its openings: -1 steps until the
+    // first use sets it up; values in the envelope's y units.
+    int32_t stepCount = -1;
+    NArray<double, 32, 0> stepValues{};
 };

@@ -11,6 +11,7 @@
 #include "gui/graphs/NEnvelopeGraph.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/graphs/NSampleLevelAnalyzer.h"
+#include "gui/graphs/NStepSequencerEditor.h"
 #include "gui/lists/NMenu.h"
 #include "gui/lists/NMessageWindows.h"
 #include "gui/widgets/NButton.h"
@@ -411,7 +412,58 @@ void NEnvelopeGraphMenu::OnUnitsOverride(NOnNotifyParams& p)
 
 void NEnvelopeGraphMenu::OnStepSequencer(NOnNotifyParams&)
 {
-    // Lands with the step sequencer editor.
+    if (envelope == nullptr)
+        return;
+    NEnvelope& e = *envelope;
+    try
+    {
+        // First use: eight steps at the envelope's base value.
+        if (graph->stepCount < 0)
+        {
+            graph->stepCount = 8;
+            for (double& v : graph->stepValues)
+                v = double(float(e.stepDefault));
+        }
+        NStepSequencerEditor editor(*this, NStringT<60>("EnvelopeStepSequencerEditor"), NStringT<60>("Step sequencer"),
+                                    graph->stepCount, &graph->stepValues, nullptr, nullptr);
+        editor.SetValueRange(e.MinY, e.MaxY, e.stepDefault);
+        if (int(editor.DoModal()) != 1)
+            return;
+        // The fill divides by the count and reads that many steps: anything else the
+        // editor might have let through is refused and the envelope stays as it was.
+        int const n = graph->stepCount;
+        if (n < 1 || n > graph->stepValues.GetCount())
+            return;
+        {
+            NLockerT<1> const hold(e.synchronizer, true, 1);
+            int const oldCount = e.GetCount();
+            uint8_t const firstFixed = oldCount >= 1 ? uint8_t(e.Point(0).flags & NEnvelopeItem::kFixedX) : 0;
+            uint8_t const lastFixed = oldCount >= 2 ? uint8_t(e.Point(oldCount - 1).flags & NEnvelopeItem::kFixedX) : 0;
+            e.DeleteAllPoints();
+            e.BumpChangeStamp();
+            for (int i = 0; i <= n; ++i)
+            {
+                double const x = ((e.MaxX - e.MinX) * i) / n + e.MinX;
+                auto* const point = new NEnvelopeItem(x, graph->stepValues[std::min(i, n - 1)], 0.0);
+                point->type = NEnvelopeItemType::kStairs;
+                e.points.Add(point);
+            }
+            NEnvelopeItem& first = e.Point(0);
+            first.flags = uint8_t((first.flags & ~NEnvelopeItem::kFixedX) | firstFixed);
+            NEnvelopeItem& last = e.Point(n);
+            last.flags = uint8_t((last.flags & ~NEnvelopeItem::kFixedX) | lastFixed);
+        }
+        AnnounceChange();
+        EndModal(NModalValue::Enum(1));
+    }
+    catch (NException const&)
+    {
+        // Dropped; points made so far stay.
+    }
+    catch (...)
+    {
+        NFATALEXCEPTION(NStringT<60>("SYSTEM EXCEPTION! NEnvelopeGraphMenu::OnStepSequencer"));
+    }
 }
 
 void NEnvelopeGraphMenu::OnExpression(NOnNotifyParams&)

@@ -11,8 +11,12 @@
 class NOscillatorEnvelopeEditor : public NEnvelopeEditor
 {
 public:
+    // The preset store of custom shapes, apart from the other envelopes' "nenvelope".
+    static constexpr char kPresetStore[] = "NOscillatorCustomShape";
+
     NOscillatorEnvelopeEditor(NControl& parent_, NOscillator& edited);
     ~NOscillatorEnvelopeEditor() override;
 
     NOscillator* oscillator;
+    NAxisRendererMusical musicalAxis;
 };

@@ -86,3 +86,9 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorViewerTest.cpp
 )
+# the step sequencer window, the custom shape editor and the envelope menu's step fill
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeStepFillTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditorTest.cpp
+)
