@@ -34,6 +34,7 @@ Generator const kGenerators[] = {
     {"gen_fir_design_reference.py", "tests/dsp/filters/data/fir_design_reference.txt"},
     {"gen_generalized_filter_reference.py", "tests/dsp/filters/generalized/data/generalized_reference.txt"},
     {"gen_oscillator_reference.py", "tests/dsp/generators/data/oscillator_reference.txt"},
+    {"gen_oscillator_shape_masks.py", "resources/images/OscShape*.mask"},
     {"gen_oversampler.py", "dsp/oversampling/NOversamplerCoefficients.cpp"},
     {"gen_pipeline_oversampling_reference.py", "tests/plugin/core/data/pipeline_oversampling_reference.txt"},
     {"gen_pitch_reference.py", "tests/dsp/spectral/data/autocorrelation_lags.txt"},
