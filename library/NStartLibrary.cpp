@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "gui/graphs/NEnvelopeToolsDocumentation.h"
+#include "gui/graphs/NOscillatorEditor.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
@@ -130,6 +131,8 @@ void Start()
     NRegisterControlXmlLoader(NGetGlobals());
     // The expression language's text that the envelope tools' help appends.
     NRegisterEnvelopeToolsDocumentation();
+    // The oscillator editor's help and panel texts.
+    NRegisterOscillatorEditorDocumentation();
     NRegisterValueTimeMSTextEditor();
     NRegisterValueFrequencyTextEditorPiano();
     NRegisterValueMIDINoteTextEditorPiano();

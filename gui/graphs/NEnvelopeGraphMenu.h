@@ -45,7 +45,7 @@ public:
     void OnGlobalChange(NOnNotifyParams& p);
     void OnLockChange(NOnNotifyParams& p);
     void OnUnitsOverride(NOnNotifyParams& p);
-    // The step-sequencer fill; its window lands with the step sequencer editor.
+    // The step-sequencer fill: a staircase from the steps drawn in the step sequencer window.
     void OnStepSequencer(NOnNotifyParams& p);
     void OnDistribute(NOnNotifyParams& p);
     void OnRandomize(NOnNotifyParams& p);
