@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "bench/support/NBenchWindowManager.h"
 #include "base/core/NBuffer.h"
 #include "base/core/NFileFilter.h"
 #include "gui/core/NContentPainter.h"
@@ -23,25 +24,7 @@
 
 namespace
 {
-class Manager : public NWindowManager
-{
-public:
-    Manager()
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override
-    {
-        NWindowManager::Register(nullptr);
-        NHeadlessBackend::Get().Reset();
-    }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
+using Manager = benchwindows::HeadlessManager;
 
 struct Folder
 {

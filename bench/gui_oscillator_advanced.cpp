@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/NBenchWindowManager.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
@@ -25,25 +26,7 @@ void NInstallBuiltInStylePackage();
 
 namespace
 {
-class Manager : public NWindowManager
-{
-public:
-    Manager()
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override
-    {
-        NWindowManager::Register(nullptr);
-        NHeadlessBackend::Get().Reset();
-    }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
+using Manager = benchwindows::HeadlessManager;
 
 struct Folder
 {
