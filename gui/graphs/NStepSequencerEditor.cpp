@@ -284,7 +284,7 @@ void NStepSequencerEditor::BuildKnobs()
     for (Randomiser const& r : randomisers)
     {
         auto* const button = new NButton(*this, NStringT<60>(r.id),
-                                         NContent(r.text, NStdIcon::kRandomize, NSide::kLeft), NButton::ClickHandler());
+                                         NContent(r.text, NStdIcon::kRandomize, NSide::kRight), NButton::ClickHandler());
         button->SetHelpMessage(NStringT<60>(r.help));
         button->OnClick.Add(this, r.handler);
         row->Add(*button);
