@@ -144,13 +144,6 @@ NOscillatorEditorAdvanced::~NOscillatorEditorAdvanced()
     oscillator.OnChange.Delete(this);
     numbers.clear();
     customSampleControls.Clear();
-    // The sweep below deletes grandchildren before their parents, and an envelope control's
-    // destructor still detaches its graph editor child: these two go first, whole.
-    for (NEnvelopeEditorControl** control : {&shapeTransformEditor, &amplitudeTransformEditor})
-    {
-        delete *control;
-        *control = nullptr;
-    }
     // The controls hold handlers of this window: they go while it is whole.
     DestroyControls(0);
 }
