@@ -28,10 +28,14 @@ int Percent(double ratio)
     return int(std::lround(std::clamp(percent, -kPercentLimit, kPercentLimit)));
 }
 
-// Reached from the destructors: the editor child outlives the members it points at.
-void DetachEditor(NGraphEditor* editor, NEnvelopeGraph& graph, NEnvelope* edited)
+// Reached from the destructors: the editor child outlives the members it points at, unless
+// a sweep of an enclosing window (which deletes the deepest controls first) took it already.
+void DetachEditor(NControl& owner, NGraphEditor* editor, NEnvelopeGraph& graph, NEnvelope* edited)
 {
-    if (editor == nullptr)
+    bool present = false;
+    for (int i = 0; i < owner.GetSubControlCount() && !present; ++i)
+        present = owner.GetSubControl(i) == editor;
+    if (editor == nullptr || !present)
         return;
     if (edited != nullptr)
         edited->OnNotify.Delete(editor);
@@ -101,7 +105,7 @@ NEnvelopeEditorControl::NEnvelopeEditorControl(NControl& parent_, NStringT<60> c
 
 NEnvelopeEditorControl::~NEnvelopeEditorControl()
 {
-    DetachEditor(editor, graph, graph.envelope);
+    DetachEditor(*this, editor, graph, graph.envelope);
 }
 
 NEnvelopeEditorControlEnabled::NEnvelopeEditorControlEnabled(NControl& parent_, NStringT<60> const& id_,
@@ -129,7 +133,7 @@ NEnvelopeEditor::NEnvelopeEditor(NControl& parent_, NStringT<60> const& id_, NSt
 
 NEnvelopeEditor::~NEnvelopeEditor()
 {
-    DetachEditor(editor, envelopeGraph, envelopeGraph.envelope);
+    DetachEditor(*this, editor, envelopeGraph, envelopeGraph.envelope);
 }
 
 void NEnvelopeEditor::Init()

@@ -168,6 +168,23 @@ TEST_F(EnvelopeEditorTest, TheControlEditsTheCallersEnvelopeOrKeepsADisabledOneO
     }
 }
 
+// A window's sweep (DestroyControls) deletes the deepest controls first: the control's
+// graph editor is gone before the control, whose destructor must not reach it. The sanitizer
+// builds see a use of the freed editor.
+TEST_F(EnvelopeEditorTest, AnEnclosingSweepDeletingTheGraphEditorFirstLeavesTheControlSafe)
+{
+    NEnvelope edited;
+    edited.AddEnvelopePoints(0.0, 1.0);
+    auto* panel = new NControl(*root, Text("panel"));
+    auto* control = new NEnvelopeEditorControl(*panel, Text("env"), &edited, Text(""), 0, 0);
+    ASSERT_NE(control->editor, nullptr);
+    root->DestroyControls(0);
+    EXPECT_EQ(root->GetSubControlCount(), 0);
+    // The edited envelope keeps no handler of the deleted editor: a change announces safely.
+    edited.AddEnvelopePoints(0.5, 0.5);
+    edited.OnNotify.ExecuteImmediately(NOnNotifyParams());
+}
+
 TEST_F(EnvelopeEditorTest, TheEnabledControlStartsAsARisingLineOnZeroToOne)
 {
     NEnvelopeEditorControlEnabled control(*root, Text("enabled"), 7, 90);

@@ -1,11 +1,12 @@
 // The step sequencer window, on an oscillator editor and alone: what it builds, the count kept
 // to 2..32, the axes for each quantisation, the two randomisers against the draws of the seeded
-// global generator, Cancel, the "NStepSequence" presets and the window's picture.
+// global generator, Cancel, the "NStepSequence" presets and the window's pictures in the
+// built-in and the textured style.
 //
-// Regenerate the golden picture after a reviewed change of the window or the style:
+// Regenerate the golden pictures after a reviewed change of the window or the style:
 //   ZN_UPDATE_GOLDEN=1 ZN_SOURCE_DIR=$PWD build/release/tests/gui/zn_gui_tests
-//       --gtest_filter='StepSequencerEditorPicture.*'
-// which rewrites tests/gui/graphs/pictures/step_sequencer_window.png; look at it first.
+//       --gtest_filter='StepSequencerEditor*Picture.*'
+// which rewrites tests/gui/graphs/pictures/step_sequencer_window{,_textured}.png; look at them first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "gui/widgets/NKnob.h"
 #include "gui/widgets/NZoomer.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/graphs/NOscillatorEditorTestDesk.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NStringTestUtil.h"
@@ -866,4 +868,106 @@ TEST_F(StepSequencerEditorPicture, TheOscillatorsWindowWithItsThirtySevenTypeIco
                              update != nullptr && std::string(update) == "1" ? "1" : "0"});
     EXPECT_EQ(check.status, 0) << check.output;
     w->Hide();
+}
+
+namespace
+{
+// A control's rectangle in its window's coordinates, right and bottom inclusive.
+NRectT<int> InWindow(NControl const& c)
+{
+    return NRectT<int>(c.originInWindow.x, c.originInWindow.y, c.originInWindow.x + c.size.x - 1,
+                       c.originInWindow.y + c.size.y - 1);
+}
+
+bool Overlap(NRectT<int> const& a, NRectT<int> const& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool Inside(NRectT<int> const& inner, NRectT<int> const& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+} // namespace
+
+// The same window as a user sees it: in the textured style of the editor's window (the
+// built-in style gives knobs no size and no captions), over an editor the layout loader built.
+// Every part is shown inside the window and none covers another.
+TEST(StepSequencerEditorTexturedPicture, TheWindowShowsCaptionTypesGraphKnobsRandomisersAndOkCancel)
+{
+    oscillatoreditortest::Desk d;
+    ASSERT_NE(d.editor, nullptr);
+    d.ShowAt(560, 420);
+    NOscillator& o = *d.editor->oscillator;
+    o.settings.StepItemCount = 8;
+    o.settings.StepBaseLowest = true;
+    o.settings.StepQuantization = 1;
+    for (int i = 0; i < 8; ++i)
+    {
+        o.edited.Steps[i] = (i % 4) / 2.0 - 0.5;
+        o.settings.StepTypes[i] = i * 4;
+    }
+    NOscillatorStepSequencerEditor w(*d.editor);
+    w.SetB(NControl::kAutoSaveState, false);
+    w.Show();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(w.GetWindowStyle(), d.editor->GetWindowStyle()) << "the window takes its owner's style";
+
+    NRectT<int> const window(0, 0, w.size.x - 1, w.size.y - 1);
+    std::vector<std::pair<std::string, NControl*>> parts = {
+        {"types", Find(w, "Types")},
+        {"graph", w.graphEditor},
+        {"count knob", w.countKnob},
+        {"quantisation knob", w.quantizationKnob},
+        {"random values", Find(w, "RandomValues")},
+        {"random shapes", Find(w, "RandomShapes")},
+        {"Ok", ModalButton(w, NModalValue::kOk)},
+        {"Cancel", ModalButton(w, NModalValue::kCancel)},
+    };
+    for (auto const& [name, c] : parts)
+    {
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->IsVisible()) << name;
+        EXPECT_GE(c->size.x, 20) << name;
+        EXPECT_GE(c->size.y, 20) << name;
+        EXPECT_TRUE(Inside(InWindow(*c), window)) << name;
+    }
+    for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = a + 1; b < parts.size(); ++b)
+            EXPECT_FALSE(Overlap(InWindow(*parts[a].second), InWindow(*parts[b].second)))
+                << parts[a].first << " and " << parts[b].first;
+    // The 37 type buttons inside their panel, apart from each other.
+    NControl& types = *Find(w, "Types");
+    std::vector<NRectT<int>> icons;
+    for (int t = 0; t < NOscillator::kStepShapeCount; ++t)
+    {
+        NControl* const b = Find(types, "Type" + std::to_string(t));
+        ASSERT_NE(b, nullptr) << t;
+        EXPECT_TRUE(b->IsVisible()) << t;
+        EXPECT_GE(b->size.y, 32) << t << ": the icon fits";
+        EXPECT_TRUE(Inside(InWindow(*b), InWindow(types))) << t;
+        for (size_t k = 0; k < icons.size(); ++k)
+            EXPECT_FALSE(Overlap(InWindow(*b), icons[k])) << t << " and " << k;
+        icons.push_back(InWindow(*b));
+    }
+    // The knobs' captions are part of their controls in this style.
+    EXPECT_EQ(Utf8(w.countKnob->GetLabelContent().GetText()), "Number of steps");
+    EXPECT_EQ(Utf8(w.quantizationKnob->GetLabelContent().GetText()), "Quantization");
+    NCaptionButton* const base = CaptionButton(w, "StepBaseLowest");
+    ASSERT_NE(base, nullptr);
+    EXPECT_NE(base->flags & NCaptionButton::kVisible, 0u);
+
+    NBitmap bitmap;
+    ASSERT_TRUE(d.wm.system.GetScreenshot(w, bitmap));
+    tooltest::TempFolder folder("zn_step_sequencer_textured");
+    std::string const picture = folder.path + "/step_sequencer_window_textured.png";
+    bitmap.SavePNG(NStringT<60>(picture.c_str()));
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    tooltest::ToolResult const check = tooltest::RunPython(
+        std::string(kPictureCheck) + tooltest::kPythonGoldenTail,
+        {picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/step_sequencer_window_textured.png",
+         update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    EXPECT_EQ(check.status, 0) << check.output;
+    w.Hide();
 }

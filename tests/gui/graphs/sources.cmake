@@ -92,3 +92,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeStepFillTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditorTest.cpp
 )
+# the oscillator editor's windows opened from the editor itself
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorWindowsTest.cpp)
