@@ -99,3 +99,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorMenu.cpp
 )
+# the comb's tap graph and its graph editor
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCombTapGraph.cpp
+)

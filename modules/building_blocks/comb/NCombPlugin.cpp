@@ -104,6 +104,16 @@ void NCombPlugin::NCombPoint::SetHeight(double height) { WriteParameter(tap->gai
 void NCombPlugin::NCombPoint::ResetWidth() { WriteParameter(tap->panorama, tap->panorama.value.defaultValue); }
 void NCombPlugin::NCombPoint::ResetHeight() { WriteParameter(tap->gain, tap->gain.value.defaultValue); }
 
+void NCombPlugin::NCombPoint::SetActive(bool active)
+{
+    *tap->group.state = active;
+    tap->group.changed = true;
+    tap->group.NotifyChanged(1, 0, 1);
+}
+
+NStringT<60> NCombPlugin::NCombPoint::GetWidthText() const { return tap->panorama.value.GetText_(); }
+NStringT<60> NCombPlugin::NCombPoint::GetHeightText() const { return tap->gain.value.GetText_(); }
+
 NCombPlugin::NCombPlugin(NPluginCreateParams& params) : NAudioPlugin(params)
 {
     for (auto& t : taps)

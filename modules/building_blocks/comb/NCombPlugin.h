@@ -19,6 +19,7 @@
 #include "params/values/NValueStereo.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NCombTapDisplay.h"
 #include "plugin/core/NStorageGrowth.h"
 #include "plugin/core/NZoomState.h"
 
@@ -27,7 +28,7 @@
 // feedback, panorama, loop high-pass and low-pass, a feedback limiter and
 // channel inversions, run in parallel on the input or in series. No latency;
 // an unbounded tail.
-class NCombPlugin : public NAudioPlugin
+class NCombPlugin : public NAudioPlugin, public NCombTapSource
 {
 public:
     static constexpr int kTaps = 4;
@@ -80,50 +81,45 @@ public:
     // Y feedback, width panorama, height gain, active = the tap's group).
     // Writes set processing and edited values and announce the change.
     // Main thread.
-    class NCombPoint
+    class NCombPoint : public NCombTapPoint
     {
     public:
-        double GetX() const;
-        double GetY() const;
-        double GetWidth() const;
-        double GetHeight() const;
-        bool IsActive() const;
-        void SetX(double x);
-        void SetY(double y);
-        void SetWidth(double width);
-        void SetHeight(double height);
-        void ResetWidth();
-        void ResetHeight();
+        double GetX() const override;
+        double GetY() const override;
+        double GetWidth() const override;
+        double GetHeight() const override;
+        bool IsActive() const override;
+        void SetX(double x) override;
+        void SetY(double y) override;
+        void SetWidth(double width) override;
+        void SetHeight(double height) override;
+        void ResetWidth() override;
+        void ResetHeight() override;
+        void SetActive(bool active) override;
+        NStringT<60> GetWidthText() const override;
+        NStringT<60> GetHeightText() const override;
 
         NTapParameters* tap = nullptr;
         int32_t index = 0;
     };
-    // The tap graph's point list (the graph, NPullPointGraph<NCombPointList>,
-    // lives with the editor): X over the log-frequency range 1 Hz .. 20 kHz,
-    // Y over the feedback 0 .. 1.
-    struct NCombPointList
-    {
-        NCombPoint points[kTaps];
-        NCombPoint& operator[](int i) { return points[i]; }
-        int GetCount() const { return kTaps; }
-        double minX = 0.0;
-        double maxX = 4.301029995663981;
-        double minY = 0.0;
-        double maxY = 1.0;
-    };
-    // What the tap graph's editor implements: the module asks it to repaint
-    // the tap graph after a change of a tap shown on it. Main thread.
-    class NTapGraphView
+    // The tap graph's point list (the graph, NPullPointGraph over it, lives
+    // with the editor): X over the log-frequency range 1 Hz .. 20 kHz, Y over
+    // the feedback 0 .. 1.
+    class NCombPointList : public NCombTapPointList
     {
     public:
-        virtual void InvalidateTapGraph() = 0;
-
-    protected:
-        ~NTapGraphView() = default;
+        NCombPointList()
+        {
+            for (int i = 0; i < kTaps; ++i)
+                items[i] = &points[i];
+        }
+        NCombPoint& operator[](int i) { return points[i]; }
+        NCombPoint points[kTaps];
     };
+    using NTapGraphView = NCombTapGraphView;
     // The graph option bits the module sets.
-    static constexpr uint32_t kGraphHeightBipolar = 0x40;
-    static constexpr uint32_t kGraphWidthBipolar = 0x80;
+    static constexpr uint32_t kGraphHeightBipolar = NCombTapSource::kGraphHeightBipolar;
+    static constexpr uint32_t kGraphWidthBipolar = NCombTapSource::kGraphWidthBipolar;
 
     explicit NCombPlugin(NPluginCreateParams& params);
     ~NCombPlugin() override;
@@ -142,6 +138,11 @@ public:
     void ProcessBasicPlugin(float** in, float** out, int n) override;
     // Repaints the tap graph when an editor shows it. Main thread.
     void OnParameterChange_Redraw(NOnNotifyParams& params);
+    NCombTapPointList& GetTapPoints() override { return pointList; }
+    NZoomState& GetTapGraphZoom() override { return zoom; }
+    uint32_t GetTapGraphOptions() const override { return graphOptions; }
+    void SetTapGraphView(NCombTapGraphView* view) override { tapGraphView = view; }
+    NCombTapGraphView* GetTapGraphView() const override { return tapGraphView; }
     // Main thread: grows the lines for the taps' tunings, when they need it, under the
     // exclusive locks.
     void OnTuningChange(NOnNotifyParams& params);

@@ -22,13 +22,14 @@
 #include "params/values/NValueTextByValueT.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NBandLimitGraphBinding.h"
 
 // Splits its input into N bands (N = its outputs in the graph, up to 6), by
 // filters (IIR, linear-phase, hybrid, FIR copy of the IIR), by a level
 // signal, by stereo position or mid/side, or in the FFT domain by spectral
 // level or tonal/transient content. Band b's channel c goes to output
 // channel b x channelStride + c. Each band has a gain and a mute flag.
-class NCrossoverPlugin : public NAudioPlugin
+class NCrossoverPlugin : public NAudioPlugin, public NBandLimitGraphSource
 {
 public:
     // Stored by index in the "Crossover" parameter: append only.
@@ -56,16 +57,14 @@ public:
     static constexpr int kMaxBands = 6;
 
     // What the band-limit graph shows as its bar: two values the editor reads.
-    struct NBandLimitGraphBinding
-    {
-        double const* low = nullptr;
-        double const* high = nullptr;
-    };
+    using NBandLimitGraphBinding = ::NBandLimitGraphBinding;
 
     explicit NCrossoverPlugin(NPluginCreateParams& params);
     ~NCrossoverPlugin() override;
 
     void InitializePluginFeatures() override;
+    // The bar graph's ends, bound by InitializePluginFeatures. Main thread.
+    NBandLimitGraphBinding const& GetBandLimitGraphBinding() const override { return barGraph; }
     // Main thread: per-channel states, splitter resets, the band count. Allocates.
     void SetupBasicPlugin() override;
     // Rebuilds the engine of the current type.

@@ -15,3 +15,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCombParameterLawTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverParameterLawTest.cpp
 )
+# the comb's tap points and the crossover's bar as the graph editors reach them
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCombTapDisplayTest.cpp
+)
