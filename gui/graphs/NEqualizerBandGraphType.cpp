@@ -1,7 +1,69 @@
 #include "gui/graphs/NEqualizerBandGraphType.h"
 
+#include <cmath>
+
 #include "base/core/NLockerT.h"
+#include "base/strings/NLocale.h"
+#include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlStore.h"
+#include "gui/core/NControl.h"
+
+using BandTraits = NPullPointTraits<NPullPointList<NEqualizerBandPoint>>;
+
+bool BandTraits::HasWidth(List& l, int i)
+{
+    NEqualizerBandPoint const& p = l[i];
+    if (p.dynamic)
+        return p.type != 8 && p.type != 9;
+    return p.type != 6 && p.type != 7 && p.type != 11;
+}
+
+bool BandTraits::HasHeight(List& l, int i)
+{
+    NEqualizerBandPoint const& p = l[i];
+    if (!p.dynamic || !p.dynamics.Enabled)
+        return false;
+    return p.type >= 0 && p.type <= 9;
+}
+
+void BandTraits::Place(List& l, int i, double x, double y)
+{
+    NEqualizerBandPoint& p = l[i];
+    p.Clear();
+    p.Enabled = true;
+    p.X = x;
+    p.Y = y;
+}
+
+NColor BandTraits::GetColor(List&, int i)
+{
+    return NEqualizerBandColors[((i % 10) + 10) % 10];
+}
+
+NStringT<60> BandTraits::GetWidthText(List& l, int i)
+{
+    NEqualizerBandPoint const& p = l[i];
+    NStringT<60> text("Q ");
+    if (p.dynamic && p.type >= 2 && p.type <= 5)
+        text << Locale.PercentsToString(p.width);
+    else
+        text << NEqualizerBandGraphType::RatioToQText(p.width);
+    return text;
+}
+
+NStringT<60> BandTraits::GetHeightText(List& l, int i)
+{
+    NStringFormatter pattern(NStringT<60>("Dynamic gain {+0.2} dB"));
+    pattern.arg(l[i].dynamics.Depth);
+    return pattern.GetString();
+}
+
+NStringT<60> NEqualizerBandGraphType::RatioToQText(double ratio)
+{
+    NStringFormatter pattern(NStringT<60>("{0;.2}"));
+    pattern.arg(20.0 - 19.95 * std::sqrt(std::sqrt(std::max(0.0, ratio))));
+    return pattern.GetString();
+}
 
 NEqualizerBandGraphType::NEqualizerBandGraphType(NEqualizerBase& owner) : NPullPointGraph(owner.bands), equalizer(owner)
 {
@@ -18,8 +80,11 @@ NEqualizerBandGraphType::~NEqualizerBandGraphType()
         equalizer.attachedDisplay = nullptr;
 }
 
-void NEqualizerBandGraphType::GetHelpInfo(NXmlItem&)
+void NEqualizerBandGraphType::GetHelpInfo(NXmlItem& item)
 {
+    NPullPointGraph::GetHelpInfo(item);
+    NControl::AddHelpInfoLine(item,
+                              "<control>Right mouse button</control> can be used to change filter type of a band.");
 }
 
 char NEqualizerBandGraphType::SaveState(NXmlItem& item)
@@ -43,6 +108,8 @@ bool NEqualizerBandGraphType::StoreState(NXmlItem& item, bool storing)
 
 void NEqualizerBandGraphType::Repaint()
 {
+    if (NGraphEditor* e = Editor)
+        e->InvalidateGraph(*this);
 }
 
 void NEqualizerBandGraphType::SetLock(NSynchronizer* lock)

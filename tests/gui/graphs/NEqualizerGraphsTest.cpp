@@ -141,7 +141,10 @@ TEST(NEqualizerGraphs, EntryPointsRunHeadless)
     PeakAt1k(eq, lock);
     EditorFixture f(eq);
 
-    // No graph takes these; only the wheel is the editor's own (a zoom step).
+    // Apart from the band graph (whose double-click adds a band here, and whose following
+    // move drags it: its own tests), no graph takes these; only the wheel is the editor's own
+    // (a zoom step).
+    f.bandGraph.SetFlag(NGraph::kInteractive, false);
     for (int type : {0, 1, 3, 4, 6, 9, 10, 17})
     {
         NSystemEventParams e;
@@ -150,6 +153,7 @@ TEST(NEqualizerGraphs, EntryPointsRunHeadless)
         e.y = 50;
         EXPECT_EQ(f.editor.Event(e), type == NSystemEventParams::kWheel ? 1 : 0) << type;
     }
+    f.bandGraph.SetFlag(NGraph::kInteractive, true);
     EXPECT_EQ(f.bandGraph.GetCursor(f.editor, NVector2DT<int>(150, 50), nullptr), -1);
     EXPECT_EQ(f.bandGraph.PointWidthAtPos(f.editor, 0, 150, 50, 1), -1);
     EXPECT_EQ(f.bandGraph.PointHeightAtPos(f.editor, 0, 150, 50, 1), -1);
