@@ -1,5 +1,13 @@
 #include "gui/graphs/NCombTapGraph.h"
 
+void NCombTapGraph::PaintPointAxisLines(NGraphEditor& graphEditor, NDrawer& drawer, Point& point, NRectT<int> extent,
+                                        NVector2DT<int> at, NColor axisColor, NColor pointColor)
+{
+    // The common body takes its first colour while markers are painted.
+    NPullPointGraph<NCombTapPointList>::PaintPointAxisLines(graphEditor, drawer, point, extent, at, pointColor,
+                                                            axisColor);
+}
+
 NCombTapGraphEditor::NCombTapGraphEditor(NControl& parentControl, NStringT<60> const& controlId,
                                          NCombTapSource& tapSource)
     : NGraphEditor(parentControl, controlId), source(tapSource), graph(tapSource.GetTapPoints())
@@ -11,6 +19,8 @@ NCombTapGraphEditor::NCombTapGraphEditor(NControl& parentControl, NStringT<60> c
     SetYUnitCallback(&NGraphEditor::PercentsUnitNameCallback);
     SetZoomState(source.GetTapGraphZoom());
     graph.pointOptions = uint16_t(graph.pointOptions | source.GetTapGraphOptions());
+    // The tap markers and their guide lines may reach 2 pixels past the field.
+    graph.clipMargin = 2;
     // The only graph: its ranges become the editor's.
     AddGraph(graph, 1);
     source.SetTapGraphView(this);

@@ -10,7 +10,15 @@
 #include "gui/graphs/NPullPointGraph.h"
 #include "plugin/core/NCombTapDisplay.h"
 
-using NCombTapGraph = NPullPointGraph<NCombTapPointList>;
+// The pull-point graph over the taps, whose guide lines take the marker colour while markers
+// are painted (the equaliser's take the axis colour then).
+class NCombTapGraph : public NPullPointGraph<NCombTapPointList>
+{
+public:
+    using NPullPointGraph<NCombTapPointList>::NPullPointGraph;
+    void PaintPointAxisLines(NGraphEditor& graphEditor, NDrawer& drawer, Point& point, NRectT<int> extent,
+                             NVector2DT<int> at, NColor axisColor, NColor pointColor) override;
+};
 
 class NCombTapGraphEditor : public NGraphEditor, public NCombTapGraphView
 {
