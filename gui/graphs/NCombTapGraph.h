@@ -40,6 +40,7 @@ public:
     NCombTapGraph graph;
 };
 
-// The comb's graph editor as a child of parentControl (which deletes it with its children).
+// The comb's graph editor as a child of parentControl, which deletes it with its children
+// (under the desktop it is a top-level control of its own, which the caller deletes).
 // Allocates.
 NCombTapGraphEditor& MakeCombTapGraphEditor(NControl& parentControl, NCombTapSource& tapSource);

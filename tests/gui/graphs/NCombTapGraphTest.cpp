@@ -22,6 +22,7 @@
 #include "modules/building_blocks/comb/NCombPlugin.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -30,6 +31,7 @@ constexpr double kL = 4.301029995663981;
 // The field: 860 x 400 pixels, so one pixel is L / 860 of X and 1 / 400 of Y.
 constexpr int kLeft = 40, kTop = 20, kRight = 900, kBottom = 420;
 constexpr int kWidth = 940, kHeight = 450;
+constexpr double kQ = 0.25;
 constexpr int kCommand = 16, kOption = 32, kShift = 64;
 
 NColor const kBack(20, 40, 60, 255);
@@ -38,7 +40,7 @@ NColor const kBack(20, 40, 60, 255);
 // out by hand over the field.
 struct Scene
 {
-    Scene() : host("Comb")
+    explicit Scene(NStyle* windowStyle = nullptr) : host("Comb")
     {
         NTestHostAudio a;
         a.rate = 44100.0;
@@ -47,6 +49,7 @@ struct Scene
         comb = static_cast<NCombPlugin*>(host.plugin);
         root.SetA(NControl::kDesktop, true);
         editor = &MakeCombTapGraphEditor(root, *comb);
+        editor->style = windowStyle;
         editor->clientRect = NRectT<int>(0, 0, kWidth, kHeight);
         editor->FieldRect = NRectT<int>(kLeft, kTop, kRight, kBottom);
         editor->FrameRect = NRectT<int>(kLeft - 2, kTop - 2, kRight + 2, kBottom + 2);
@@ -55,6 +58,8 @@ struct Scene
     }
     ~Scene()
     {
+        if (editor != nullptr)
+            editor->style = nullptr;
         delete editor;
         NEventProcessor::Global.ExecuteEvents();
     }
@@ -63,11 +68,12 @@ struct Scene
 
     NCombPlugin::NTapParameters& Tap(int t) { return *comb->taps[t]; }
     NCombPlugin::NCombPoint& Point(int t) { return comb->pointList.points[t]; }
-    // Places tap t at a pixel of the field (X and Y from the pixel), on or off.
+    // Places tap t a quarter pixel right of and below a pixel of the field, on or off: hit tests
+    // truncate and painting rounds, both to that pixel.
     void Place(int t, int px, int py, bool on = true)
     {
-        Point(t).SetX(double(px - kLeft) / double(kRight - kLeft) * kL);
-        Point(t).SetY(double(kBottom - py) / double(kBottom - kTop));
+        Point(t).SetX(XOfPixel(px + kQ));
+        Point(t).SetY(YOfPixel(py + kQ));
         Point(t).SetActive(on);
     }
     static double XOfPixel(double px) { return (px - kLeft) / double(kRight - kLeft) * kL; }
@@ -117,14 +123,14 @@ struct Painting
     }
     // Centres of the painted runs along a line through (x, y), skipping |d| <= skip, as
     // signed distances from (x, y): ticks of the bars.
-    std::vector<int> Runs(int x, int y, bool horizontal, int skip) const
+    std::vector<int> Runs(int x, int y, bool horizontal, int skip, int reach = 80) const
     {
         std::vector<int> centres;
         int start = 0;
         bool inRun = false;
-        for (int d = -80; d <= 81; ++d)
+        for (int d = -reach; d <= reach + 1; ++d)
         {
-            bool const on = d <= 80 && std::abs(d) > skip && (horizontal ? Painted(x + d, y) : Painted(x, y + d));
+            bool const on = d <= reach && std::abs(d) > skip && (horizontal ? Painted(x + d, y) : Painted(x, y + d));
             if (on && !inRun)
                 start = d;
             if (!on && inRun)
@@ -136,6 +142,20 @@ struct Painting
 
     NBitmap bitmap;
     grapheditortest::TestDrawer drawer;
+};
+
+// Standard sizes doubled, as a window at scale 2.
+class DoubleStyle : public guitest::StubStyle
+{
+public:
+    int ConvertStandardX(int v) override { return 2 * v; }
+    int ConvertStandardY(int v) override { return 2 * v; }
+};
+
+struct ItemCounter : NEventTarget
+{
+    void On(NOnItemParams<int>& params) { items.push_back(params.item); }
+    std::vector<int> items;
 };
 
 int Blend(int d, int c, int q)
@@ -313,23 +333,23 @@ TEST(NCombTapGraph, GesturesWriteTheTapsParameters)
          }},
         {"Command point drag 100 px right", [](Scene& s) { s.Drag(400, 200, 500, 200, kCommand); },
          [](Scene& s) {
-             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(400) + 0.05 * kL, 1e-9);
-             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(200), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(400 + kQ) + 0.05 * kL, 1e-9);
+             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(200 + kQ), 1e-9);
          }},
         {"point drag follows the pointer", [](Scene& s) { s.Drag(400, 200, 486, 240); },
          [](Scene& s) {
-             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(486), 1e-9);
-             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(240), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(486 + kQ), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(240 + kQ), 1e-9);
          }},
         {"point drag with Shift keeps the frequency", [](Scene& s) { s.Drag(400, 200, 486, 240, kShift); },
          [](Scene& s) {
-             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(400), 1e-9);
-             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(240), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(400 + kQ), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(240 + kQ), 1e-9);
          }},
         {"point drag with Option keeps the feedback", [](Scene& s) { s.Drag(400, 200, 486, 240, kOption); },
          [](Scene& s) {
-             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(486), 1e-9);
-             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(200), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(486 + kQ), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(200 + kQ), 1e-9);
          }},
         {"wheel 240 is two notches",
          [](Scene& s) { EXPECT_EQ(s.Send(NSystemEventParams::kWheel, 400, 200, 0, 240), 1); },
@@ -487,4 +507,189 @@ TEST(NCombTapGraph, ADragToFourHundredFortyHertzIsHeardInTheSavedState)
     ASSERT_EQ(found.size(), 4u) << peaks.output;
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(found[size_t(k)], 2.0 * f * (k + 1), 2.0 + k) << "resonance " << k + 1;
+}
+
+// At scale 2 the marker radius is 16 and the bars run from 36 to 116 pixels; the hit tests
+// take the radius the last paint converted.
+TEST(NCombTapGraph, AWindowAtScaleTwoDoublesTheBarsAndTheMarkerHitZone)
+{
+    DoubleStyle style;
+    Scene s(&style);
+    s.editor->graph.pointOptions = uint16_t(s.editor->graph.pointOptions & ~0x1E00);
+    s.Place(0, 400, 200);
+    s.Point(0).SetWidth(0.0);
+    s.Point(0).SetHeight(0.5);
+    EXPECT_EQ(s.editor->graph.GetCursor(*s.editor, NVector2DT<int>(420, 200), nullptr), NStdCursor::kArrowlr)
+        << "before a paint the radius is 8: 20 pixels off is the width handle";
+    Painting p(2);
+    p.Paint(s);
+    EXPECT_EQ(s.editor->graph.pointRadius, 16);
+    EXPECT_EQ(p.Runs(400, 194, true, 17, 130), std::vector<int>({-116}));
+    EXPECT_EQ(p.Runs(394, 200, false, 17, 130), std::vector<int>({-36, 36}));
+    EXPECT_EQ(s.editor->graph.GetCursor(*s.editor, NVector2DT<int>(420, 200), nullptr), NStdCursor::kMove);
+}
+
+TEST(NCombTapGraph, CursorsOverMarkersHandlesAndDrags)
+{
+    Scene s;
+    s.Place(0, 400, 200);
+    struct Case
+    {
+        int x, y, cursor;
+    };
+    Case const cases[] = {
+        {400, 200, NStdCursor::kMove},
+        {412, 212, NStdCursor::kMove},
+        {413, 200, NStdCursor::kArrowlr},
+        {458, 200, NStdCursor::kArrowlr},
+        {459, 200, -1},
+        {342, 208, NStdCursor::kArrowlr},
+        {400, 170, NStdCursor::kArrowud},
+        {400, 142, NStdCursor::kArrowud},
+        {400, 141, -1},
+        {400, 250, NStdCursor::kArrowud},
+        {600, 300, -1},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(s.editor->graph.GetCursor(*s.editor, NVector2DT<int>(c.x, c.y), nullptr), c.cursor)
+            << c.x << ", " << c.y;
+    s.Send(NSystemEventParams::kLeftDown, 430, 200);
+    EXPECT_EQ(s.editor->graph.GetCursor(*s.editor, NVector2DT<int>(600, 300), nullptr), NStdCursor::kHollow);
+}
+
+// The cursor text of contact 0: the position with the panorama and gain texts while a marker
+// is dragged, the panorama text alone for a width drag, nothing without a drag.
+TEST(NCombTapGraph, TheCursorTextNamesWhatIsDragged)
+{
+    Scene s;
+    s.Place(0, 400, 200);
+    s.Point(0).SetWidth(0.25);
+    s.Point(0).SetHeight(0.5);
+    Painting p;
+    s.editor->CursorText = NStringT<60>("untouched");
+    p.Paint(s);
+    EXPECT_EQ(Utf8(s.editor->CursorText), "untouched");
+    std::string const pan = Utf8(s.Tap(0).panorama.value.GetText_());
+    std::string const gain = Utf8(s.Tap(0).gain.value.GetText_());
+    s.Send(NSystemEventParams::kLeftDown, 430, 200);
+    p.Paint(s);
+    EXPECT_EQ(Utf8(s.editor->CursorText), pan);
+    s.Send(NSystemEventParams::kLeftUp, 430, 200);
+    s.Send(NSystemEventParams::kLeftDown, 400, 200);
+    p.Paint(s);
+    std::string const position = Utf8(s.editor->GetUnitTextPos(NVector2DT<double>(
+        s.editor->graph.ValueToPixelX(s.Point(0).GetX()), s.editor->graph.ValueToPixelY(s.Point(0).GetY()))));
+    EXPECT_EQ(Utf8(s.editor->CursorText), position + "\n" + pan + "\n" + gain);
+}
+
+// The Part's further cases of selection, clicks and focus, one table.
+TEST(NCombTapGraph, SelectionClicksAndFocus)
+{
+    struct Case
+    {
+        char const* name;
+        void (*run)(Scene&);
+    };
+    Case const cases[] = {
+        {"a plain press on one of three selected keeps them and moves all three",
+         [](Scene& s) {
+             s.Place(1, 500, 300);
+             s.Place(2, 600, 100);
+             s.Drag(400, 200, 400, 200);
+             s.Drag(500, 300, 500, 300, kShift);
+             s.Drag(600, 100, 600, 100, kShift);
+             s.Drag(500, 300, 520, 290);
+             for (int t = 0; t < 3; ++t)
+                 EXPECT_TRUE(s.Point(t).selected) << t;
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(420 + kQ), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(190 + kQ), 1e-9);
+             EXPECT_NEAR(s.Point(2).GetX(), Scene::XOfPixel(620 + kQ), 1e-9);
+             EXPECT_NEAR(s.Point(2).GetY(), Scene::YOfPixel(90 + kQ), 1e-9);
+         }},
+        {"a Shift press on a selected marker deselects it and still drags it",
+         [](Scene& s) {
+             s.Drag(400, 200, 400, 200);
+             ASSERT_TRUE(s.Point(0).selected);
+             s.Send(NSystemEventParams::kLeftDown, 400, 200, kShift);
+             EXPECT_FALSE(s.Point(0).selected);
+             s.Send(NSystemEventParams::kMouseMove, 430, 240, kShift);
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(400 + kQ), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(240 + kQ), 1e-9);
+         }},
+        {"a double-click on empty space with every tap on does nothing",
+         [](Scene& s) {
+             for (int t = 1; t < 4; ++t)
+                 s.Place(t, 100 + 100 * t, 350);
+             EXPECT_EQ(s.Send(NSystemEventParams::kLeftDoubleClick, 800, 60), 0);
+             EXPECT_NEAR(s.Point(3).GetX(), Scene::XOfPixel(400 + kQ), 1e-9);
+         }},
+        {"a double-click on a disabled tap's marker switches it on",
+         [](Scene& s) {
+             s.Place(2, 700, 300, false);
+             EXPECT_EQ(s.Send(NSystemEventParams::kLeftDoubleClick, 700, 300), 1);
+             EXPECT_TRUE(s.Point(2).IsActive());
+         }},
+        {"a right click on a marker queues OnPointRightClick and changes nothing",
+         [](Scene& s) {
+             ItemCounter counter;
+             s.editor->graph.OnPointRightClick.Add(&counter, &ItemCounter::On);
+             EXPECT_EQ(s.Send(NSystemEventParams::kRightDown, 400, 200), 1);
+             EXPECT_EQ(s.Send(NSystemEventParams::kRightUp, 401, 201), 1);
+             EXPECT_TRUE(counter.items.empty()) << "queued";
+             NEventProcessor::Global.ExecuteEvents();
+             EXPECT_EQ(counter.items, std::vector<int>({0}));
+             EXPECT_EQ(s.Tap(0).panorama.GetEdited(), 0.0);
+             EXPECT_EQ(s.Tap(0).gain.GetEdited(), 1.0);
+             s.editor->graph.OnPointRightClick.Delete(&counter);
+         }},
+        {"a right press on a marker released over nothing is consumed and changes nothing",
+         [](Scene& s) {
+             s.Point(0).SetWidth(0.9);
+             s.Send(NSystemEventParams::kRightDown, 400, 200);
+             EXPECT_EQ(s.Send(NSystemEventParams::kRightUp, 700, 400), 1);
+             EXPECT_NEAR(s.Tap(0).panorama.GetEdited(), 0.8, 1e-12);
+         }},
+        {"losing the focus ends a drag",
+         [](Scene& s) {
+             s.Send(NSystemEventParams::kLeftDown, 400, 200);
+             EXPECT_EQ(s.Send(NSystemEventParams::kFocusLost, 0, 0), 0);
+             EXPECT_EQ(s.Send(NSystemEventParams::kMouseMove, 480, 260), 0);
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(400 + kQ), 1e-9);
+         }},
+        {"a rubber band over a disabled tap does not select it",
+         [](Scene& s) {
+             s.Place(1, 700, 300, false);
+             s.Drag(650, 250, 750, 350);
+             EXPECT_FALSE(s.Point(1).selected);
+             EXPECT_FALSE(s.Point(0).selected);
+         }},
+        {"a rubber band selects the enabled taps inside it",
+         [](Scene& s) {
+             s.Place(1, 700, 300);
+             s.Place(2, 800, 100);
+             s.Drag(350, 150, 750, 350);
+             EXPECT_TRUE(s.Point(0).selected);
+             EXPECT_TRUE(s.Point(1).selected);
+             EXPECT_FALSE(s.Point(2).selected);
+         }},
+        {"a rubber band while every tap is off selects nothing",
+         [](Scene& s) {
+             s.Point(0).SetActive(false);
+             s.Drag(350, 150, 750, 350);
+             for (int t = 0; t < 4; ++t)
+                 EXPECT_FALSE(s.Point(t).selected) << t;
+         }},
+        {"the wheel over a width handle passes",
+         [](Scene& s) {
+             EXPECT_EQ(s.Send(NSystemEventParams::kWheel, 430, 200, 0, 120), 0);
+             EXPECT_EQ(s.Tap(0).panorama.GetEdited(), 0.0);
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.Place(0, 400, 200);
+        c.run(s);
+    }
 }
