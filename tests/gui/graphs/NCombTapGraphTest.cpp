@@ -693,3 +693,26 @@ TEST(NCombTapGraph, SelectionClicksAndFocus)
         c.run(s);
     }
 }
+
+// The comb's four help texts, appended after what the item holds.
+TEST(NCombTapGraph, HelpTextsAreAppendedInOrder)
+{
+    Scene s;
+    NXmlItem help;
+    NControl::AddHelpInfoLine(help, "before");
+    s.editor->graph.GetHelpInfo(help);
+    ASSERT_EQ(help.children.count, 5);
+    std::vector<std::string> texts;
+    for (NXmlItem* c = help.children.first; c != nullptr; c = c->next)
+    {
+        EXPECT_EQ(Utf8(c->name), Utf8(NControl::HelpInfoControlItemElement));
+        texts.push_back(Utf8(c->value.GetString()));
+    }
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0], "before");
+    EXPECT_EQ(texts[1].rfind("<control>Left mouse button</control> can be used to drag a <i>point</i>", 0), 0u);
+    EXPECT_EQ(texts[2], "<control>Left mouse button double-click</control> enables or disables the point.");
+    EXPECT_EQ(texts[3].rfind("<control>Shift and left mouse button click</control> on a point adds", 0), 0u);
+    EXPECT_EQ(texts[4], "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold <control>Ctrl</control> "
+                        "for more accuracy.");
+}
