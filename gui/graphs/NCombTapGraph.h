@@ -18,6 +18,9 @@ public:
     using NPullPointGraph<NCombTapPointList>::NPullPointGraph;
     void PaintPointAxisLines(NGraphEditor& graphEditor, NDrawer& drawer, Point& point, NRectT<int> extent,
                              NVector2DT<int> at, NColor axisColor, NColor pointColor) override;
+    // Writes nothing and succeeds: the taps are the comb's parameters and the comb stores the
+    // zoom itself.
+    char SaveState(NXmlItem&) override { return 1; }
 };
 
 class NCombTapGraphEditor : public NGraphEditor, public NCombTapGraphView

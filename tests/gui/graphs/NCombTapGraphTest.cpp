@@ -716,3 +716,47 @@ TEST(NCombTapGraph, HelpTextsAreAppendedInOrder)
     EXPECT_EQ(texts[4], "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold <control>Ctrl</control> "
                         "for more accuracy.");
 }
+
+// Hit tests of markers and handles: enabled taps first, the last disabled one otherwise, and
+// no handles of disabled taps.
+TEST(NCombTapGraph, HitTestsPreferEnabledTaps)
+{
+    struct Case
+    {
+        char const* name;
+        bool on[4];
+        int point, width, height;
+    };
+    // Taps 0 to 3 all on the pixel (400, 200); the probes: the marker, 30 right, 30 above.
+    Case const cases[] = {
+        {"all on: the first", {true, true, true, true}, 0, 0, 0},
+        {"only 2 on", {false, false, true, false}, 2, 2, 2},
+        {"3 on, 1 off", {false, true, false, true}, 1, 1, 1},
+        {"all off: the last, no handles", {false, false, false, false}, 3, -1, -1},
+    };
+    for (Case const& c : cases)
+    {
+        Scene s;
+        for (int t = 0; t < 4; ++t)
+            s.Place(t, 400, 200, c.on[t]);
+        NCombTapGraph& g = s.editor->graph;
+        EXPECT_EQ(g.PointAtPos(*s.editor, 400, 200), c.point) << c.name;
+        EXPECT_EQ(g.PointWidthAtPos(*s.editor, -1, 430, 200, 0), c.width) << c.name;
+        EXPECT_EQ(g.PointHeightAtPos(*s.editor, -1, 400, 170, 0), c.height) << c.name;
+    }
+    Scene s;
+    s.Place(0, 400, 200);
+    s.Point(0).SetWidth(0.0);
+    EXPECT_EQ(s.editor->graph.PointWidthAtPos(*s.editor, -1, 458, 200, 0), 0) << "whatever the width";
+    s.editor->graph.pointOptions = uint16_t(s.editor->graph.pointOptions & ~0x1);
+    EXPECT_EQ(s.editor->graph.PointHeightAtPos(*s.editor, -1, 400, 170, 0), -1) << "no height handles";
+    NXmlItem item;
+    EXPECT_EQ(s.editor->graph.SaveState(item), 1);
+    EXPECT_EQ(item.children.count, 0);
+    double r[4] = {-1, -1, -1, -1};
+    s.editor->graph.GetRange(r[0], r[1], r[2], r[3]);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(r[1], 4.301029995663981);
+    EXPECT_EQ(r[2], 0.0);
+    EXPECT_EQ(r[3], 1.0);
+}
