@@ -70,8 +70,14 @@ void NPullPointGraph<L>::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
 
     NColor const graph = this->GetColorValue(graphEditor, drawer);
     int const A = graph.a;
-    int const pointAlpha = drawer.GetMetrics(NStyleMetrics::kPointGraphAlpha);
-    int const axisAlpha = drawer.GetMetrics(NStyleMetrics::kPointGraphAxisAlpha);
+    // The alphas are the style's; a drawer answers for an editor without one.
+    NStyle* style = graphEditor.GetWindowStyle();
+    if (style == nullptr)
+        style = graphEditor.GetMainStyle();
+    int const pointAlpha = style != nullptr ? style->GetMetrics(NStyleMetrics::kPointGraphAlpha)
+                                            : drawer.GetMetrics(NStyleMetrics::kPointGraphAlpha);
+    int const axisAlpha = style != nullptr ? style->GetMetrics(NStyleMetrics::kPointGraphAxisAlpha)
+                                           : drawer.GetMetrics(NStyleMetrics::kPointGraphAxisAlpha);
     NColor const axisColor(graph.r, graph.g, graph.b, uint8_t(((A + 1) * axisAlpha) >> 8));
     NColor const shape = drawer.GetColor(NStdColor::kShape);
     int const S = std::clamp(int(std::max({shape.r, shape.g, shape.b})), 50, 200);
