@@ -97,4 +97,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorWindowsTe
 # the equaliser band graph: painting, editing, a real window
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphEditTest.cpp
 )
