@@ -98,4 +98,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorWindowsTe
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphXvfbTest.cpp
 )
