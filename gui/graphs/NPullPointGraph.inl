@@ -511,8 +511,8 @@ int NPullPointGraph<L>::Event(NGraphEditor& graphEditor, NSystemEventParams cons
                 if (option && shift && Traits::HasWidth(list, i))
                 {
                     nx = std::clamp(this->PixelToValueX(x), list.minX, list.maxX);
-                    int const delta = contact.direction == 1 ? y - contact.position.y : contact.position.y - y;
-                    nw = Clamp01(w0 - step * delta);
+                    // Moving up widens, whichever handle this contact grabbed last.
+                    nw = Clamp01(w0 - step * (y - contact.position.y));
                     if (xAndWidthOutput)
                         *xAndWidthOutput = true;
                     moveBack = command;

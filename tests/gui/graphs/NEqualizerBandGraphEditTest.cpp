@@ -215,6 +215,22 @@ TEST(NEqualizerBandGraphEdit, GesturesTable)
              s.Send(E::kMouseMove, x, y + 1);
          },
          [](Bands<>& s) { EXPECT_NEAR(s.B(2).Y, 24.0 - 48.0 / 299.0, 1e-9); }},
+        {"Option and Shift: X follows the pointer, moving up widens, the listen flag is on",
+         [](Bands<>& s) {
+             // A grab of a width handle on its left side leaves the contact's direction at 1.
+             s.Send(E::kLeftDown, s.Px(1) - 30, s.Py(1));
+             s.Send(E::kLeftUp, s.Px(1) - 30, s.Py(1));
+             s.Send(E::kLeftDown, s.Px(1), s.Py(1));
+             s.Send(E::kMouseMove, s.Px(1) + 20, s.Py(1) - 10, kOption | kShift);
+             EXPECT_TRUE(s.eq.listenFlag);
+         },
+         [](Bands<>& s) {
+             EXPECT_NEAR(s.B(1).X, s.graph.PixelToValueX(int(s.graph.ValueToPixelX(1.6 + 0.5)) + 20), 1e-9);
+             EXPECT_EQ(s.B(1).Y, 0.0);
+             EXPECT_NEAR(s.B(1).width, kEqDefaultWidth + 0.05, 1e-12);
+             s.Send(E::kLeftUp, 0, 0);
+             EXPECT_FALSE(s.eq.listenFlag);
+         }},
         {"wheel +120 adds 1/40 to the width",
          [](Bands<>& s) { EXPECT_EQ(s.Send(E::kWheel, s.Px(3), s.Py(3), 0, 120), 1); },
          [](Bands<>& s) { EXPECT_NEAR(s.B(3).width, kEqDefaultWidth + 1.0 / 40.0, 1e-12); }},
