@@ -424,6 +424,18 @@ ground = img[top + 2, left + 2]
 dist = [int(np.abs(img[y, x] - ground).sum()) for x, y in pts]
 if min(dist[0], dist[1], dist[2], dist[4]) <= dist[3] or dist[3] == 0:
     print('marker contrasts', dist); sys.exit(1)
+# The right width cap ends at x + nearest(18 + 40 w): coloured there, ground 3 pixels on.
+for i, w in [(0, 0.0), (1, 1.0), (2, 0.8746168546108438), (4, 0.3)]:
+    x, y = pts[i]
+    L = int(np.rint(18 + 40 * w))
+    on = int(np.abs(img[y, x + L] - ground).sum())
+    off = int(np.abs(img[y, x + L + 3] - ground).sum())
+    if on < 40 or off > 15:
+        print('band', i, 'cap at', x + L, on, off); sys.exit(1)
+# The disabled band has no handle.
+x, y = pts[3]
+if int(np.abs(img[y, x + 38] - ground).sum()) > 15:
+    print('disabled band shows a width handle'); sys.exit(1)
 )",
                                                           args);
     EXPECT_EQ(look.status, 0) << look.output;
