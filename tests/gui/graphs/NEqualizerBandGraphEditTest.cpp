@@ -16,6 +16,8 @@
 #include "base/locks/NLock.h"
 #include "dsp/eq/NDynamicEqProcessor.h"
 #include "dsp/eq/NEqualizerProcessor.h"
+#include "base/xml/NXmlItem.h"
+#include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/graphs/NEqualizerBandGraphType.h"
 #include "gui/graphs/NGraphEditor.h"
@@ -424,4 +426,21 @@ if err > 1e-5:
 )",
                             {Exact(std::pow(10.0, b.X)), Exact(b.Y), Exact(q), "48000"}, bytes);
     EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// The help: the graph's four usage lines, then the band graph's right-click line.
+TEST(NEqualizerBandGraphEdit, HelpLines)
+{
+    Bands<> s;
+    NXmlItem help;
+    s.graph.GetHelpInfo(help);
+    std::vector<std::string> lines;
+    for (NXmlItem* ch = help.children.first; ch != nullptr; ch = ch->next)
+    {
+        EXPECT_EQ(Narrow(ch->name), Narrow(NControl::HelpInfoControlItemElement));
+        lines.push_back(Utf8(ch->value.GetString()));
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "<control>Left mouse button double-click</control> enables or disables the point.");
+    EXPECT_EQ(lines[4], "<control>Right mouse button</control> can be used to change filter type of a band.");
 }
