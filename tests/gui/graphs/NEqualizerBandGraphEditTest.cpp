@@ -315,6 +315,27 @@ TEST(NEqualizerBandGraphEdit, GesturesTable)
              EXPECT_NEAR(s.B(1).Y, 50 * 48.0 / 299.0, 1e-9);
              EXPECT_EQ(s.B(0).Y, 24.0);
          }},
+        {"a rubber band selects the enabled bands inside it",
+         [](Bands<>& s) {
+             s.B(2).Enabled = false;
+             // From left of band 1 to right of band 3, across the zero line.
+             EXPECT_EQ(s.Send(E::kLeftDown, s.Px(1) - 30, s.Py(1) - 40), 0);
+             EXPECT_EQ(s.graph.contacts[0].selecting, 1);
+             EXPECT_EQ(s.Send(E::kMouseMove, s.Px(3) + 30, s.Py(3) + 40), 1);
+         },
+         [](Bands<>& s) {
+             for (int i = 0; i < 6; ++i)
+                 EXPECT_EQ(s.B(i).selected, i == 1 || i == 3) << i;
+         }},
+        {"a Shift press on empty space clears the selection and starts no rubber band",
+         [](Bands<>& s) {
+             s.B(0).selected = true;
+             EXPECT_EQ(s.Send(E::kLeftDown, s.Px(1) - 30, s.Py(1) - 40, kShift), 0);
+         },
+         [](Bands<>& s) {
+             EXPECT_FALSE(s.B(0).selected);
+             EXPECT_EQ(s.graph.contacts[0].selecting, 0);
+         }},
         {"contacts outside 0..15 are ignored",
          [](Bands<>& s) {
              EXPECT_EQ(s.Send(E::kLeftDown, s.Px(0), s.Py(0), 0, 0, 16), 0);

@@ -305,6 +305,30 @@ TEST(NEqualizerBandGraphPaint, DisabledBandsOrderAndSelectionRings)
     EXPECT_EQ(at(0, 0), 0);          // the corner, outside 16
 }
 
+// The rubber band: filled in "green" at ((alpha + 1) x 50) / 256, outlined in (3, 0, 0, 255).
+TEST(NEqualizerBandGraphPaint, RubberBand)
+{
+    BandScene<NEqualizerProcessor<0>> s(1);
+    s.graph.contacts[0].selecting = 1;
+    s.graph.selectionStart = NVector2DT<double>(2.0, 12.0);
+    s.graph.selectionEnd = NVector2DT<double>(1.5, -6.0);
+    s.Paint();
+    NRectT<int> const box(
+        int(std::nearbyint(s.graph.ValueToPixelX(1.5))), int(std::nearbyint(s.graph.ValueToPixelY(12.0))),
+        int(std::nearbyint(s.graph.ValueToPixelX(2.0))), int(std::nearbyint(s.graph.ValueToPixelY(-6.0))));
+    ASSERT_EQ(s.drawer.outlines.size(), 1u);
+    EXPECT_EQ(s.drawer.outlines[0].r, box);
+    EXPECT_EQ(s.drawer.outlines[0].c, NColor(3, 0, 0, 255));
+    EXPECT_TRUE(s.drawer.HasFill(box));
+    for (auto const& f : s.drawer.fills)
+    {
+        if (f.r == box)
+        {
+            EXPECT_EQ(f.c.a, (256 * 50) >> 8);
+        }
+    }
+}
+
 // Nothing for an empty graph area; the cursor label of a drag is the position, then the
 // width text.
 TEST(NEqualizerBandGraphPaint, EmptyAreaAndCursorLabel)
