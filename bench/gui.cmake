@@ -150,5 +150,7 @@ zn_add_bench(zn_bench_gui_oscillator_editor ${CMAKE_CURRENT_LIST_DIR}/gui_oscill
 # step sequencer window: opening it (build, show, first paint) on an oscillator editor and alone; the build alone
 zn_add_bench(zn_bench_gui_step_sequencer ${CMAKE_CURRENT_LIST_DIR}/gui_step_sequencer.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# equaliser band graph: a paint of six selected bands on a 1000 x 400 field, a mouse-move hit test over them
+zn_add_bench(zn_bench_gui_equalizer_bands ${CMAKE_CURRENT_LIST_DIR}/gui_equalizer_bands.cpp)
 # comb tap graph: a paint of four taps into a 1000 x 400 bitmap, a hover's hit test
 zn_add_bench(zn_bench_gui_comb_graph ${CMAKE_CURRENT_LIST_DIR}/gui_comb_graph.cpp)

@@ -7,6 +7,7 @@
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/core/NControl.h"
+#include "params/eq/NValueQ.h"
 
 using BandTraits = NPullPointTraits<NPullPointList<NEqualizerBandPoint>>;
 
@@ -60,9 +61,8 @@ NStringT<60> BandTraits::GetHeightText(List& l, int i)
 
 NStringT<60> NEqualizerBandGraphType::RatioToQText(double ratio)
 {
-    NStringFormatter pattern(NStringT<60>("{0;.2}"));
-    pattern.arg(20.0 - 19.95 * std::sqrt(std::sqrt(std::max(0.0, ratio))));
-    return pattern.GetString();
+    // The band parameters' Q text, so the graph and the knobs read alike.
+    return NValueQ::RatioToQText(ratio);
 }
 
 NEqualizerBandGraphType::NEqualizerBandGraphType(NEqualizerBase& owner) : NPullPointGraph(owner.bands), equalizer(owner)

@@ -52,7 +52,7 @@ public:
     // Detaches from the equaliser when still its display.
     ~NEqualizerBandGraphType() override;
 
-    // Q = 20 - 19.95 ratio^(1/4) with two decimals.
+    // Q = 20 - 19.95 ratio^(1/4) with up to two decimals (the band parameters' text).
     static NStringT<60> RatioToQText(double ratio);
 
     // The template's four help lines and the right-click line.

@@ -54,6 +54,12 @@
 // stubs, and a drag direction that no longer depends on the side grabbed); 8 change notices
 // at once; 9 to 12 axis lines to the left, right, top and bottom edge; 13 markers and rings
 // drawn (axis lines then in the axis colour); 14 rubber-band selection.
+//
+// Events (sender the graph, item the point index): OnPointClick, queued, on every left press
+// on a point; OnPointSelect when that press selected it; OnPointPress, OnWidthPress and
+// OnHeightPress at once with the press; OnPointChange for every change (at once with bit 8,
+// else on the release) and for the pressed point on press and release; OnPointEnable on a
+// double-click that switched a point; OnPointRightClick, queued, for a right click on a point.
 
 #include <algorithm>
 #include <bitset>

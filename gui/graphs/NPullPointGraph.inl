@@ -70,8 +70,14 @@ void NPullPointGraph<L>::Paint(NGraphEditor& graphEditor, NDrawer& drawer)
 
     NColor const graph = this->GetColorValue(graphEditor, drawer);
     int const A = graph.a;
-    int const pointAlpha = drawer.GetMetrics(NStyleMetrics::kPointGraphAlpha);
-    int const axisAlpha = drawer.GetMetrics(NStyleMetrics::kPointGraphAxisAlpha);
+    // The alphas are the style's; a drawer answers for an editor without one.
+    NStyle* style = graphEditor.GetWindowStyle();
+    if (style == nullptr)
+        style = graphEditor.GetMainStyle();
+    int const pointAlpha = style != nullptr ? style->GetMetrics(NStyleMetrics::kPointGraphAlpha)
+                                            : drawer.GetMetrics(NStyleMetrics::kPointGraphAlpha);
+    int const axisAlpha = style != nullptr ? style->GetMetrics(NStyleMetrics::kPointGraphAxisAlpha)
+                                           : drawer.GetMetrics(NStyleMetrics::kPointGraphAxisAlpha);
     NColor const axisColor(graph.r, graph.g, graph.b, uint8_t(((A + 1) * axisAlpha) >> 8));
     NColor const shape = drawer.GetColor(NStdColor::kShape);
     int const S = std::clamp(int(std::max({shape.r, shape.g, shape.b})), 50, 200);
@@ -505,8 +511,8 @@ int NPullPointGraph<L>::Event(NGraphEditor& graphEditor, NSystemEventParams cons
                 if (option && shift && Traits::HasWidth(list, i))
                 {
                     nx = std::clamp(this->PixelToValueX(x), list.minX, list.maxX);
-                    int const delta = contact.direction == 1 ? y - contact.position.y : contact.position.y - y;
-                    nw = Clamp01(w0 - step * delta);
+                    // Moving up widens, whichever handle this contact grabbed last.
+                    nw = Clamp01(w0 - step * (y - contact.position.y));
                     if (xAndWidthOutput)
                         *xAndWidthOutput = true;
                     moveBack = command;

@@ -94,6 +94,12 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the oscillator editor's windows opened from the editor itself
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorWindowsTest.cpp)
+# the equaliser band graph: painting, editing, a real window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphXvfbTest.cpp
+)
 # the comb's tap graph in its editor, over a live comb
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCombTapGraphTest.cpp
