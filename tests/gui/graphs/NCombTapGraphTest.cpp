@@ -150,6 +150,10 @@ class DoubleStyle : public guitest::StubStyle
 public:
     int ConvertStandardX(int v) override { return 2 * v; }
     int ConvertStandardY(int v) override { return 2 * v; }
+    int GetMetrics(NStyleMetrics::Enum m) override
+    {
+        return m == NStyleMetrics::kPointGraphAlpha ? 230 : m == NStyleMetrics::kPointGraphAxisAlpha ? 25 : 0;
+    }
 };
 
 struct ItemCounter : NEventTarget
