@@ -355,6 +355,18 @@ TEST(NCombTapGraph, GesturesWriteTheTapsParameters)
              EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(486 + kQ), 1e-9);
              EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(200 + kQ), 1e-9);
          }},
+        {"Option and Shift: X follows the pointer and moving up widens",
+         [](Scene& s) { s.Drag(400, 200, 450, 190, kOption | kShift); },
+         [](Scene& s) {
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(450), 1e-9);
+             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(200 + kQ), 1e-9);
+             EXPECT_NEAR(s.Tap(0).panorama.GetEdited(), 0.1, 1e-12);
+         }},
+        {"Command point drag 40 px up moves Y by 0.02", [](Scene& s) { s.Drag(400, 200, 400, 160, kCommand); },
+         [](Scene& s) {
+             EXPECT_NEAR(s.Point(0).GetY(), Scene::YOfPixel(200 + kQ) + 0.02, 1e-9);
+             EXPECT_NEAR(s.Point(0).GetX(), Scene::XOfPixel(400 + kQ), 1e-9);
+         }},
         {"wheel 240 is two notches",
          [](Scene& s) { EXPECT_EQ(s.Send(NSystemEventParams::kWheel, 400, 200, 0, 240), 1); },
          [](Scene& s) { EXPECT_NEAR(s.Tap(0).panorama.GetEdited(), 2.0 * 2.0 / 40.0, 1e-12); }},
