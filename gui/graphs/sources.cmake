@@ -99,3 +99,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorMenu.cpp
 )
+# the equaliser's auto-listen graph and its graph editor
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAutoListenGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerGraphEditor.cpp
+)
