@@ -94,3 +94,7 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the oscillator editor's windows opened from the editor itself
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorWindowsTest.cpp)
+# the equaliser's response graph, auto-listen, marker lines and its graph editor
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAutoListenGraphTest.cpp
+)
