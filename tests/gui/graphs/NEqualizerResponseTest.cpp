@@ -144,12 +144,11 @@ struct Desk
 // scipy's rows: the reference case's sections (the committed "section" lines) through its
 // generator's cookbook biquads and freqz at every column's frequency, clamped to -24 .. 24
 // and mapped through the view window; first a check that the same evaluation gives the
-// committed magnitudes.
-char const* const kRowsScript = R"(import sys, os
+// committed magnitudes. argv 1 and 2: the source folder and the case.
+char const* const kEvaluate = R"(import sys, os
 import numpy as np
 from scipy import signal
 src, name = sys.argv[1], sys.argv[2]
-left, top, right, bottom, xs, xe, ys, ye = [float(a) for a in sys.argv[3:11]]
 sys.path.insert(0, os.path.join(src, 'scripts', 'gen'))
 import gen_equalizer_reference as g
 sections, db, rate, inside = [], [], 0.0, False
@@ -175,11 +174,69 @@ def response(freqs):
 committed = np.array(db)
 if len(committed) != 48 or np.max(np.abs(response(committed[:, 0]) - committed[:, 1])) > 1e-9:
     print('the evaluation does not give the committed reference'); sys.exit(1)
-px = np.arange(int(left), int(right) + 1, dtype=np.float64)
-x = (px - left) * (xe - xs) / (right - left) + xs
-v = np.clip(response(10.0 ** x), -24.0, 24.0)
-y = bottom + (v - ys) * (top - bottom) / (ye - ys)
+def rows(left, top, right, bottom, xs, xe, ys, ye):
+    px = np.arange(int(left), int(right) + 1, dtype=np.float64)
+    x = (px - left) * (xe - xs) / (right - left) + xs
+    v = np.clip(response(10.0 ** x), -24.0, 24.0)
+    return px.astype(int), bottom + (v - ys) * (top - bottom) / (ye - ys)
+)";
+
+// argv 3 to 10: the field and the view window in log10 Hz and dB.
+char const* const kRowsTail = R"(
+left, top, right, bottom, xs, xe, ys, ye = [float(a) for a in sys.argv[3:11]]
+_, y = rows(left, top, right, bottom, xs, xe, ys, ye)
 print(' '.join('%.6f' % r for r in y))
+)";
+
+// The editor's picture against the same picture without the curve's line and without its
+// fill (argv 3 to 5), the field in the window (6 to 9), the style colour (10 to 12) and
+// the fill alpha (13): in every column the line's pixels (those that differ from the
+// picture without it) centre on scipy's row within one pixel; between the line and the
+// 0 dB row each pixel is the drawer's blend ((255 - q) d + q c) >> 8 of the colour at
+// q = 102 over the picture without the fill, which q = 103 does not fit as well.
+char const* const kPictureTail = R"(
+from PIL import Image
+def load(path):
+    return np.asarray(Image.open(path).convert('RGB')).astype(float)
+img, noline, nofill = load(sys.argv[3]), load(sys.argv[4]), load(sys.argv[5])
+left, top, right, bottom = [int(v) for v in sys.argv[6:10]]
+color = np.array([float(v) for v in sys.argv[10:13]])
+alpha = int(sys.argv[13])
+xs, want = rows(left, top, right, bottom, np.log10(20), np.log10(20000), -24.0, 24.0)
+base = (top + bottom) / 2.0
+bad = []
+for x, y in zip(xs, want):
+    change = np.abs(img[top:bottom + 1, x] - noline[top:bottom + 1, x]).sum(axis=1)
+    hit = np.nonzero(change)[0]
+    if len(hit) == 0:
+        bad.append((int(x), float(y), None)); continue
+    centre = top + (hit * change[hit]).sum() / change[hit].sum()
+    if abs(centre - y) > 1.0:
+        bad.append((int(x), float(y), float(centre)))
+if bad:
+    print(len(bad), 'columns off the mapped row, first', bad[:3]); sys.exit(1)
+def blended(q, under):
+    return np.floor(((255 - q) * under + q * color) / 256.0)
+worst, count, misfit, at = 0.0, 0, 0, None
+for i in range(3, len(xs) - 3):
+    x = xs[i]
+    near = want[i - 1:i + 2]
+    if want[i] < base:
+        span = range(int(np.ceil(near.max())) + 4, int(np.floor(base)) - 1)
+    else:
+        span = range(int(np.ceil(base)) + 2, int(np.floor(near.min())) - 3)
+    for r in span:
+        off = np.abs(img[r, x] - blended(alpha, nofill[r, x])).max()
+        if off > worst:
+            worst, at = off, (int(x), r)
+        if (img[r, x] != blended(alpha + 1, nofill[r, x])).any():
+            misfit += 1
+        count += 1
+if count < 5000 or worst > 0:
+    print('fill off by', worst, 'over', count, 'pixels, worst at', at); sys.exit(1)
+if misfit < count // 10:
+    print('alpha', alpha + 1, 'fits', count - misfit, 'of', count, 'fill pixels too'); sys.exit(1)
+print('ok', count)
 )";
 
 std::vector<double> ScipyRows(std::string const& name, NRectT<int> f, double const view[4])
@@ -189,7 +246,7 @@ std::vector<double> ScipyRows(std::string const& name, NRectT<int> f, double con
     std::vector<std::string> args = {zntest::SourceDir(), name};
     for (double v : {double(f.left), double(f.top), double(f.right), double(f.bottom), xs, xe, ys, ye})
         args.push_back(std::to_string(v));
-    tooltest::ToolResult const r = tooltest::RunPython(kRowsScript, args);
+    tooltest::ToolResult const r = tooltest::RunPython(std::string(kEvaluate) + kRowsTail, args);
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<double> rows;
     std::istringstream in(r.output);
@@ -573,5 +630,121 @@ TEST(NEqualizerResponse, WhichCurvesArePainted)
     stale.Snapshot();
     EXPECT_EQ(stale.filterCount, 0);
     EXPECT_EQ(stale.GetValue(3.0), 0.0);
+}
+
+// The builder's editor alone in a 640 x 320 window in the built-in package's textured
+// style, painted headless.
+struct WindowScene
+{
+    WindowScene(NEqualizerBase& eq, float fill, float line)
+    {
+        NInstallBuiltInStylePackage();
+        NRegisterContentPainter();
+        module = std::make_unique<NWindowsModule>();
+        module->InitNWindows(nullptr, nullptr, nullptr);
+        window = std::make_unique<NControl>(*module->desktop, NStringT<60>("EqualizerResponse"));
+        window->SetB(NControl::kAutoSaveState, false);
+        window->SetB(NControl::kEnableSaveState, false);
+        window->MakeWindow(nullptr, NStringT<60>("Equaliser"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
+        window->SetB(NControl::kMoveToScreenCenter, false);
+        window->minimalClientSize = NVector2DT<int>(640, 320);
+        editor = new NEqualizerGraphEditor(*window, eq);
+        window->SetClientLayout(editor);
+        // The band points are the band graph's own picture, with tests of their own.
+        editor->bandGraph.SetFlag(NGraph::kVisible, false);
+        editor->firstChannelCurve.fillAlpha = fill;
+        editor->firstChannelCurve.lineAlpha = line;
+        window->Show();
+    }
+    ~WindowScene()
+    {
+        NEventProcessor::Global.ExecuteEvents();
+        if (window != nullptr)
+            window->Hide();
+        window.reset();
+        if (module != nullptr)
+            module->CloseNWindows();
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    WindowScene(WindowScene const&) = delete;
+    WindowScene& operator=(WindowScene const&) = delete;
+
+    void PaintTo(std::string const& path)
+    {
+        window->Invalidate();
+        window->Update();
+        NWindowSystemCocoa::Find(*window)->view->surface.SavePNG(NStringT<60>(path.c_str()));
+    }
+    NRectT<int> FieldInWindow() const
+    {
+        NRectT<int> const f = editor->FieldRect;
+        NVector2DT<int> const o = editor->originInWindow;
+        return NRectT<int>(f.left + o.x, f.top + o.y, f.right + o.x, f.bottom + o.y);
+    }
+
+    std::unique_ptr<NWindowsModule> module;
+    std::unique_ptr<NControl> window;
+    NEqualizerGraphEditor* editor = nullptr;
+};
+
+// The six bands in the editor's window: the first channel's curve (painted, without its
+// line, without its fill) against scipy's rows and the fill's blend; and the golden picture,
+// with band 3 selected (its own curve at fill 0.3) and the high-pass line at 40 Hz.
+TEST(NEqualizerResponse, WindowPictureFollowsScipyAndEqualsTheGolden)
+{
+    tooltest::TempFolder folder("zn_equalizer_response");
+    std::string const all = folder.path + "/all.png", noline = folder.path + "/noline.png",
+                      nofill = folder.path + "/nofill.png", picture = folder.path + "/picture.png";
+    NRectT<int> field;
+    NColor color;
+    struct Paint
+    {
+        std::string const& path;
+        float fill, line;
+        bool extras;
+    } const paints[] = {{all, 0.4f, 1.0f, false},
+                        {noline, 0.4f, 0.0f, false},
+                        {nofill, 0.0f, 1.0f, false},
+                        {picture, 0.4f, 1.0f, true}};
+    for (Paint const& p : paints)
+    {
+        guitest::ScriptedWindowManager wm(true);
+        StaticEq s;
+        double highPass = std::log10(40.0);
+        if (p.extras)
+        {
+            s.eq.bands[3].selected = true;
+            s.eq.highPassLine.value = &highPass;
+            s.eq.highPassLine.tag = NStringT<60>("HP");
+        }
+        WindowScene scene(s.eq, p.fill, p.line);
+        scene.PaintTo(p.path);
+        field = scene.FieldInWindow();
+        NBitmap bitmap(NVector2DT<int>(8, 8));
+        NDrawerUsingStyle<NDrawerToNBitmap> drawer(scene.editor, scene.editor->GetMainStyle(), &bitmap);
+        color = drawer.GetColor(NStdColor::Enum(1));
+        EXPECT_EQ(int(scene.editor->firstChannelCurve.GetColorValue(*scene.editor, drawer).a), 255);
+    }
+    ASSERT_EQ(color.a, 255);
+    std::vector<std::string> args = {zntest::SourceDir(), "six_bands", all, noline, nofill};
+    for (int v : {field.left, field.top, field.right, field.bottom, int(color.r), int(color.g), int(color.b), 102})
+        args.push_back(std::to_string(v));
+    tooltest::ToolResult const check = tooltest::RunPython(std::string(kEvaluate) + kPictureTail, args);
+    EXPECT_EQ(check.status, 0) << check.output;
+
+    std::string const golden = x11picture::Source(kGolden);
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+    {
+        tooltest::ToolResult const copy = tooltest::CaptureTool({"/bin/cp", picture, golden});
+        ASSERT_EQ(copy.status, 0) << copy.output;
+    }
+    std::string const same = folder.path + "/same.py";
+    tooltest::WriteText(same, x11picture::kSame);
+    tooltest::ToolResult const cmp = tooltest::CaptureTool({"/usr/bin/python3", same, picture, golden});
+    EXPECT_EQ(cmp.status, 0) << cmp.output;
+    if (char const* keep = std::getenv("ZN_KEEP_PICTURES"))
+        for (std::string const& p : {all, noline, nofill, picture})
+            tooltest::CaptureTool({"/bin/cp", p, std::string(keep) + "/eq_" + p.substr(p.rfind('/') + 1)});
 }
 } // namespace
