@@ -150,3 +150,5 @@ zn_add_bench(zn_bench_gui_oscillator_editor ${CMAKE_CURRENT_LIST_DIR}/gui_oscill
 # step sequencer window: opening it (build, show, first paint) on an oscillator editor and alone; the build alone
 zn_add_bench(zn_bench_gui_step_sequencer ${CMAKE_CURRENT_LIST_DIR}/gui_step_sequencer.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# equaliser response: the channel curve over 1000 columns for 6 static and 5 dynamic bands, drawn and sampled only; the snapshot; the builder's editor
+zn_add_bench(zn_bench_gui_equalizer_response ${CMAKE_CURRENT_LIST_DIR}/gui_equalizer_response.cpp)
