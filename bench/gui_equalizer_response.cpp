@@ -10,14 +10,60 @@
 #include "base/locks/NLock.h"
 #include "dsp/eq/NDynamicEqProcessor.h"
 #include "dsp/eq/NEqualizerProcessor.h"
+#include "graphics/NBitmap.h"
+#include "graphics/NDrawerToNBitmap.h"
+#include "graphics/NGraphColors.h"
+#include "graphics/NLineParams.h"
 #include "gui/graphs/NEqualizerGraphEditor.h"
-#include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace
 {
-using grapheditortest::Canvas;
-using grapheditortest::Rig;
-using grapheditortest::SilentDrawer;
+// The software drawer into a bitmap, every standard colour opaque.
+class Canvas
+{
+public:
+    Canvas(int width, int height) : bitmap(NVector2DT<int>(width, height)), drawer(&bitmap)
+    {
+        bitmap.Fill(NColor(20, 40, 60, 255));
+    }
+    class Drawer : public NDrawerToNBitmap
+    {
+    public:
+        using NDrawerToNBitmap::NDrawerToNBitmap;
+        NColor GetColor(NStdColor::Enum) override { return NColor(200, 120, 40, 255); }
+    };
+    NBitmap bitmap;
+    Drawer drawer;
+};
+
+// Draws nothing: the snapshot and the sampling alone.
+class SilentDrawer : public NDrawer
+{
+public:
+    explicit SilentDrawer(NRectT<int> clipRect) : clip(clipRect) {}
+    NColor GetColor(NStdColor::Enum) override { return NColor(200, 120, 40, 255); }
+    NRectT<int> GetClipRect() const override { return clip; }
+    void SetClipRect(NRectT<int> const& r) override { clip = r; }
+    void PaintHorizontalPolyLine(NPolygonT<NVector2DT<double>>&, NLineParams const&, NVector2DT<int> const&) override {}
+    void PaintHorizontalGraph(NPolygonT<NVector2DT<double>>&, int, NGraphColors&, NColorOp::Enum,
+                              NVector2DT<int> const&) override
+    {
+    }
+    NRectT<int> clip;
+};
+
+// An editor under a root control of its own.
+struct Rig
+{
+    explicit Rig(NRectT<int> field)
+    {
+        root.SetA(NControl::kDesktop, true);
+        editor.FieldRect = field;
+    }
+    ~Rig() { delete &editor; }
+    NControl root;
+    NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
+};
 
 constexpr int kColumns = 1000;
 constexpr int kRows = 400;
