@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <complex>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/locks/NLock.h"
+#include "base/locks/NRWLock.h"
 #include "dsp/eq/NDynamicEqProcessor.h"
 #include "dsp/eq/NEqualizerProcessor.h"
 #include "gui/core/NSystemEventParams.h"
@@ -437,6 +440,78 @@ TEST(NAutoListenGraph, LabelAndTheBandGraphsRubberBand)
         EXPECT_EQ((ed.bandGraph.pointOptions & 0x4000) != 0, !on);
         EXPECT_EQ(ed.bandGraph.pointOptions & ~0x4000, 0x3B7E);
     }
+}
+
+// Listening while the audio thread runs the equaliser as its owner does (the processing lock
+// tried shared for each block, the owed design only when the exclusive try also succeeds):
+// presses, moves, releases and paints on this thread never meet a half-made design, and
+// once the last release is through the engine processes the bands again. Run under TSan.
+TEST(NAutoListenGraph, ListeningWhileTheAudioThreadProcesses)
+{
+    NRWLock lock;
+    NEqualizerProcessor<0> eq;
+    SetBands(eq, SixBands());
+    eq.synchronizer = &lock;
+    Desk desk(eq);
+    NRectT<int> const f = desk.editor.FieldRect;
+    Canvas canvas(641, 321);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        NEqualizerProcessor<0>::State st;
+        std::vector<float> io(64);
+        uint32_t seed = 1;
+        while (!stop.load(std::memory_order_acquire))
+        {
+            if (!lock.Enter(false, 0, false))
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            if (eq.needsInitialize.load(std::memory_order_relaxed) && lock.Enter(false, 1, false))
+            {
+                if (eq.needsInitialize.exchange(false))
+                    eq.Design();
+                lock.Exit(1);
+            }
+            for (float& v : io)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                v = float(int32_t(seed)) * 4.6566e-10f;
+            }
+            eq.ProcessSamples(0, st, io.data(), io.data(), 64);
+            for (float v : io)
+                if (!std::isfinite(v))
+                    finite = false;
+            lock.Exit(0);
+            blocks.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    for (int round = 0; round < 60; ++round)
+    {
+        int const x = f.left + (round * 37) % (f.right - f.left + 1);
+        int const y = f.top + (round * 53) % (f.bottom - f.top + 1);
+        EXPECT_EQ(desk.Send(E::kLeftDown, x, y, NSystemEvent::kShift), 1);
+        desk.editor.Paint(canvas.drawer);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(desk.Send(E::kMouseMove, x + 9 * k, y - 5 * k), 1);
+        desk.editor.Paint(canvas.drawer);
+        EXPECT_EQ(desk.Send(E::kLeftUp, x, y), 1);
+        desk.editor.Paint(canvas.drawer);
+    }
+    // Some blocks ran while this thread listened and painted.
+    while (blocks.load() < 200)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_TRUE(finite.load());
+    EXPECT_FALSE(eq.autoListen);
+    if (eq.needsInitialize.exchange(false))
+        eq.Initialize();
+    EXPECT_EQ(eq.filtersInUse, 6);
+    // The committed reference at 3129 Hz, on the curve of the last paint.
+    EXPECT_NEAR(desk.editor.firstChannelCurve.GetValue(std::log10(3129.1158942227321)), 12.102312196635609, 0.01);
 }
 
 // The marker lines are painted where their mapping puts them: at x = left + fraction x
