@@ -154,3 +154,5 @@ zn_add_bench(zn_bench_gui_step_sequencer ${CMAKE_CURRENT_LIST_DIR}/gui_step_sequ
 zn_add_bench(zn_bench_gui_equalizer_bands ${CMAKE_CURRENT_LIST_DIR}/gui_equalizer_bands.cpp)
 # comb tap graph: a paint of four taps into a 1000 x 400 bitmap, a hover's hit test
 zn_add_bench(zn_bench_gui_comb_graph ${CMAKE_CURRENT_LIST_DIR}/gui_comb_graph.cpp)
+# equaliser response: the channel curve over 1000 columns for 6 static and 5 dynamic bands, drawn and sampled only; the snapshot; the builder's editor
+zn_add_bench(zn_bench_gui_equalizer_response ${CMAKE_CURRENT_LIST_DIR}/gui_equalizer_response.cpp)

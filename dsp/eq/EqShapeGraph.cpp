@@ -3,10 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/core/NException.h"
 #include "base/core/NLockerT.h"
 
 namespace
 {
+// The band of the list at that address, or null. Only compared: a record the list no longer
+// holds may be gone.
+NEqualizerBandPoint const* FindBand(NPullPointList<NEqualizerBandPoint> const& bands, void const* address)
+{
+    for (auto const& b : bands.items)
+        if (b.get() == address)
+            return b.get();
+    return nullptr;
+}
+
+NEqualizerBandPoint const* FindBandOfSettings(NPullPointList<NEqualizerBandPoint> const& bands,
+                                              NEqualizerBandPointDynamicSettings const* settings)
+{
+    for (auto const& b : bands.items)
+        if (&b->dynamics == settings)
+            return b.get();
+    return nullptr;
+}
+
+// Whether a filter of that band goes into the snapshot.
+bool Qualifies(NEqualizerBandPoint const* owning, NEqualizerBandPoint const* source)
+{
+    if (owning == nullptr || owning->Mute)
+        return false;
+    return source == nullptr || (owning == source && owning->Enabled);
+}
+
 template <class E>
 void CopySections(EqShapeGraph& g, E& eq, NEqualizerBandPoint const* band)
 {
@@ -18,50 +46,68 @@ void CopySections(EqShapeGraph& g, E& eq, NEqualizerBandPoint const* band)
     g.highPass.assign(eq.highPassSections, eq.highPassSections + (g.highPassOn ? eq.highPassCount : 0));
     g.lowPass.assign(eq.lowPassSections, eq.lowPassSections + (g.lowPassOn ? eq.lowPassCount : 0));
 }
-} // namespace
 
-void EqShapeGraph::Refresh(NEqualizerProcessor<0>& eq, NEqualizerBandPoint const* band)
+// Runs the design the equaliser owes, with its lock already held (it lets its holder in again).
+template <class E>
+void DesignIfDue(E& eq)
 {
     if (eq.needsInitialize.exchange(false))
         eq.Initialize();
-    NLockerT<0> lock(eq.synchronizer, true, 0);
+}
+} // namespace
+
+EqShapeGraph::Entry& EqShapeGraph::NextRecord(int index)
+{
+    if (index >= int(filters.size()))
+        filters.emplace_back();
+    return filters[size_t(index)];
+}
+
+void EqShapeGraph::Refresh(NEqualizerProcessor<0>& eq, NEqualizerBandPoint const* band)
+{
+    NLockerT<1> lock(eq.synchronizer, true, 1);
+    DesignIfDue(eq);
     dynamicForm = false;
     CopySections(*this, eq, band);
-    filters.clear();
-    for (int i = 0; i < eq.filtersInUse; ++i)
-    {
-        auto const& f = eq.filters[size_t(i)];
-        if (band && f.band != band)
-            continue;
-        Entry e;
-        e.left = f.left;
-        e.right = f.right;
-        e.sections.push_back(f);
-        filters.push_back(std::move(e));
-    }
+    NEqualizerBandPoint const* const source = band != nullptr ? FindBand(eq.bands, band) : nullptr;
+    // Counted as copied, so a failure part way leaves a snapshot of whole records.
+    int count = filterCount = 0;
+    if (band == nullptr || source != nullptr)
+        for (int i = 0; i < eq.filtersInUse; ++i)
+        {
+            auto const& f = eq.filters[size_t(i)];
+            if (!Qualifies(FindBand(eq.bands, f.band), source))
+                continue;
+            Entry& e = NextRecord(count);
+            e.left = f.left;
+            e.right = f.right;
+            e.sections.assign(1, f);
+            filterCount = ++count;
+        }
 }
 
 void EqShapeGraph::Refresh(NDynamicEqProcessor& eq, NEqualizerBandPoint const* band)
 {
-    if (eq.needsInitialize.exchange(false))
-        eq.Initialize();
-    NLockerT<0> lock(eq.synchronizer, true, 0);
+    NLockerT<1> lock(eq.synchronizer, true, 1);
+    DesignIfDue(eq);
     dynamicForm = true;
     CopySections(*this, eq, band);
-    filters.clear();
-    for (int i = 0; i < eq.filtersInUse; ++i)
-    {
-        auto& f = *eq.filters[size_t(i)];
-        // Compared, never followed: the records may have been replaced since the design.
-        if (band && f.settings != &band->dynamics)
-            continue;
-        Entry e;
-        e.left = f.left;
-        e.right = f.right;
-        NFilterBank const& bank = f.Bank(channel);
-        e.sections.assign(bank.sections.begin(), bank.sections.begin() + bank.count);
-        filters.push_back(std::move(e));
-    }
+    NEqualizerBandPoint const* const source = band != nullptr ? FindBand(eq.bands, band) : nullptr;
+    // Counted as copied, so a failure part way leaves a snapshot of whole records.
+    int count = filterCount = 0;
+    if (band == nullptr || source != nullptr)
+        for (int i = 0; i < eq.filtersInUse; ++i)
+        {
+            auto& f = *eq.filters[size_t(i)];
+            if (!Qualifies(FindBandOfSettings(eq.bands, f.settings), source))
+                continue;
+            Entry& e = NextRecord(count);
+            e.left = f.left;
+            e.right = f.right;
+            NFilterBank const& bank = f.Bank(channel);
+            e.sections.assign(bank.sections.begin(), bank.sections.begin() + bank.count);
+            filterCount = ++count;
+        }
 }
 
 void EqShapeGraph::Snapshot()
@@ -73,27 +119,39 @@ void EqShapeGraph::Snapshot()
         sampleRate = owner->sampleRate;
         return;
     }
-    if (auto* dynamicEq = dynamic_cast<NDynamicEqProcessor*>(owner))
-        Refresh(*dynamicEq, sourceBand);
-    else if (auto* staticEq = dynamic_cast<NEqualizerProcessor<0>*>(owner))
-        Refresh(*staticEq, sourceBand);
+    try
+    {
+        if (auto* dynamicEq = dynamic_cast<NDynamicEqProcessor*>(owner))
+            Refresh(*dynamicEq, sourceBand);
+        else if (auto* staticEq = dynamic_cast<NEqualizerProcessor<0>*>(owner))
+            Refresh(*staticEq, sourceBand);
+    }
+    catch (NException const&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        throw NException(NStringT<60>("EqShapeGraph::Paint"), NStringT<60>("SYSTEM EXCEPTION! EqShapeGraph::Paint"), 0);
+    }
 }
 
 double EqShapeGraph::GetValue(double x) const
 {
-    if (oneBand && filters.empty())
+    if (oneBand && filterCount == 0)
         return 0.0;
     if (x >= top)
         return -200.0;
     const double f = std::pow(10.0, x);
     double magnitude = 1.0;
-    if (!filters.empty() || highPassOn || lowPassOn)
+    if (filterCount > 0 || highPassOn || lowPassOn)
     {
         NComplexT<double> z1, z2;
         NFilterResponsePoints(f, sampleRate, z1, z2);
         const bool odd = (channel & 1) != 0;
-        for (auto const& e : filters)
+        for (int i = 0; i < filterCount; ++i)
         {
+            Entry const& e = filters[size_t(i)];
             if (!(odd ? e.right : e.left))
                 continue;
             NComplexT<double> h(1.0, 0.0);

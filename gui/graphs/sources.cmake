@@ -103,3 +103,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCombTapGraph.cpp
 )
+# the equaliser's auto-listen graph and its graph editor
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAutoListenGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerGraphEditor.cpp
+)

@@ -104,3 +104,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCombTapGraphTest.cpp
 )
+# the equaliser's response graph, auto-listen, marker lines and its graph editor
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAutoListenGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerResponseTest.cpp
+)
