@@ -99,3 +99,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorMenu.cpp
 )
+# the frequency areas overlay's painting
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAreasGraphT.cpp)
