@@ -101,3 +101,5 @@ list(APPEND ZN_AREA_SOURCES
 )
 # the frequency areas overlay's painting
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAreasGraphT.cpp)
+# the saturator's graph editor
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphEditor.cpp)

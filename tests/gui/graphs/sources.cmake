@@ -96,3 +96,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorWindowsTest.cpp)
 # the frequency areas overlay
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAreasGraphTest.cpp)
+# the saturator's graph editor with the module
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphEditorTest.cpp)
