@@ -150,3 +150,7 @@ zn_add_bench(zn_bench_gui_oscillator_editor ${CMAKE_CURRENT_LIST_DIR}/gui_oscill
 # step sequencer window: opening it (build, show, first paint) on an oscillator editor and alone; the build alone
 zn_add_bench(zn_bench_gui_step_sequencer ${CMAKE_CURRENT_LIST_DIR}/gui_step_sequencer.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# saturator curve: a paint over 1000 columns for soft and clipping modes with and without a threshold, sampled only; the level line
+zn_add_bench(zn_bench_gui_saturator_graph ${CMAKE_CURRENT_LIST_DIR}/gui_saturator_graph.cpp)
+# frequency areas overlay: 12 labelled ranges in four stretched rows over 1000 x 400, with and without a font
+zn_add_bench(zn_bench_gui_areas_graph ${CMAKE_CURRENT_LIST_DIR}/gui_areas_graph.cpp)
