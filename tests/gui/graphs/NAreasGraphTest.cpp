@@ -11,7 +11,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/xml/NXmlItem.h"
@@ -370,6 +372,41 @@ TEST(NAreasGraph, StoreThroughTheOverlay)
     EXPECT_EQ(s.drawer.fills[0].r, NRectT<int>(kX100, 0, kX1000, 300));
     ASSERT_EQ(s.drawer.texts.size(), 1u);
     EXPECT_EQ(s.drawer.texts[0].text, "Vocals");
+}
+
+// Loads through the overlay on another thread replace the list while this one paints: the
+// overlay's lock keeps each paint on one whole list (TSan reports a race otherwise).
+TEST(NAreasGraph, LoadsAndPaintsExcludeEachOther)
+{
+    Scene saved;
+    for (int i = 0; i < 6; ++i)
+        saved.Add("Range " + std::to_string(i), 1.5 + 0.4 * i, 1.8 + 0.4 * i, i % 3);
+    NXmlItem root;
+    {
+        NXmlStore store(&root, NXmlStore::kStoring);
+        saved.overlay.Store(store);
+    }
+    Scene s;
+    std::atomic<bool> stop{false};
+    std::atomic<int> loads{0};
+    std::thread loader([&] {
+        while (!stop.load())
+        {
+            NXmlStore store(&root, 0);
+            s.overlay.Store(store);
+            loads.fetch_add(1);
+        }
+    });
+    int paints = 0;
+    while (paints < 100 || loads.load() < 100)
+    {
+        s.drawer.fills.clear();
+        s.Paint();
+        EXPECT_TRUE(s.drawer.fills.empty() || s.drawer.fills.size() == 6u) << s.drawer.fills.size();
+        ++paints;
+    }
+    stop.store(true);
+    loader.join();
 }
 
 // Five ranges in three rows over a dark ground, against the golden picture.
