@@ -181,7 +181,7 @@ TEST(NSaturatorGraphModule, BlocksAndPaintsRunSideBySide)
 
 // The builder's editor in a window of the built-in style: Clip 2 with Threshold 0.5 (level
 // 0.25) and the indicator after blocks at 0.5, against the golden picture; and, independently
-// of the golden, the indicator's column and the curve's straight part in the picture.
+// of the golden, the indicator's column in the picture.
 TEST(NSaturatorGraphModule, EditorPictureEqualsTheGolden)
 {
     NInstallBuiltInStylePackage();
