@@ -156,3 +156,7 @@ zn_add_bench(zn_bench_gui_equalizer_bands ${CMAKE_CURRENT_LIST_DIR}/gui_equalize
 zn_add_bench(zn_bench_gui_comb_graph ${CMAKE_CURRENT_LIST_DIR}/gui_comb_graph.cpp)
 # equaliser response: the channel curve over 1000 columns for 6 static and 5 dynamic bands, drawn and sampled only; the snapshot; the builder's editor
 zn_add_bench(zn_bench_gui_equalizer_response ${CMAKE_CURRENT_LIST_DIR}/gui_equalizer_response.cpp)
+# saturator curve: a paint over 1000 columns for soft and clipping modes with and without a threshold, sampled only; the level line
+zn_add_bench(zn_bench_gui_saturator_graph ${CMAKE_CURRENT_LIST_DIR}/gui_saturator_graph.cpp)
+# frequency areas overlay: 12 labelled ranges in four stretched rows over 1000 x 400, with and without a font
+zn_add_bench(zn_bench_gui_areas_graph ${CMAKE_CURRENT_LIST_DIR}/gui_areas_graph.cpp)

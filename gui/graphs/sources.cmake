@@ -108,3 +108,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAutoListenGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerGraphEditor.cpp
 )
+# the frequency areas overlay's painting
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAreasGraphT.cpp)
+# the saturator's graph editor
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphEditor.cpp)

@@ -248,9 +248,10 @@ void NSaturatorPlugin::AnyChangeNotify()
         saturationActive = *mode.value.value < NSaturationMode::Disabled;
     antialias = *evenHarmonics.processing < 1e-5 && (!fullControls || antialiasing.GetState());
     double const t = *threshold.processing;
-    curveMode = *mode.value.value;
-    curveThreshold = t * t;
-    voice.saturation.Initialize(curveMode, curveThreshold, 1, antialias ? 1 : 0);
+    int32_t const curve = *mode.value.value;
+    curveMode.store(curve, std::memory_order_relaxed);
+    curveThreshold.store(t * t, std::memory_order_relaxed);
+    voice.saturation.Initialize(curve, t * t, 1, antialias ? 1 : 0);
     companderActive = companderAvailable && compander.GetState();
     if (companderActive)
     {
@@ -468,7 +469,8 @@ void NSaturatorPlugin::ProcessSaturator(NVoice& v, float** in, float** out, int 
                 p = std::max(p, double(std::fabs(out[ch][i])));
         p *= g;
         if (indicator)
-            indicatorLevel = 0.8 * p + 0.2 * indicatorLevel;
+            indicatorLevel.store(0.8 * p + 0.2 * indicatorLevel.load(std::memory_order_relaxed),
+                                 std::memory_order_relaxed);
     }
 
     // 4. Saturation.
@@ -558,6 +560,8 @@ void NSaturatorPlugin::ProcessSaturator(NVoice& v, float** in, float** out, int 
 void NSaturatorPlugin::ProcessUpdate()
 {
     NAudioPlugin::ProcessUpdate();
+    if (graphEnabled && curveDisplay != nullptr)
+        curveDisplay->RepaintIndicator();
 }
 
 void NSaturatorPlugin::Store(NXmlStore& store)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -29,9 +30,12 @@ class NSaturatorPlugin : public NAudioPlugin, public NSaturationCurveSource
 {
 public:
     // What the transfer-curve graph reads: the built-in voice's curve and the indicator level.
-    int GetCurveMode() const override { return curveMode; }
-    double GetCurveThreshold() const override { return curveThreshold; }
-    double GetCurveInputLevel() const override { return indicatorLevel; }
+    // Any thread: relaxed loads of single values the audio thread writes.
+    int GetCurveMode() const override { return curveMode.load(std::memory_order_relaxed); }
+    double GetCurveThreshold() const override { return curveThreshold.load(std::memory_order_relaxed); }
+    double GetCurveInputLevel() const override { return indicatorLevel.load(std::memory_order_relaxed); }
+    // GUI thread; repainted from ProcessUpdate while the graph is enabled.
+    void SetCurveDisplay(Display* display) override { curveDisplay = display; }
 
     // Attribute that marks a drum-host state written with the present input-gain scale.
     static constexpr char const* kHalfGainKey = "halfgain";
@@ -98,8 +102,9 @@ public:
     NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 4>, double> companderRelease{
         NTypeStorage<double, double>(0.1), 0.001, 10.0};
 
-    // Smoothed input level of the transfer-curve graph's line indicator.
-    double indicatorLevel = 0.0;
+    // Smoothed input level of the transfer-curve graph's line indicator. Written by the
+    // audio thread, read by the graph's paint: relaxed, as each value stands alone.
+    std::atomic<double> indicatorLevel{0.0};
     std::vector<NRMS> inputRMS;
     std::vector<NRMS> outputRMS;
     NDynamicsProcessor companderEngine;
@@ -114,9 +119,12 @@ public:
     bool companderAvailable = false;
     bool ceilingConfiguration = false;
 
-    // The built-in voice's curve as the graph copies it.
-    int32_t curveMode = 0;
-    double curveThreshold = 0.0;
+    // The built-in voice's curve as the graph copies it (written where the parameters
+    // change, read by the graph's paint).
+    std::atomic<int32_t> curveMode{0};
+    std::atomic<double> curveThreshold{0.0};
+    // The graph's display while one is shown; GUI thread only.
+    Display* curveDisplay = nullptr;
     // The antialiasing choice of the last AnyChangeNotify.
     bool antialias = true;
 

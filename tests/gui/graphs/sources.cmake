@@ -109,3 +109,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAutoListenGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerResponseTest.cpp
 )
+# the frequency areas overlay
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAreasGraphTest.cpp)
+# the saturator's graph editor with the module
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphEditorTest.cpp)
