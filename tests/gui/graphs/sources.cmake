@@ -94,3 +94,5 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the oscillator editor's windows opened from the editor itself
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorWindowsTest.cpp)
+# the wobbler's visualiser editor
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphEditorTest.cpp)
