@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/core/NException.h"
 #include "base/core/NLockerT.h"
+#include "base/strings/NStringFormatter.h"
 #include "base/strings/NUnitText.h"
 #include "gui/graphs/NGraphEditor.h"
 
@@ -20,6 +22,21 @@ int NVisualizerShapeGraphType::AnalysisSize(double sampleRate)
 }
 
 void NVisualizerShapeGraphType::Snapshot()
+{
+    try
+    {
+        Analyse();
+    }
+    catch (...)
+    {
+        // Half-made tables are never drawn: the curve stays flat until a paint succeeds.
+        for (bool& e : enabled)
+            e = false;
+        NFATALEXCEPTION(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("VisualizerShapeGraph::Paint")));
+    }
+}
+
+void NVisualizerShapeGraphType::Analyse()
 {
     if (view == nullptr)
         return;

@@ -39,6 +39,8 @@ public:
     // Recomputes the magnitude tables from the view's last published record (read under the
     // owner's synchronizer, shared, so the audio thread's tries still succeed). Nothing
     // without a view, with both filters off or below 1 Hz of rate. Allocates when N changes.
+    // A failure is reported ("SYSTEM EXCEPTION! VisualizerShapeGraph::Paint") and leaves the
+    // curve flat.
     void Snapshot();
     // The response in dB at x = ln(frequency): the enabled filters' values added; 0 when
     // neither is enabled.
@@ -66,6 +68,8 @@ public:
     std::vector<float> tables[kFilters];
 
 private:
+    // What Snapshot runs; any exception is Snapshot's to report.
+    void Analyse();
     NGeneralizedFilter<float> filters[kFilters];
     NGeneralizedFilter<float>::State states[kFilters];
 };
