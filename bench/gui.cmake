@@ -160,3 +160,5 @@ zn_add_bench(zn_bench_gui_equalizer_response ${CMAKE_CURRENT_LIST_DIR}/gui_equal
 zn_add_bench(zn_bench_gui_saturator_graph ${CMAKE_CURRENT_LIST_DIR}/gui_saturator_graph.cpp)
 # frequency areas overlay: 12 labelled ranges in four stretched rows over 1000 x 400, with and without a font
 zn_add_bench(zn_bench_gui_areas_graph ${CMAKE_CURRENT_LIST_DIR}/gui_areas_graph.cpp)
+# wobbler visualiser: a paint of the two-filter curve at 48 and 192 kHz, and its snapshot alone
+zn_add_bench(zn_bench_gui_wobbler_visualizer ${CMAKE_CURRENT_LIST_DIR}/gui_wobbler_visualizer.cpp)

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/core/NException.h"
 #include "base/core/NLockerT.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/strings/NUnitText.h"
+#include "gui/graphs/NGraphEditor.h"
 
 int NVisualizerShapeGraphType::AnalysisSize(double sampleRate)
 {
@@ -19,13 +23,34 @@ int NVisualizerShapeGraphType::AnalysisSize(double sampleRate)
 
 void NVisualizerShapeGraphType::Snapshot()
 {
+    try
+    {
+        Analyse();
+    }
+    catch (...)
+    {
+        // Half-made tables are never drawn: the curve stays flat until a paint succeeds.
+        for (bool& e : enabled)
+            e = false;
+        NFATALEXCEPTION(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("VisualizerShapeGraph::Paint")));
+    }
+}
+
+void NVisualizerShapeGraphType::Analyse()
+{
     if (view == nullptr)
         return;
-    view->changed.store(false, std::memory_order_relaxed);
+    NGeneralizedFilterView::Filter shown[kFilters];
+    {
+        // Shared: the block is read from the view's hand-over, the lock only keeps set-up away.
+        NLockerT<0> locked(view->synchronizer, true, 0);
+        view->changed.store(false, std::memory_order_relaxed);
+        view->Read(shown);
+    }
     bool any = false;
     for (int f = 0; f < kFilters; ++f)
-        any = any || view->filters[f].enabled;
-    double const rate = view->sampleRate;
+        any = any || shown[f].enabled;
+    double const rate = view->sampleRate.load(std::memory_order_relaxed);
     if (!any || !(rate >= 1.0))
     {
         for (bool& e : enabled)
@@ -33,7 +58,8 @@ void NVisualizerShapeGraphType::Snapshot()
         return;
     }
     int const n = AnalysisSize(rate);
-    if (n != size)
+    // The rate counts too: 44.1 and 48 kHz share N, not the bins' frequencies.
+    if (n != size || rate != analysedRate)
     {
         fft.SetSize(n);
         convertor.Initialize(n, kPoints, rate, 20.0, 20000.0);
@@ -46,27 +72,23 @@ void NVisualizerShapeGraphType::Snapshot()
         for (auto& t : tables)
             t.assign(size_t(kPoints), 0.0f);
         size = n;
+        analysedRate = rate;
     }
     // Chosen so that a filter of unit gain reads 0 dB once GetValue restores the N/2.
     windowGain = window.size > 0 ? window.sum * 0.5f : 1.0f;
 
     for (int f = 0; f < kFilters; ++f)
     {
-        NGeneralizedFilterView::Filter shown;
-        {
-            NLockerT<0> locked(view->synchronizer, true, 1);
-            shown = view->filters[f];
-        }
-        enabled[f] = shown.enabled && shown.type >= 0 && shown.type < NGeneralizedFilterType::Count;
+        enabled[f] = shown[f].enabled && shown[f].type >= 0 && shown[f].type < NGeneralizedFilterType::Count;
         if (!enabled[f])
             continue;
-        filters[f].SetFilterType(NGeneralizedFilterType::Enum(shown.type));
+        filters[f].SetFilterType(NGeneralizedFilterType::Enum(shown[f].type));
         if (filters[f].object == nullptr)
         {
             enabled[f] = false;
             continue;
         }
-        NGeneralizedFilter<float>::Parameters parameters = shown.parameters;
+        NGeneralizedFilter<float>::Parameters parameters = shown[f].parameters;
         parameters.sampleRate = rate;
         states[f].ReserveDelay(rate);
         states[f].Reset();
@@ -124,4 +146,51 @@ void NVisualizerShapeGraphType::Ranges(double zoomStartX, double zoomEndX, doubl
     maxX = kMinX + kSpanX * zoomEndX;
     minY = kMinY + kSpanY * zoomStartY;
     maxY = kMinY + kSpanY * zoomEndY;
+}
+
+NWobblerVisualizerEditor::NWobblerVisualizerEditor(NControl& parentControl, NStringT<60> const& controlId,
+                                                   NGeneralizedFilterView (&views)[NVisualizerShapeGraphType::kFilters],
+                                                   NZoomState* zoomState)
+    : NControl(parentControl, controlId)
+{
+    controlType = NControlType::kNobackground;
+    editor = new NGraphEditor(*this, NStringT<60>("VisualizerGraph"));
+    editor->controlType = NControlType::kNobackground;
+    editor->AxisRendererX = &xAxis;
+    editor->AxisRendererY = &yAxis;
+    editor->SetXUnitCallback(&LnFrequencyUnitNameCallback);
+    editor->SetYUnitCallback(&NGraphEditor::GainUnitNameCallback);
+    if (zoomState != nullptr)
+        editor->SetZoomState(*zoomState);
+    SetClientLayout(editor);
+    for (int c = 0; c < NVisualizerShapeGraphType::kFilters; ++c)
+    {
+        NVisualizerShapeGraph& graph = graphs[c];
+        graph.view = &views[c];
+        graph.SetFlag(NGraph::kFollowZoomX, true);
+        graph.SetFlag(NGraph::kFollowZoomY, true);
+        // Channel 2 apart from channel 1.
+        if (c == 1)
+            graph.StdColor = NStdColor::kBlue;
+        editor->AddGraph(graph, char(c == 0 ? 1 : 0));
+    }
+}
+
+NWobblerVisualizerEditor::~NWobblerVisualizerEditor()
+{
+    // The child outlives the members it points at, unless an enclosing sweep took it first.
+    bool present = false;
+    for (int i = 0; i < GetSubControlCount() && !present; ++i)
+        present = GetSubControl(i) == editor;
+    if (editor == nullptr || !present)
+        return;
+    for (NVisualizerShapeGraph& graph : graphs)
+        editor->RemoveGraph(graph);
+    editor->AxisRendererX = nullptr;
+    editor->AxisRendererY = nullptr;
+}
+
+NStringT<60> NWobblerVisualizerEditor::LnFrequencyUnitNameCallback(NGraphEditor*, double value)
+{
+    return NFREQUENCYTOSTRING(std::exp(value));
 }

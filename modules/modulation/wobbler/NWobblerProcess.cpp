@@ -529,7 +529,6 @@ void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shar
                 NGeneralizedFilterView::Filter& shown = visualizers[v].filters[f];
                 shown.type = type;
                 shown.parameters = pp.parameters;
-                visualizers[v].changed.store(true, std::memory_order_relaxed);
             }
     }
 
@@ -651,6 +650,9 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     // 8. The filters in series.
     for (int f = 0; f < kFilters; ++f)
         ProcessFilter(f, outputs, control, sharedControl, count);
+    // The displays see both filters of this run as one record.
+    for (auto& view : visualizers)
+        view.Publish();
 
     // 9 - 12. Output stage. The saturation either moves or runs (as RampedSaturation decides):
     // the waiting DC stage first.

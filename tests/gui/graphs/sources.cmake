@@ -113,3 +113,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAreasGraphTest.cpp)
 # the saturator's graph editor with the module
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphEditorTest.cpp)
+# the wobbler's visualiser editor
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphEditorTest.cpp)

@@ -5,3 +5,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWobblerParameterLawTest.cpp
 )
+# the filter visualiser's feed
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWobblerVisualizerFeedTest.cpp
+)
