@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/core/NLockerT.h"
 #include "base/xml/NXmlStore.h"
 #include "dsp/dynamics/NDynamicsStoreHelpers.h"
 #include "dsp/eq/NEqualizerBase.h"
@@ -80,6 +81,7 @@ void NFrequencyAreas::Item::Store(NXmlStore& store)
 void NFrequencyAreas::Store(NXmlStore& store)
 {
     using namespace NDynamicsStore;
+    NLockerT<1> locker(lock, true, 0);
     NXmlItem* item = store.GetItem();
     const NStringT<60> itemName("Item");
     if (store.IsStoring())

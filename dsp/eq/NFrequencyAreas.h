@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/core/NColor.h"
+#include "base/locks/NLock.h"
 #include "base/strings/NString.h"
 
 class NXmlItem;
@@ -32,7 +33,7 @@ public:
     };
 
     // Main thread; may allocate. Symmetric store in the "Areas" element; loading replaces
-    // the items.
+    // the items. Holds the lock, waiting, so no paint sees half a load.
     void Store(NXmlStore& store);
 
     // Main thread; allocates: a new last child of that name.
@@ -45,4 +46,6 @@ public:
     bool MaximizeRows = true;
     double Alpha = 0.5;
     double BorderAlpha = 1.0;
+    // Guards the items and the settings between every store and every paint. Recursive.
+    NLock lock;
 };

@@ -6,7 +6,6 @@
 // value type of the range edges (log10 Hz over 20 .. 20000 Hz). GUI thread.
 
 #include "base/core/NLockerT.h"
-#include "base/locks/NLock.h"
 #include "dsp/eq/NFrequencyAreas.h"
 #include "gui/graphs/NGraph.h"
 
@@ -29,18 +28,14 @@ public:
     // Holds the lock, waiting, for the whole paint.
     void Paint(NGraphEditor& graphEditor, NDrawer& drawer) override
     {
-        NLockerT<1> locker(lock, true, 0);
+        NLockerT<1> locker(areas.lock, true, 0);
         NPaintFrequencyAreas(areas, graphEditor, drawer);
     }
     // Main thread; may allocate. Saves or loads the engine's ranges ("Item" children),
-    // excluding a paint.
-    void Store(NXmlStore& store)
-    {
-        NLockerT<1> locker(lock, true, 0);
-        areas.Store(store);
-    }
+    // excluding a paint (the list's own lock, the one the engine's store takes too).
+    void Store(NXmlStore& store) { areas.Store(store); }
 
     NFrequencyAreas& areas;
-    // Guards the list and the settings between Paint and Store.
-    NLock lock;
+    // The list's lock: every store of the list and every paint take this one.
+    NLock& lock{areas.lock};
 };
