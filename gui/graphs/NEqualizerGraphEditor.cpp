@@ -1,5 +1,7 @@
 #include "gui/graphs/NEqualizerGraphEditor.h"
 
+#include "base/core/NLockerT.h"
+
 namespace
 {
 // The function-graph settings of every equaliser curve; only the fill differs.
@@ -70,6 +72,9 @@ NEqualizerGraphEditor::NEqualizerGraphEditor(NControl& parentControl, NEqualizer
         curve.SetFlag(NGraph::kVisible, false);
     }
 
+    bandGraph.OnPointChange.Add(this, &NEqualizerGraphEditor::OnBandChange);
+    bandGraph.OnPointEnable.Add(this, &NEqualizerGraphEditor::OnBandChange);
+
     AddGraph(bandGraph, 0);
     AddGraph(highPassLine, 0);
     AddGraph(lowPassLine, 0);
@@ -84,6 +89,14 @@ NEqualizerGraphEditor::NEqualizerGraphEditor(NControl& parentControl, NEqualizer
 }
 
 NEqualizerGraphEditor::~NEqualizerGraphEditor() = default;
+
+void NEqualizerGraphEditor::OnBandChange(NOnItemParams<int>& p)
+{
+    NLockerT<1> locker(equalizer.synchronizer, true, 0);
+    if (p.item >= 0 && p.item < equalizer.bands.GetCount())
+        equalizer.bands[p.item].RefreshSnapshot();
+    equalizer.needsInitialize = true;
+}
 
 void NEqualizerGraphEditor::Paint(NDrawer& drawer)
 {

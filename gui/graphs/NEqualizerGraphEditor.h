@@ -49,6 +49,10 @@ public:
     // Shows the band curve of every selected band (bound to the band list's present
     // records), then paints the editor.
     void Paint(NDrawer& drawer) override;
+    // A band edited or enabled on the band graph: under the equaliser's lock (waiting) the
+    // values the engine designs from follow the band's, and the engine designs anew, so the
+    // edit is heard and the next paint's curves follow it.
+    void OnBandChange(NOnItemParams<int>& p);
 
     NEqualizerBase& equalizer;
     NAxisRendererFrequencyLn frequencyAxis{20, 20000};

@@ -458,6 +458,9 @@ TEST(NAutoListenGraph, ListeningWhileTheAudioThreadProcesses)
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
     std::atomic<bool> finite{true};
+    // Every press here is a listen: a Shift press on a band would drag the band, and the
+    // engine would then rightly design from its new gain.
+    desk.editor.bandGraph.SetFlag(NGraph::kInteractive, false);
     std::thread audio([&] {
         NEqualizerProcessor<0>::State st;
         std::vector<float> io(64);

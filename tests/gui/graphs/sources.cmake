@@ -115,3 +115,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAreasGraphTest.cpp)
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphEditorTest.cpp)
 # the wobbler's visualiser editor
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphEditorTest.cpp)
+# the equaliser's whole graph editor: picture, a drag into the engine, auto-listen beside bands
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEqualizerGraphEditorTest.cpp)
