@@ -9,7 +9,6 @@
 #include "NDocumentationSignalGenerator.h"
 #include "NDocumentationSignalGeneratorHarmonics.h"
 #include "NDocumentationSignalGeneratorNormal.h"
-#include "base/core/NBuffer.h"
 #include "base/xml/NXmlItem.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
@@ -26,18 +25,6 @@
 
 namespace
 {
-void RegisterText(NGlobals& globals, char const* key, unsigned char const* bytes, long long size)
-{
-    NStringT<60> const name(key);
-    if (globals.documentation.Get(name) != nullptr)
-        return;
-    NBuffer buffer;
-    buffer.Attach(const_cast<unsigned char*>(bytes), size);
-    NStringT<60> text;
-    text.SetUTF8(buffer);
-    globals.documentation.Add(name, &text);
-}
-
 // The menu row: the shape's name above its picture.
 NContent NameWithPicture(char const* name, NBitmap& picture)
 {
@@ -55,11 +42,11 @@ NContent NameWithPicture(char const* name, NBitmap& picture)
 void NRegisterOscillatorEditorDocumentation()
 {
     NGlobals& globals = NGetGlobals();
-    RegisterText(globals, "F_SignalGenerator", NDocumentationSignalGenerator, NDocumentationSignalGeneratorSize);
-    RegisterText(globals, "F_SignalGenerator_Normal", NDocumentationSignalGeneratorNormal,
-                 NDocumentationSignalGeneratorNormalSize);
-    RegisterText(globals, "F_SignalGenerator_Harmonics", NDocumentationSignalGeneratorHarmonics,
-                 NDocumentationSignalGeneratorHarmonicsSize);
+    globals.AddDocumentationText("F_SignalGenerator", NDocumentationSignalGenerator, NDocumentationSignalGeneratorSize);
+    globals.AddDocumentationText("F_SignalGenerator_Normal", NDocumentationSignalGeneratorNormal,
+                                 NDocumentationSignalGeneratorNormalSize);
+    globals.AddDocumentationText("F_SignalGenerator_Harmonics", NDocumentationSignalGeneratorHarmonics,
+                                 NDocumentationSignalGeneratorHarmonicsSize);
 }
 
 void NOscillatorEditor::DrawMenuIcon(int shape, NControl& styleSource)

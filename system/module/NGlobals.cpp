@@ -1,5 +1,6 @@
 #include "system/module/NGlobals.h"
 
+#include "base/core/NBuffer.h"
 #include "base/core/NLockerT.h"
 #include "base/encodings/NEncoding.h"
 #include "base/strings/NTextPool.h"
@@ -187,6 +188,18 @@ void NGlobals::CreateControlXmlLoader()
     NLockerT<1> lock(moduleRegistryLock, true, 1);
     if (controlXmlLoader == nullptr && controlXmlLoaderFactory != nullptr)
         controlXmlLoader = controlXmlLoaderFactory();
+}
+
+void NGlobals::AddDocumentationText(char const* key, unsigned char const* utf8, long long size)
+{
+    NStringT<60> const name(key);
+    if (documentation.Get(name) != nullptr)
+        return;
+    NBuffer bytes;
+    bytes.Attach(const_cast<unsigned char*>(utf8), size);
+    NStringT<60> text;
+    text.SetUTF8(bytes);
+    documentation.Add(name, &text);
 }
 
 NStringT<60> NGlobals::LoadDocumentation(NStringT<60> key) const

@@ -59,6 +59,9 @@ public:
     // with every "{{{name}}}" replaced by the text of name, expanded likewise.
     // Missing keys give the empty text; nesting stops at kDocumentationDepth.
     NStringT<60> LoadDocumentation(NStringT<60> key) const;
+    // Main thread. Adds an embedded UTF-8 text under the key, unless the key
+    // has one already (the first registration stays).
+    void AddDocumentationText(char const* key, unsigned char const* utf8, long long size);
 
     // Any thread; waits for the module registry lock. Creates the control
     // layout loader when there is none, through the factory the editor layer
