@@ -112,3 +112,5 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAreasGraphT.cpp)
 # the saturator's graph editor
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphEditor.cpp)
+# the crossover's band-limit bar
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NBandLimitBarGraph.cpp)

@@ -117,3 +117,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphEditorTest.
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphEditorTest.cpp)
 # the equaliser's whole graph editor: picture, a drag into the engine, auto-listen beside bands
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEqualizerGraphEditorTest.cpp)
+# the crossover's band-limit bar over a live crossover
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NBandLimitBarGraphTest.cpp)
