@@ -2,3 +2,7 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerView.cpp
 )
+# the spectrum analyser's graphs
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerGraphs.cpp
+)

@@ -1,71 +1,168 @@
 #pragma once
 
+// The spectrum analyser a multiband module, the wobbler and the editor's "analyzer" controls
+// feed: the engine with its stored settings, the routing of input, output and side-chain into
+// its two states, the prefilter and the smoother. Its graphs live in the user interface: the
+// display side registers a factory at the library's start and the analyser owns what it makes,
+// so a host's saved state never depends on whether an editor layer started.
+
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
-class NSynchronizer;
+#include "base/core/NColor.h"
+#include "base/events/NEvent.h"
+#include "base/events/NEventParams.h"
+#include "base/locks/NLock.h"
+#include "dsp/generators/NEnvelope.h"
+#include "dsp/spectral/NSmoothingGauss.h"
+#include "dsp/spectral/analyzer/NSpectralAnalyzerT.h"
+#include "plugin/core/NZoomState.h"
+
+class NGraphEditor;
 class NXmlStore;
 
-// The spectrum analyser a multiband module feeds for its editor. The analysis views (above the
-// plug-in layer) implement the work behind Backend and register a factory; until one is
-// registered the analyser keeps its settings fields, processes nothing and stores nothing.
 template <typename T, int N>
-class NSpectralAnalyzerAdvancedT
+class NSpectralAnalyzerAdvancedT;
+
+template <>
+class NSpectralAnalyzerAdvancedT<float, 1024> : public NSpectralAnalyzerT<float, 1024>
 {
 public:
-    // What the analysis views implement. Initialize and Store on the main thread; the Process
-    // calls on the audio thread (no allocation, no waiting).
-    class Backend
+    // Feature byte.
+    static constexpr uint8_t kFeatureSideChain = 0x02;
+    static constexpr uint8_t kFeatureInput = 0x04;
+    static constexpr uint8_t kFeatureFrequencyUnit = 0x08;
+    static constexpr uint8_t kFeatureGainUnit = 0x10;
+    static constexpr uint8_t kFeatureSecondGainUnit = 0x20;
+    static constexpr uint8_t kFeatureNoteNames = 0x40;
+
+    // How one row of graphs (or the comparison curve) looks. Stored inside its "AP" item.
+    struct NAppearance
+    {
+        void Store(NXmlStore& store);
+        float Fill = 1.0f;
+        float Line = 1.0f;
+        int32_t LineWidth = 1;
+        bool Peaks = false;
+        bool ShowColorValues = false;
+        bool ShowColorValuesFill = false;
+        NColor Color0;
+        NColor Color1;
+        NColor defaultColor0;
+        NColor defaultColor1;
+    };
+
+    // What the display side implements: the graphs, the sonogram and the attached editors.
+    // Main thread, except where said.
+    class Display
     {
     public:
-        virtual ~Backend() = default;
-        virtual void Initialize(NSpectralAnalyzerAdvancedT& owner, double sampleRate, char flag) = 0;
-        virtual void ProcessInput(T** in, T** sideChain, int n, int channels) = 0;
-        virtual void ProcessOutput(T** out, int n, int channels) = 0;
-        virtual void Store(NXmlStore& store) = 0;
+        virtual ~Display() = default;
+        // Paint hook, graphs, unit call-backs, zoom; then the analyser's settings pushed.
+        virtual void ConfigureGraphEditor(NGraphEditor& editor) = 0;
+        // An editor that goes away before the analyser.
+        virtual void DetachGraphEditor(NGraphEditor& editor) = 0;
+        // After the settings reached the states: graph visibility, the sonogram on or off.
+        virtual void UpdateGraphs() = 0;
+        // The display part of UpdateGraphEditorSettings: graphs' looks, axes, colours.
+        virtual void UpdateGraphEditorSettings() = 0;
     };
-    // Main thread, once at start-up: the views' factory.
-    static inline Backend* (*CreateBackend)() = nullptr;
+    // Set once by the display side at the library's start.
+    static inline Display* (*CreateDisplay)(NSpectralAnalyzerAdvancedT& analyzer) = nullptr;
 
-    // Main thread, with the owner's lock given in `lock`. Allocates the backend once.
-    void Initialize(double rate, char flag)
-    {
-        sampleRate = rate;
-        if (backend == nullptr && CreateBackend != nullptr)
-            backend.reset(CreateBackend());
-        if (backend != nullptr)
-            backend->Initialize(*this, rate, flag);
-    }
-    // Audio thread; nothing without a backend.
-    void ProcessInput(T** in, T** sideChain, int n, int channels)
-    {
-        if (backend != nullptr)
-            backend->ProcessInput(in, sideChain, n, channels);
-    }
-    void ProcessOutput(T** out, int n, int channels)
-    {
-        if (backend != nullptr)
-            backend->ProcessOutput(out, n, channels);
-    }
-    // Main thread: the analyser's own settings in the store's item; nothing without a backend.
-    void Store(NXmlStore& store)
-    {
-        if (backend != nullptr)
-            backend->Store(store);
-    }
+    NSpectralAnalyzerAdvancedT();
+    ~NSpectralAnalyzerAdvancedT() override;
 
-    // 2 main input, 3 main input with side-chain.
-    int32_t source = 2;
-    uint8_t options = 0;
-    float alpha = 0.5f;
-    float alphaDefault = 0.5f;
-    // The owner feeds the analyser even while no editor is shown.
+    // ---- main thread ----
+    // Takes the owner lock (waiting). A rate below 1 does nothing.
+    void Initialize(double rate, char reinitialize);
+    void InitializeSubSystems(char reinitialize);
+    void UpdateSmoothness();
+    void UpdateGraphEditorSettings();
+    // The display side's: made on first use; null when no display side registered.
+    Display* GetDisplay();
+    // Attaches an editor through the display side; nothing without one.
+    void ConfigureGraphEditor(NGraphEditor* editor);
+    // The settings in the store's item, symmetric. Changes fields only (and the smoother).
+    void Store(NXmlStore& store);
+    int GetRealSource() const noexcept;
+
+    // ---- audio thread: no allocation, no waiting ----
+    void Process(float** in, float** sideChain, float** out, int n, int channels);
+    void ProcessInput(float** in, float** sideChain, int n, int channels);
+    void ProcessOutput(float** out, int n, int channels);
+    // stateIndex -1: the only source (the first state, both for "Left and right").
+    void ProcessChannels(float** channels, int n, int channelCount, int stateIndex);
+
+    // ---- results ----
+    void PostProcessResults(Spectrum& out) override;
+
+    // ---- settings (stored) ----
+    bool enabled = true;
+    int32_t source = 1;
+    double slope = 3.0;
+    double gain = 0.0;
+    double deharmonize = 0.0;
+    double decay = 0.0;
+    NSpectralAnalyzerChannelMode::Enum channelMode = NSpectralAnalyzerChannelMode::kMix;
+    bool normalize = true;
+    bool normalizeAbove0 = true;
+    bool freeze = false;
+    bool superResolution = false;
+    int32_t viewType = 0;
+    float alpha = 0.75f;
+    float alphaDefault = 0.75f;
+    double averageLength = 0.3;
+    double smoothness = 0.05;
+    double minSmoothness = 1.0;
+    double timeResolution = 0.0;
+    bool maximizedSmoothing = false;
+    bool logAveraging = true;
+    // "EnableWhenHidden": analyse with no editor attached or while frozen.
     bool alwaysRun = false;
-    double sampleRate = 44100.0;
-    NSynchronizer* lock = nullptr;
-    // Whether the owner's editor shows the analyser's panel folded away.
+    bool usePeakMax = true;
+    bool rainbowEnabled = true;
+    float rainbowAlpha = 0.6f;
+    int32_t resolutiondB = -60;
+    int32_t fftSizePow = 12;
+    int32_t overlapPow = 2;
+    NSignalWindowType::Enum windowType = NSignalWindowType::kHann;
+    NColor axisColor;
+    NColor gridColor;
+    bool comparisonEnable = false;
+    bool sonogramEnabled = false;
+    float sonogramAlpha = 1.0f;
+    NAppearance appearances[5];
+    bool appearanceEnabled[4] = {true, false, false, false};
+    NZoomState zoom;
+    Spectrum comparison;
+    NEnvelope prefilter;
+    double prefilterDepth = 1.0;
+    // The smoother; its width profile is stored as "SmoothnessEnv".
+    NSmoothingGaussVariable<float> smoother;
+    // The feature byte.
+    uint8_t options = 0;
+    // Not stored here: whether the owner's editor shows the analyser's panel folded away.
     bool collapsedPanel = true;
 
+    // ---- derived at initialisation ----
+    bool active = false;
+    bool sonogramActive = false;
+    NSpectralAnalyzerChannelMode::Enum effectiveChannelMode = NSpectralAnalyzerChannelMode::kMix;
+    bool appearanceEnabledCopy[4] = {false, false, false, false};
+    bool prefilterInUse = false;
+    float prefilterGain[kPoints] = {};
+    State first;
+    State second;
+    // Read by the audio thread's gate; the display side counts its editors here.
+    std::atomic<int32_t> editorCount{0};
+    NLock processingLock;
+    // Main thread: after the settings reached the graphs; the item event carries the number of
+    // attached editors whenever it changes.
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnDisplayChange;
+    NEvent<NOnItemParams<int>, NHandlerNoAdditionals> OnEditorCountChange;
+
 private:
-    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Display> display;
 };

@@ -35,35 +35,6 @@ namespace
 {
 using customfixture::ItemFromText;
 
-// Records what the analyser hands its backend.
-struct RecordingBackend : NCustomSpectrumAnalyzer::Analyzer::Backend
-{
-    static inline int storedFFTSizePow = -1;
-    static inline bool storeWasLoading = false;
-    static inline NSynchronizer* initializedLock = nullptr;
-    static inline double initializedRate = 0.0;
-
-    void Initialize(NCustomSpectrumAnalyzer::Analyzer& owner, double rate, char) override
-    {
-        initializedLock = owner.lock;
-        initializedRate = rate;
-    }
-    void ProcessInput(float**, float**, int, int) override {}
-    void ProcessOutput(float**, int, int) override {}
-    void Store(NXmlStore& store) override
-    {
-        storeWasLoading = store.IsLoading();
-        NStringAndHashT<24> const key(NStringT<60>("FFTSizePow"));
-        if (store.GetItem() != nullptr && store.GetItem()->HasAttribute(key))
-            storedFFTSizePow = store.GetItem()->GetAttribute().GetInt32();
-    }
-};
-
-NCustomSpectrumAnalyzer::Analyzer::Backend* MakeRecordingBackend()
-{
-    return new RecordingBackend;
-}
-
 // The macro-control plug-in with custom data and analysis taps, and the product editor
 // in a 1000 x 600 window of the window module.
 class AnalyzerControlsTest : public NPluginTest
@@ -259,25 +230,21 @@ TEST_F(AnalyzerControlsTest, AnalyzerGetsTheEditorSettingsAndAStaticPlainGraph)
 
 TEST_F(AnalyzerControlsTest, AnalyzerReadsItsSavedSettingsThenStartsAtThePluginRate)
 {
-    auto* const was = NCustomSpectrumAnalyzer::Analyzer::CreateBackend;
-    NCustomSpectrumAnalyzer::Analyzer::CreateBackend = &MakeRecordingBackend;
-    RecordingBackend::storedFFTSizePow = -1;
-    // The item's value is the Base64 text of <Analyzer FFTSizePow="12"/>; text XML writes a
+    // The item's value is the Base64 text of <Analyzer FFTSizePow="11"/>; text XML writes a
     // value's bytes in hexadecimal.
     EXPECT_EQ(LoadError(R"(<control type="analyzer" source="2">)"
-                        "5045467559577835656D567949455A4756464E70656D565162336339496A45794969382B</control>"),
+                        "5045467559577835656D567949455A4756464E70656D565162336339496A45784969382B</control>"),
               "");
-    EXPECT_EQ(RecordingBackend::storedFFTSizePow, 12);
-    EXPECT_TRUE(RecordingBackend::storeWasLoading);
+    ASSERT_NE(Analyzer(2), nullptr);
+    EXPECT_EQ(Analyzer(2)->analyzer.fftSizePow, 11);
     plugin->InitializeCustomAnalyzers(1);
-    EXPECT_EQ(RecordingBackend::initializedLock, plugin->GetAccessSynchronizer());
-    EXPECT_DOUBLE_EQ(RecordingBackend::initializedRate, plugin->GetProcessingRate());
+    EXPECT_EQ(Analyzer(2)->analyzer.lock, plugin->GetAccessSynchronizer());
+    EXPECT_DOUBLE_EQ(Analyzer(2)->analyzer.sampleRate, plugin->GetProcessingRate());
     EXPECT_TRUE(CustomData().analyzersReady);
     // Bytes that decode to no document fail the item, and no analyser stays behind.
     std::string const error = LoadError(R"(<control type="analyzer" source="9">41414141</control>)");
     EXPECT_EQ(error.rfind("Error loading control  of type analyzer.\n\nError: ", 0), 0u) << error;
     EXPECT_EQ(Analyzer(9), nullptr);
-    NCustomSpectrumAnalyzer::Analyzer::CreateBackend = was;
 }
 
 // ---- the tuner ----

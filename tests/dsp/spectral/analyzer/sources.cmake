@@ -1,0 +1,3 @@
+# the spectrum analyser engine
+list(APPEND ZN_TEST_SOURCES
+)
