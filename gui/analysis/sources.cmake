@@ -6,3 +6,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerGraphs.cpp
 )
+# the spectrum analyser's sonogram
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralSonogram.cpp
+)
