@@ -151,7 +151,8 @@ void Analyzer::GetResults(State& state, Spectrum& out, NSpectralAnalyzerBlockPro
         }
         temp.Clear();
         stageConvertors[s].ConvertMagnitudesWith(state.readMagnitudes.data, temp.Data() + first, 1, 0, convertWork);
-        for (int i = 0; i < kPoints; ++i)
+        // Only the stage's own range is added, and its cross-fades lie inside it.
+        for (int i = first; i <= last; ++i)
             temp[i] = std::log(temp[i] > 1e-10f ? temp[i] : 1e-10f);
         if (s > 0)
             for (int i = first; i <= last; ++i)

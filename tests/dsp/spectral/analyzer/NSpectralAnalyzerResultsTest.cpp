@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/core/NLockerT.h"
 #include "dsp/spectral/NSmoothingGauss.h"
 #include "dsp/spectral/analyzer/NSpectralAnalyzerBlockProcessors.h"
 #include "tests/support/NCountingAllocator.h"
@@ -369,6 +372,60 @@ TEST(NSpectralAnalyzerResults, CrossFadeWeightsAddToOneInEveryRegion)
     Analyzer::PerformStageCrossFade(-1, ones);
     for (float x : ones.values)
         ASSERT_EQ(x, 1.0f);
+}
+
+// Two readers of the two states of one analyser, and a frame of the second state, all at once:
+// the reads share the analyser's convertors but no scratch, and a frame and a read of the same
+// state meet only under that state's lock (the thread sanitizer build checks the races).
+TEST(NSpectralAnalyzerResults, ReadsOfBothStatesAndAFrameRunTogether)
+{
+    Rig rig;
+    Analyzer::State second;
+    second.logAveraging = true;
+    second.magnitudes.AllocateUp(2048);
+    second.readMagnitudes.AllocateUp(2048);
+    Rand48 r(21);
+    const std::vector<float> m0 = RandomMagnitudes(r, 2048), m1 = RandomMagnitudes(r, 2048);
+    rig.FeedLog(rig.Add(0, Type::kMaximumInfinite), m0);
+    auto& p1 = second.stages[0].processors[Type::kMaximumInfinite];
+    p1 = Analyzer::CreateBlockProcessor(Type::kMaximumInfinite);
+    p1->Initialize(1, 4096, 46.875);
+    p1->Reset(1);
+    rig.FeedLog(*p1, m1);
+    Spectrum want0, want1;
+    rig.analyzer.GetResults(rig.state, want0, Type::kMaximumInfinite, 0.5);
+    rig.analyzer.GetResults(second, want1, Type::kMaximumInfinite, 0.5);
+    ASSERT_NE(std::memcmp(want0.values, want1.values, sizeof want0.values), 0);
+
+    std::atomic<int> wrong{0};
+    auto reader = [&](Analyzer::State& state, Spectrum const& want) {
+        Spectrum got;
+        for (int k = 0; k < 300; ++k)
+        {
+            rig.analyzer.GetResults(state, got, Type::kMaximumInfinite, 0.5);
+            if (std::memcmp(got.values, want.values, sizeof got.values) != 0)
+                ++wrong;
+        }
+    };
+    // What a frame of the second state does with its own list: fill it and hand it on, under
+    // the state's lock. The peak hold of the same frame again changes nothing.
+    auto frame = [&] {
+        for (int k = 0; k < 300; ++k)
+        {
+            NLockerT<0> guard(second.lock, true, 0);
+            second.magnitudes.count = 2048;
+            for (int i = 0; i < 2048; ++i)
+                second.magnitudes[i] = std::log(m1[size_t(i)]);
+            p1->Process(second.magnitudes);
+        }
+    };
+    std::thread a(reader, std::ref(rig.state), std::cref(want0));
+    std::thread b(reader, std::ref(second), std::cref(want1));
+    std::thread c(frame);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // A read may run on the audio thread inside the sonogram's listener.
