@@ -14,8 +14,6 @@ namespace
 constexpr int kPoints = Analyzer::kPoints;
 // Natural-log units added per stage index, so deeper stages meet the stage above them.
 constexpr float kStageOffset = 0.31622776f;
-// Bins copied on the stack by the harmonic suppression; beyond, the caller's scratch.
-constexpr int kStackBins = 1024;
 // The convertor's interpolation scratch: the bins below the first point coarser than a bin.
 // About 150 for every size and rate the analyser runs with.
 constexpr int kConvertWork = 1024;
@@ -35,29 +33,20 @@ float Largest(float const* v, int n) noexcept
     return m;
 }
 
-// One harmonic pass in place: bin i keeps w of itself and takes (1 - w) of itself times the
-// energy of the `harmonic` original bins around harmonic·i; bins past the last such i and
-// bin 0 only keep w. Bins at or beyond n count as 0.
-void HarmonicPass(float* m, float const* c, int n, int harmonic, float w) noexcept
+// The sum of the `harmonic` bins ending at harmonic·i; bins at or beyond n count as 0.
+inline float HarmonicSum(float const* m, int n, int harmonic, int i) noexcept
 {
-    const int last = std::min((n - 2) / harmonic + 1, n - 1);
-    for (int i = 1; i <= last; ++i)
-    {
-        float sum = 0.0f;
-        for (int k = harmonic * i - (harmonic - 1); k <= harmonic * i; ++k)
-            if (k < n)
-                sum += c[k];
-        const float p = m[i] * sum;
-        m[i] = w * m[i] + (1.0f - w) * p;
-    }
-    m[0] *= w;
-    for (int i = std::max(last + 1, 1); i < n; ++i)
-        m[i] *= w;
+    float sum = 0.0f;
+    for (int k = harmonic * i - (harmonic - 1); k <= harmonic * i && k < n; ++k)
+        sum += m[k];
+    return sum;
 }
 
-// The suppression with the copy of the input in `copy` (at least n floats, or null when the
-// caller has none: then n must fit on the stack, else nothing changes).
-void Deharmonize(float* m, int n, double amount, float* copy) noexcept
+// Both harmonic passes in one ascending sweep, in place and without a copy: the final value of
+// bin i needs only the input at bins i and above (2i - 1 >= i and 3i - 2 >= i), which the sweep
+// has not written yet. The operations are those of the second-harmonic pass followed by the
+// third-harmonic pass over a copy, so the result is the same to the bit.
+void Deharmonize(float* m, int n, double amount) noexcept
 {
     if (m == nullptr || n < 1 || !(amount > 1e-10))
         return;
@@ -68,13 +57,16 @@ void Deharmonize(float* m, int n, double amount, float* copy) noexcept
     const double q = (1.0 - a) * (1.0 - a);
     const double q2 = q * q, q4 = q2 * q2;
     const float w = float(q4 * q4);
-    float stack[kStackBins];
-    float* c = n <= kStackBins ? stack : copy;
-    if (c == nullptr)
-        return;
-    std::copy(m, m + n, c);
-    HarmonicPass(m, c, n, 2, w);
-    HarmonicPass(m, c, n, 3, w);
+    // Bins past these only keep w of themselves in the pass.
+    const int last2 = (n - 2) / 2 + 1, last3 = (n - 2) / 3 + 1;
+    for (int i = 1; i < n; ++i)
+    {
+        float v = m[i];
+        v = i <= last2 ? w * v + (1.0f - w) * (v * HarmonicSum(m, n, 2, i)) : v * w;
+        v = i <= last3 ? w * v + (1.0f - w) * (v * HarmonicSum(m, n, 3, i)) : v * w;
+        m[i] = v;
+    }
+    m[0] = m[0] * w * w;
     const float now = Largest(m, n);
     if (now > 1e-20f)
     {
@@ -82,13 +74,6 @@ void Deharmonize(float* m, int n, double amount, float* copy) noexcept
         for (int i = 0; i < n; ++i)
             m[i] *= k;
     }
-}
-
-// The state's own frame list serves as the suppression's copy: only a frame of this state
-// touches it, and the reader holds this state's lock.
-float* CopyScratch(Analyzer::State& state, int n) noexcept
-{
-    return state.magnitudes.GetCapacity() >= n ? state.magnitudes.data : nullptr;
 }
 
 // The processor's spectrum as linear magnitudes in the state's read list (n bins, within the
@@ -102,7 +87,7 @@ bool ReadMagnitudes(Analyzer::State& state, Analyzer::BlockProcessor& processor,
     processor.Get(bins);
     if (state.logAveraging)
         Exponentiate(bins.data, n);
-    Deharmonize(bins.data, n, deharmonize, CopyScratch(state, n));
+    Deharmonize(bins.data, n, deharmonize);
     return true;
 }
 
@@ -166,7 +151,8 @@ void Analyzer::GetResults(State& state, Spectrum& out, NSpectralAnalyzerBlockPro
 
 void Analyzer::PerformDeharmonize(float* m, int n, double amount)
 {
-    Deharmonize(m, n, amount, deharmonizeCopy.GetCapacity() >= n ? deharmonizeCopy.data : nullptr);
+    // Needs no copy at any size, so the reserved list is not touched.
+    Deharmonize(m, n, amount);
 }
 
 void Analyzer::PerformStageCrossFade(int stage, Spectrum& values)

@@ -428,6 +428,27 @@ TEST(NSpectralAnalyzerResults, ReadsOfBothStatesAndAFrameRunTogether)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// The frame's own list belongs to the frame: a read, suppression beyond 1024 bins included,
+// leaves it as it was.
+TEST(NSpectralAnalyzerResults, ReadsNeverTouchTheFrameList)
+{
+    for (bool multiStage : {false, true})
+    {
+        const int fft = multiStage ? 2048 : 8192;
+        Rig rig(fft, multiStage);
+        Rand48 r(4);
+        for (int s = 0; s < (multiStage ? 5 : 1); ++s)
+            rig.FeedLog(rig.Add(s, Type::kAverage), RandomMagnitudes(r, fft / 2));
+        rig.state.magnitudes.count = fft / 2;
+        for (int i = 0; i < fft / 2; ++i)
+            rig.state.magnitudes[i] = float(i) * 0.5f;
+        const Spectrum got = rig.Results(Type::kAverage, 0.7);
+        EXPECT_GT(got[600], 0.0f) << multiStage;
+        for (int i = 0; i < fft / 2; ++i)
+            ASSERT_EQ(rig.state.magnitudes[i], float(i) * 0.5f) << multiStage << " bin " << i;
+    }
+}
+
 // A read may run on the audio thread inside the sonogram's listener.
 TEST(NSpectralAnalyzerResults, ReadsAllocateNothing)
 {
@@ -466,7 +487,7 @@ TEST(NSpectralAnalyzerResults, DeharmonizeMatchesItsDescription)
         {"amount 0.25", 1024, 0.25, false, "dh(m, a)"},
         {"beyond 1024 bins with the reserved copy", 2048, 0.5, true, "dh(m, a)"},
         {"beyond 1024 bins at amount 1", 4096, 1.0, true, "product(m)"},
-        {"beyond 1024 bins without a copy stays", 2048, 0.5, false, "m"},
+        {"beyond 1024 bins, nothing reserved", 2048, 0.5, false, "dh(m, a)"},
         {"amount above 1 acts as 1", 300, 1.5, false, "product(m)"},
         {"amount 0 stays", 512, 0.0, false, "m"},
         {"amount 1e-11 stays", 512, 1e-11, false, "m"},
