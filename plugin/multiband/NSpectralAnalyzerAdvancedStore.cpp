@@ -236,9 +236,21 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::StoreSettings(NXmlStore& store)
 
     // 5. Zoom, always present so that a saved analyser shows its view, then the display and
     // analysis sizes. The sizes are limited here: a stored 30 must not ask for 2^30 points.
-    zoom.Store(store, NStringT<60>("Zoom"));
-    if (!loading)
-        item.GetSubItem(NStringT<60>("Zoom"));
+    NStringT<60> const zoomName("Zoom");
+    if (loading)
+    {
+        // The zoom's own store drops an empty item: read from a copy, the document stays.
+        NXmlItem copy;
+        if (NXmlItem const* stored = item.GetExistingSubItem(zoomName))
+            *copy.GetSubItem(zoomName) = *stored;
+        NXmlStore copyStore(&copy, flags);
+        zoom.Store(copyStore, zoomName);
+    }
+    else
+    {
+        zoom.Store(store, zoomName);
+        item.GetSubItem(zoomName);
+    }
     a.Int("ResolutiondB", resolutiondB, -60, -200, -1);
     a.Int("FFTSizePow", fftSizePow, 12, kMinFFTSizePow, kMaxFFTSizePow);
     if (loading && item.HasAttribute(MakeKey("FFTSize")))
@@ -274,7 +286,12 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::StoreSettings(NXmlStore& store)
         NXmlItem empty;
         NXmlItem* sub = loading ? item.GetExistingSubItem(name) : item.GetSubItem(name);
         NXmlItem& target = sub != nullptr ? *sub : empty;
-        Attributes(target, loading).Bool("Enabled", appearanceEnabled[k], false);
+        // Loading turns appearance 0 on when no row is on: alone it needs no mark.
+        bool const implied = k == 0 && !appearanceEnabled[1] && !appearanceEnabled[2] && !appearanceEnabled[3];
+        if (loading || !implied)
+            Attributes(target, loading).Bool("Enabled", appearanceEnabled[k], false);
+        else
+            target.DeleteAttribute(MakeKey("Enabled"));
         NXmlStore subStore(&target, flags);
         appearances[k].Store(subStore);
         if (!loading && IsEmpty(target))
