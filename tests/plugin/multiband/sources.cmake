@@ -9,4 +9,5 @@ list(APPEND ZN_TEST_SOURCES
 # the spectrum analyser's settings and routing
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerSettingsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerRoutingTest.cpp
 )
