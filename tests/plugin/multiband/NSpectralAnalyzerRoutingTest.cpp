@@ -491,6 +491,11 @@ TEST(SpectralAnalyzerRouting, NonFiniteInputNeverReachesTheStates)
                     ASSERT_TRUE(std::isfinite(samples[i])) << "stage " << stage << " sample " << i;
             }
         EXPECT_GT(Fill(a.first), 0);
+        // Frames were analysed from the cleaned samples: what a reader gets is finite.
+        Analyzer::Spectrum result;
+        a.GetResults(a.first, result, NSpectralAnalyzerBlockProcessorType::kAverage, 0.0);
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_TRUE(std::isfinite(result[i])) << "point " << i;
     }
 }
 } // namespace
