@@ -7,6 +7,7 @@ sizes are limited, and a state without analyser settings loads the defaults.
 
 usage: zn_host_analyzer_state_test.py <zn-host>   (zn-doc lies beside it)
 """
+import base64
 import os
 import re
 import struct
@@ -41,6 +42,15 @@ def attributes(element):
 def sub_element(element, name):
     m = re.search(r"<%s\b[^>]*?(?:/>|>.*?</%s>)" % (name, name), element, re.S)
     return m.group(0) if m else None
+
+
+def value_bytes(element):
+    """An item's value as text XML writes it: "$" and Base64 (with "-" for "/"), or
+    hexadecimal digits."""
+    text = "".join(re.search(r">(.*)</", element, re.S).group(1).split())
+    if text.startswith("$"):
+        return base64.b64decode(text[1:].replace("-", "/"), validate=True)
+    return bytes.fromhex(text)
 
 
 # Every setting off its missing value, with what the saved state holds for it.
@@ -147,8 +157,7 @@ class AnalyzerStateTest(unittest.TestCase):
                 self.assertLess(saved.index("<Sonogram"), saved.index("<Colors"))
                 comparison = sub_element(saved, "Comparison")
                 self.assertEqual(attributes(comparison).get("Fill"), "0.5")
-                value = re.search(r">\s*([0-9A-Fa-f]+)\s*</Comparison>", comparison).group(1)
-                data = bytes.fromhex(value)
+                data = value_bytes(comparison)
                 self.assertEqual(len(data), 4096)
                 self.assertEqual(struct.unpack("<1024f", data), struct.unpack("<1024f", struct.pack("<1024f",
                                                                                                      *SPECTRUM)))
