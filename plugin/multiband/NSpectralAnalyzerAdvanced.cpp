@@ -100,6 +100,8 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::Initialize(double rate, char reini
     if (!(rate >= 1.0))
         return;
     NLockerT<0> owner(lock, true, 1);
+    // The engine's sizes and lists change: the feed stays out whatever the owner's lock does.
+    NLockerT<0> processing(processingLock, true, 1);
     int const pow = std::clamp(fftSizePow, int32_t(kMinFFTSizePow), int32_t(kMaxFFTSizePow));
     int const fftSize = superResolution ? 2048 : 1 << pow;
     if (window.type != windowType)
