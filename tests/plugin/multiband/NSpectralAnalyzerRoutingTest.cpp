@@ -498,4 +498,93 @@ TEST(SpectralAnalyzerRouting, NonFiniteInputNeverReachesTheStates)
             ASSERT_TRUE(std::isfinite(result[i])) << "point " << i;
     }
 }
+// ---- the display side ----
+
+// Counts what the analyser asks of its display.
+class CountingDisplay : public Analyzer::Display
+{
+public:
+    explicit CountingDisplay(Analyzer& owner) : analyzer(owner) {}
+    ~CountingDisplay() override { ++destroyed; }
+    void ConfigureGraphEditor(NGraphEditor&) override {}
+    void DetachGraphEditor(NGraphEditor&) override {}
+    void UpdateGraphs() override
+    {
+        ++graphs;
+        // The flags the graphs are shown by are already set.
+        activeSeen = analyzer.active;
+    }
+    void UpdateGraphEditorSettings() override
+    {
+        ++settings;
+        floorSeen = analyzer.displayFloor;
+    }
+
+    Analyzer& analyzer;
+    int graphs = 0;
+    int settings = 0;
+    bool activeSeen = false;
+    double floorSeen = 0.0;
+    static inline int destroyed = 0;
+};
+
+Analyzer::Display* MakeCountingDisplay(Analyzer& a)
+{
+    return new CountingDisplay(a);
+}
+
+TEST(SpectralAnalyzerRouting, ASetUpPushesTheFloorToAttachedEditorsAndTellsTheDisplay)
+{
+    struct Case
+    {
+        char const* what;
+        double rate;
+        int editors;
+        bool enabled;
+        int graphs;
+        double floor;
+    };
+    Case const cases[] = {
+        {"no editor: the floor stays", 48000.0, 0, true, 1, -120.0},
+        {"an editor: the floor is ResolutiondB", 48000.0, 1, true, 1, -90.0},
+        {"off, with an editor", 44100.0, 2, false, 1, -90.0},
+        {"no rate: nothing", 0.5, 1, true, 0, -120.0},
+    };
+    auto* const was = Analyzer::CreateDisplay;
+    Analyzer::CreateDisplay = &MakeCountingDisplay;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CountingDisplay::destroyed = 0;
+        {
+            Analyzer a;
+            a.resolutiondB = -90;
+            a.enabled = c.enabled;
+            a.editorCount.store(c.editors);
+            a.Initialize(c.rate, 1);
+            auto* d = static_cast<CountingDisplay*>(a.GetDisplay());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->graphs, c.graphs);
+            EXPECT_EQ(d->settings, c.graphs);
+            EXPECT_DOUBLE_EQ(a.displayFloor, c.floor);
+            if (c.graphs > 0)
+            {
+                EXPECT_EQ(d->activeSeen, c.enabled);
+                EXPECT_DOUBLE_EQ(d->floorSeen, c.floor);
+            }
+            // Settings pushed again alone reach the display too.
+            a.UpdateGraphEditorSettings();
+            EXPECT_EQ(d->settings, c.graphs + 1);
+        }
+        EXPECT_EQ(CountingDisplay::destroyed, 1);
+    }
+    Analyzer::CreateDisplay = was;
+    // Without a display side nothing is made and a set-up still runs.
+    Analyzer plain;
+    plain.Initialize(48000.0, 1);
+    if (was == nullptr)
+    {
+        EXPECT_EQ(plain.GetDisplay(), nullptr);
+    }
+}
 } // namespace
