@@ -39,6 +39,24 @@ AppearanceDefault const kAppearanceDefaults[5] = {
     {0.3f, 1.0f, 2, false, false, NColor(0xBF, 0x00, 0x00, 0xFF), NColor(0xBF, 0x00, 0x00, 0xFF)},
 };
 
+// The owner's lock, taken exclusively and waiting. A caller that already reads under it is
+// refused the upgrade; it keeps the writers out itself, so the work goes on.
+class OwnerLock
+{
+public:
+    explicit OwnerLock(NSynchronizer* lock) : held(lock != nullptr && lock->Enter(true, 1, false) ? lock : nullptr) {}
+    ~OwnerLock()
+    {
+        if (held != nullptr)
+            held->Exit(1);
+    }
+    OwnerLock(OwnerLock const&) = delete;
+    OwnerLock& operator=(OwnerLock const&) = delete;
+
+private:
+    NSynchronizer* const held;
+};
+
 // Holds the processing lock when it could be taken without waiting.
 class TryProcessing
 {
@@ -99,7 +117,7 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::Initialize(double rate, char reini
 {
     if (!(rate >= 1.0))
         return;
-    NLockerT<0> owner(lock, true, 1);
+    OwnerLock owner(lock);
     // The engine's sizes and lists change: the feed stays out whatever the owner's lock does.
     NLockerT<0> processing(processingLock, true, 1);
     int const pow = std::clamp(fftSizePow, int32_t(kMinFFTSizePow), int32_t(kMaxFFTSizePow));
@@ -120,7 +138,7 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::InitializeSubSystems(char reinitia
     Display* const d = GetDisplay();
     if (reinitialize != 0)
     {
-        NLockerT<0> owner(lock, true, 1);
+        OwnerLock owner(lock);
         // The feed stays out while the states are rebuilt: it only tries this lock.
         NLockerT<0> processing(processingLock, true, 1);
         StateSettings settings;
@@ -207,7 +225,7 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::ComputePrefilterCurve()
 
 void NSpectralAnalyzerAdvancedT<float, 1024>::UpdateSmoothness()
 {
-    NLockerT<0> owner(lock, true, 1);
+    OwnerLock owner(lock);
     double const width = std::min(1024.0 * smoothness, 1024.0);
     smoother.Initialize(width * minSmoothness, width);
 }

@@ -498,6 +498,49 @@ TEST(SpectralAnalyzerRouting, NonFiniteInputNeverReachesTheStates)
             ASSERT_TRUE(std::isfinite(result[i])) << "point " << i;
     }
 }
+// ---- set-up ----
+
+TEST(SpectralAnalyzerRouting, ASetUpTakesTheSizeAndWindowFromTheSettings)
+{
+    struct Case
+    {
+        char const* what;
+        int32_t fftSizePow;
+        bool superResolution;
+        NSignalWindowType::Enum windowType;
+        int size;
+    };
+    Case const cases[] = {
+        {"defaults", 12, false, NSignalWindowType::kHann, 4096},
+        {"2^10, Blackman", 10, false, NSignalWindowType::kBlackman, 1024},
+        {"five stages take 2048 whatever the power", 14, true, NSignalWindowType::kKaiser, 2048},
+        {"a power beyond 15 is limited", 30, false, NSignalWindowType::kHann, 32768},
+        {"a power below 8 is limited", 3, false, NSignalWindowType::kRectangular, 256},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Analyzer a;
+        a.fftSizePow = c.fftSizePow;
+        a.superResolution = c.superResolution;
+        a.windowType = c.windowType;
+        a.Initialize(48000.0, 1);
+        EXPECT_EQ(a.fft.size, c.size);
+        EXPECT_EQ(a.window.type, c.windowType);
+        EXPECT_EQ(a.window.size, c.size);
+        EXPECT_EQ(a.first.buffers[0].samples.GetCount(), c.size);
+        // A second set-up with another window rebuilds it at the same length.
+        a.windowType = NSignalWindowType::kHamming;
+        a.Initialize(48000.0, 1);
+        EXPECT_EQ(a.window.type, NSignalWindowType::kHamming);
+        ASSERT_EQ(a.window.size, c.size);
+        NSignalWindow<float> hamming;
+        hamming.Initialize(c.size, NSignalWindowType::kHamming, 0);
+        EXPECT_EQ(a.window.values, hamming.values);
+        EXPECT_FLOAT_EQ(a.normalization, 1.0f / hamming.sum);
+    }
+}
+
 // ---- the display side ----
 
 // Counts what the analyser asks of its display.
