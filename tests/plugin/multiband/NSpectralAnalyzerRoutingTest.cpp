@@ -406,6 +406,9 @@ TEST(SpectralAnalyzerRouting, TheFeedAllocatesNothingAfterSetUp)
     struct Case
     {
         char const* what;
+        double rate;
+        int32_t fftSizePow;
+        int32_t overlapPow;
         int source;
         M::Enum mode;
         int channels;
@@ -413,10 +416,12 @@ TEST(SpectralAnalyzerRouting, TheFeedAllocatesNothingAfterSetUp)
         bool sonogram;
     };
     Case const cases[] = {
-        {"input and output, mix of two", 3, M::kMix, 2, false, false},
-        {"output, left and right", 1, M::kLeftAndRight, 2, false, true},
-        {"input and side-chain, mix of three, five stages", 4, M::kMix, 3, true, false},
-        {"side-chain, mono", 2, M::kRight, 1, false, false},
+        {"48 kHz, input and output, mix of two", 48000.0, 12, 2, 3, M::kMix, 2, false, false},
+        {"44.1 kHz, output, left and right, sonogram", 44100.0, 11, 1, 1, M::kLeftAndRight, 2, false, true},
+        {"96 kHz, input and side-chain, mix of three, five stages", 96000.0, 12, 3, 4, M::kMix, 3, true, false},
+        {"192 kHz, side-chain, mono, 2^14", 192000.0, 14, 2, 2, M::kRight, 1, false, false},
+        {"192 kHz, five stages, two states, sonogram", 192000.0, 12, 3, 5, M::kMix, 2, true, true},
+        {"352.8 kHz, 2^8, overlap 4", 352800.0, 8, 4, 3, M::kLeft, 2, false, false},
     };
     for (Case const& c : cases)
     {
@@ -426,7 +431,13 @@ TEST(SpectralAnalyzerRouting, TheFeedAllocatesNothingAfterSetUp)
             e = true;
         a.superResolution = c.superResolution;
         a.sonogramEnabled = c.sonogram;
-        Prepare(a, kBoth, c.source, c.mode);
+        a.fftSizePow = c.fftSizePow;
+        a.overlapPow = c.overlapPow;
+        a.options = kBoth;
+        a.source = c.source;
+        a.channelMode = c.mode;
+        a.alwaysRun = true;
+        a.Initialize(c.rate, 1);
         // Blocks longer than the mix's stack piece, and odd ones.
         std::vector<int> const blocks = {4096, 1, 3000, 513, 2048, 1025};
         Signals s(c.channels, 4096);
@@ -441,6 +452,7 @@ TEST(SpectralAnalyzerRouting, TheFeedAllocatesNothingAfterSetUp)
                 a.ProcessOutput(s.outPointers.data(), n, c.channels);
             }
         EXPECT_EQ(scope.Count(), 0);
+        EXPECT_EQ(a.skippedBlocks.load(), 0);
     }
 }
 
