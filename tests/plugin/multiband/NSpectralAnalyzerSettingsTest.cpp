@@ -299,6 +299,55 @@ TEST(SpectralAnalyzerSettings, ShowComparisonTurnsTheComparisonOnAndLoadsIt)
     }
 }
 
+TEST(SpectralAnalyzerSettings, AStoredComparisonOfAnotherSizeIsStretchedOrLeftAlone)
+{
+    struct Case
+    {
+        char const* what;
+        int floats;
+        bool loaded;
+    };
+    Case const cases[] = {
+        {"512 floats", 512, true},
+        {"2048 floats", 2048, true},
+        {"one float", 1, true},
+        {"no value", 0, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Analyzer a;
+        for (int i = 0; i < 1024; ++i)
+            a.comparison[i] = 7.0f;
+        NXmlItem item;
+        item.SetAttribute(K("ComparisonEnable"), NVariant(int8_t(1)));
+        // A ramp from 0 to 1 over the stored values (a lone value is 0.5).
+        std::vector<float> ramp(size_t(c.floats));
+        for (int i = 0; i < c.floats; ++i)
+            ramp[size_t(i)] = c.floats > 1 ? float(i) / float(c.floats - 1) : 0.5f;
+        NXmlItem* comparison = item.GetSubItem(NStringT<60>("Comparison"));
+        if (c.floats > 0)
+            comparison->SetValue(ramp.data(), 4 * c.floats, 0);
+        Load(a, item);
+        if (!c.loaded)
+        {
+            EXPECT_FLOAT_EQ(a.comparison[500], 7.0f);
+            continue;
+        }
+        if (c.floats == 1)
+        {
+            EXPECT_NEAR(a.comparison[0], 0.5f, 1e-6);
+            EXPECT_NEAR(a.comparison[1023], 0.5f, 1e-6);
+            continue;
+        }
+        EXPECT_NEAR(a.comparison[0], 0.0f, 1e-3);
+        EXPECT_NEAR(a.comparison[1023], 1.0f, 2e-3);
+        for (int i = 1; i < 1024; ++i)
+            ASSERT_GE(a.comparison[i], a.comparison[i - 1]) << i;
+        EXPECT_NEAR(a.comparison[512], 0.5f, 3e-3);
+    }
+}
+
 TEST(SpectralAnalyzerSettings, TheComparisonSpectrumIsLittleEndianFloat32ThatPythonReads)
 {
     Analyzer a;
