@@ -10,7 +10,8 @@
 // Initialize or InitializeState; a state's lock is only tried, and a frame that finds it busy
 // is not analysed (its samples still move on, so the time base never slips).
 // The owner keeps InitializeState and ClearStage of a state apart from its feed (its own
-// lock); the state's lock keeps the frames apart from readers.
+// lock); the state's lock keeps the frames apart from readers. One thread feeds all states of
+// an engine: the decimation, stage-feed and frame scratch are the engine's.
 
 namespace
 {
