@@ -121,6 +121,23 @@ void NSpectralSonogramGraphs::GraphSonogramBase::Paint(NGraphEditor& graphEditor
     int const lines = field.bottom - field.top + 1;
     if (width < 1 || lines < 1)
         return;
+    try
+    {
+        PaintLines(graphEditor, drawer);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NFATALEXCEPTION(NStringT<60>("SYSTEM EXCEPTION! Sonogram::Paint"));
+    }
+}
+
+void NSpectralSonogramGraphs::GraphSonogramBase::PaintLines(NGraphEditor& graphEditor, NDrawer& drawer)
+{
+    NRectT<int> const field = graphEditor.FieldRect;
+    int const lines = field.bottom - field.top + 1;
 
     // Queued frames become ring lines by swapping slots: nothing is copied under the lock.
     {
@@ -154,15 +171,16 @@ void NSpectralSonogramGraphs::GraphSonogramBase::Paint(NGraphEditor& graphEditor
         {
             writePosition = 0;
             renderedPosition = 0;
-            size_t const oldLines = ring.size();
+            // Every empty slot is filled, so a resize that failed half-way is completed by
+            // the next paint.
             ring.resize(size_t(lines));
-            for (size_t i = oldLines; i < ring.size(); ++i)
-                ring[i] = std::make_unique<Spectrum>();
-            size_t const tileCount = size_t((lines + kTileRows - 1) / kTileRows);
-            size_t const oldTiles = tiles.size();
-            tiles.resize(tileCount);
-            for (size_t i = oldTiles; i < tiles.size(); ++i)
-                tiles[i] = std::make_unique<NBitmap>();
+            for (std::unique_ptr<Spectrum>& frame : ring)
+                if (frame == nullptr)
+                    frame = std::make_unique<Spectrum>();
+            tiles.resize(size_t((lines + kTileRows - 1) / kTileRows));
+            for (std::unique_ptr<NBitmap>& tile : tiles)
+                if (tile == nullptr)
+                    tile = std::make_unique<NBitmap>();
             ringSize = lines;
             if (!accepting)
             {

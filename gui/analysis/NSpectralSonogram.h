@@ -58,6 +58,8 @@ public:
         void ProcessBeforePainting() override {}
         void ProcessInput(Spectrum&) override {}
         void Zoomed(NGraphEditor& graphEditor) override { NGraph::Zoomed(graphEditor); }
+        // Paint's work; Paint catches what it raises.
+        void PaintLines(NGraphEditor& graphEditor, NDrawer& drawer);
         // GUI thread: renders one ring line into its tile.
         void CreateBitmap(NGraphEditor& graphEditor, int line);
         // GUI thread: frees the history and the pool; blocks are dropped until the next paint.
