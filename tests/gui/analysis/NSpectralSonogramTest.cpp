@@ -422,35 +422,39 @@ level = np.clip((20.0 * np.log10(s) - floor) / -floor, 0.0, 1.0)
 for a, b in zip(s, level):
     print('%.9e %.9e' % (a, b))
 )";
-    tooltest::ToolResult const r = tooltest::RunPython(script, {wav, "-120"});
-    tooltest::RemoveTree(folder);
-    ASSERT_EQ(r.status, 0) << r.output;
-    std::istringstream in(r.output);
-    std::vector<double> spectrum, level;
-    for (double a, b; in >> a >> b;)
-        spectrum.push_back(a), level.push_back(b);
-    ASSERT_EQ(spectrum.size(), 1024u);
-    ASSERT_GT(*std::max_element(level.begin(), level.end()), 0.9) << "the tone reaches near 0 dB";
-
-    // 1024 columns over the whole grid: column x reads point x.
-    Scene s(FieldOf(1024, 10));
-    s.analyzer.colors = DefaultMap();
-    s.Paint();
-    for (int i = 0; i < 1024; ++i)
-        s.sonogram.next[i] = float(spectrum[size_t(i)]);
-    s.sonogram.BlockProcessed(s.state);
-    s.Paint();
-    int const y = s.Field().bottom;
-    int wrong = 0;
-    for (int i = 0; i < 1024; ++i)
+    for (double const floorDb : {-120.0, -80.0, -60.0})
     {
-        NColor const want = Drawn(kBackdrop, ExpectedColor(s.analyzer.colors, level[size_t(i)]), 255);
-        NColor const got = s.canvas.At(s.Field().left + i, y);
-        if (!Near(got, want, 2) && ++wrong <= 5)
-            ADD_FAILURE() << "point " << i << " at level " << level[size_t(i)] << ": " << Text(got) << ", expected "
-                          << Text(want);
+        tooltest::ToolResult const r = tooltest::RunPython(script, {wav, std::to_string(floorDb)});
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::istringstream in(r.output);
+        std::vector<double> spectrum, level;
+        for (double a, b; in >> a >> b;)
+            spectrum.push_back(a), level.push_back(b);
+        ASSERT_EQ(spectrum.size(), 1024u);
+        ASSERT_GT(*std::max_element(level.begin(), level.end()), 0.9) << "the tone reaches near 0 dB";
+
+        // 1024 columns over the whole grid: column x reads point x.
+        Scene s(FieldOf(1024, 10));
+        s.analyzer.displayFloor = floorDb;
+        s.analyzer.colors = DefaultMap();
+        s.Paint();
+        for (int i = 0; i < 1024; ++i)
+            s.sonogram.next[i] = float(spectrum[size_t(i)]);
+        s.sonogram.BlockProcessed(s.state);
+        s.Paint();
+        int const y = s.Field().bottom;
+        int wrong = 0;
+        for (int i = 0; i < 1024; ++i)
+        {
+            NColor const want = Drawn(kBackdrop, ExpectedColor(s.analyzer.colors, level[size_t(i)]), 255);
+            NColor const got = s.canvas.At(s.Field().left + i, y);
+            if (!Near(got, want, 2) && ++wrong <= 5)
+                ADD_FAILURE() << "floor " << floorDb << ", point " << i << " at level " << level[size_t(i)] << ": "
+                              << Text(got) << ", expected " << Text(want);
+        }
+        EXPECT_EQ(wrong, 0) << "floor " << floorDb;
     }
-    EXPECT_EQ(wrong, 0);
+    tooltest::RemoveTree(folder);
 }
 
 // ---- full re-renders ----
@@ -598,6 +602,82 @@ TEST(SonogramRender, SwitchingOffAndOnStartsEmpty)
 }
 
 // ---- the feeding thread ----
+
+// An analyser whose results are a known frame, and that remembers how it was asked.
+class KnownResults : public Analyzer
+{
+public:
+    void GetResults(State& from, Spectrum& out, NSpectralAnalyzerBlockProcessorType::Enum type,
+                    double deharmonize) override
+    {
+        asked = &from;
+        askedType = type;
+        askedDeharmonize = deharmonize;
+        ++calls;
+        out = frame;
+    }
+    Spectrum frame;
+    State* asked = nullptr;
+    NSpectralAnalyzerBlockProcessorType::Enum askedType = NSpectralAnalyzerBlockProcessorType::kMaximum;
+    double askedDeharmonize = -1.0;
+    int calls = 0;
+};
+
+// The analyser's own sonogram reads its frame from its state through the analyser's
+// results, with its processor type and deharmonize value, and allocates nothing doing so.
+TEST(SonogramFeed, TheStateSonogramQueuesTheAnalysersResults)
+{
+    struct Case
+    {
+        bool withDeharmonize;
+        double expected;
+    } const cases[] = {{false, 0.0}, {true, 0.5}};
+    for (Case const c : cases)
+    {
+        Rig rig(FieldOf(120, 40));
+        KnownResults analyzer;
+        analyzer.displayFloor = kFloor;
+        Analyzer::State state;
+        NSpectralSonogramGraphs::Sonogram sonogram;
+        sonogram.analyzer = &analyzer;
+        sonogram.state = &state;
+        double deharmonize = 0.5;
+        if (c.withDeharmonize)
+            sonogram.deharmonize = &deharmonize;
+        state.RegisterListener(sonogram);
+        Canvas canvas(130, 50);
+        sonogram.Paint(rig.editor, canvas.drawer);
+        analyzer.frame = Frame(41, 0.5);
+        int64_t count = 0;
+        {
+            zntest::AllocationScope scope;
+            sonogram.BlockProcessed(state);
+            count = scope.Count();
+        }
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(analyzer.calls, 1);
+        EXPECT_EQ(analyzer.asked, &state);
+        EXPECT_EQ(analyzer.askedType, NSpectralAnalyzerBlockProcessorType::kAverage);
+        EXPECT_EQ(analyzer.askedDeharmonize, c.expected);
+        sonogram.Paint(rig.editor, canvas.drawer);
+        EXPECT_EQ(MarkerOf(*sonogram.ring[0]), 41);
+    }
+}
+
+// Added to an editor, the sonogram is painted by the editor's own paint.
+TEST(SonogramFeed, TheEditorsPaintDrawsTheSonogram)
+{
+    Scene s(FieldOf(150, 90));
+    s.rig.editor.AddGraph(s.sonogram, 0);
+    s.canvas.Reset();
+    s.rig.editor.Paint(s.canvas.recorder);
+    EXPECT_EQ(s.sonogram.ringSize, 90);
+    s.Feed(3, 0.5);
+    s.canvas.Reset();
+    s.rig.editor.Paint(s.canvas.recorder);
+    EXPECT_EQ(s.RowFrames().back(), 3);
+    s.rig.editor.RemoveGraph(s.sonogram);
+}
 
 TEST(SonogramFeed, NoAllocationInTheFeedAfterTheFirstPaint)
 {
