@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "gui/graphs/NGraphEditor.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NFatalReports.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -751,6 +753,59 @@ TEST(SonogramFeed, AFeedingThreadAndPaintsSideBySide)
     stop = true;
     feeder.join();
     EXPECT_GT(fed.load(), 1000);
+}
+
+// ---- errors while rendering ----
+
+// An analyser whose post-processing fails on one frame.
+class FailingAnalyzer : public Analyzer
+{
+public:
+    void PostProcessResults(Spectrum& values) override
+    {
+        if (MarkerOf(values) != failOn)
+            return;
+        if (systemError)
+            throw std::runtime_error("broken");
+        throw NException(NStringT<60>("test"), NStringT<60>("broken"), 1);
+    }
+    int failOn = -1;
+    bool systemError = false;
+};
+
+// A line whose rendering fails keeps what it had; the others are rendered and the paint
+// goes on. Only an error of another kind is reported.
+TEST(SonogramRender, AFailingLineLeavesTheOthersAndThePaintGoesOn)
+{
+    struct Case
+    {
+        bool systemError;
+        std::vector<std::string> reports;
+    } const cases[] = {{false, {}}, {true, {"SYSTEM EXCEPTION! Sonogram::CreateBitmap"}}};
+    for (Case const& c : cases)
+    {
+        Rig rig(FieldOf(60, 20));
+        FailingAnalyzer analyzer;
+        analyzer.displayFloor = kFloor;
+        analyzer.failOn = 4;
+        analyzer.systemError = c.systemError;
+        Analyzer::State state;
+        FeedSonogram sonogram;
+        sonogram.analyzer = &analyzer;
+        BlitCanvas canvas(70, 30);
+        tooltest::FatalReports reports;
+        sonogram.Paint(rig.editor, canvas.recorder);
+        for (int k = 0; k < 8; ++k)
+        {
+            sonogram.next = Frame(k, 0.5);
+            sonogram.BlockProcessed(state);
+        }
+        canvas.Reset();
+        EXPECT_NO_THROW(sonogram.Paint(rig.editor, canvas.recorder));
+        EXPECT_EQ(reports.messages, c.reports);
+        EXPECT_EQ(sonogram.renderedPosition, 8);
+        EXPECT_EQ(canvas.blits.size(), 2u) << "the tile was still drawn";
+    }
 }
 
 // ---- tiles and the picture ----
