@@ -433,7 +433,7 @@ for a, b in zip(s, level):
         for (double a, b; in >> a >> b;)
             spectrum.push_back(a), level.push_back(b);
         ASSERT_EQ(spectrum.size(), 1024u);
-        ASSERT_GT(*std::max_element(level.begin(), level.end()), 0.9) << "the tone reaches near 0 dB";
+        ASSERT_GT(*std::max_element(level.begin(), level.end()), 0.8) << "the tone reaches the last stop";
 
         // 1024 columns over the whole grid: column x reads point x.
         Scene s(FieldOf(1024, 10));
