@@ -5,8 +5,11 @@
 
 #include <cmath>
 
+#include "graphics/NBitmap.h"
+#include "graphics/NDrawerToNBitmap.h"
 #include "gui/analysis/NSpectralSonogram.h"
-#include "tests/gui/graphs/NGraphPaintRig.h"
+#include "gui/core/NControl.h"
+#include "gui/graphs/NGraphEditor.h"
 
 namespace
 {
@@ -23,9 +26,36 @@ public:
     Spectrum next;
 };
 
+// An opaque shape colour: the tiles are blitted at full alpha.
+class Drawer : public NDrawerToNBitmap
+{
+public:
+    using NDrawerToNBitmap::NDrawerToNBitmap;
+    NColor GetColor(NStdColor::Enum) override { return NColor(230, 200, 60, 255); }
+};
+
+struct Editor
+{
+    Editor()
+    {
+        root.SetA(NControl::kDesktop, true);
+        editor.FieldRect = NRectT<int>(0, 0, kColumns - 1, kRows - 1);
+    }
+    ~Editor() { delete &editor; }
+    NControl root;
+    NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
+};
+
+struct Canvas
+{
+    Canvas() : bitmap(NVector2DT<int>(kColumns, kRows)), drawer(&bitmap) { bitmap.Fill(NColor(20, 40, 60, 255)); }
+    NBitmap bitmap;
+    Drawer drawer;
+};
+
 struct Scene
 {
-    Scene() : rig(NRectT<int>(0, 0, kColumns - 1, kRows - 1)), canvas(kColumns, kRows)
+    Scene()
     {
         analyzer.displayFloor = -120.0;
         sonogram.analyzer = &analyzer;
@@ -43,8 +73,8 @@ struct Scene
         sonogram.Paint(rig.editor, canvas.drawer);
     }
 
-    grapheditortest::Rig rig;
-    grapheditortest::Canvas canvas;
+    Editor rig;
+    Canvas canvas;
     NSpectralAnalyzerT<float, 1024> analyzer;
     NSpectralAnalyzerT<float, 1024>::State state;
     FeedSonogram sonogram;
