@@ -76,7 +76,10 @@ char const* WindowId(Kind k)
 }
 char const* Title(Kind k)
 {
-    return k == Kind::Equalizer ? "Equaliser" : k == Kind::Saturator ? "Saturator" : Name(k);
+    return k == Kind::Equalizer   ? "Equaliser"
+           : k == Kind::Saturator ? "Saturator"
+           : k == Kind::Wobbler   ? "Wobbler"
+                                  : "Comb";
 }
 
 constexpr double kEqRate = 48000.0;
@@ -618,8 +621,8 @@ TEST(ModuleGraphEditorsXvfb, AnXdotoolAltDragZoomsTheWobblersRecordAsTheInjected
     auto ends = [](Scene& scene) {
         NRectT<int> const f = scene.editor->FieldRect;
         double const w = f.right - f.left, h = f.bottom - f.top;
-        return std::vector<NVector2DT<int>>{scene.InWindow(f.left + 0.2 * w, f.top + 0.3 * h),
-                                            scene.InWindow(f.left + 0.6 * w, f.top + 0.8 * h)};
+        return std::vector<NVector2DT<int>>{scene.InWindow(f.left + 0.3 * w, f.top + 0.05 * h),
+                                            scene.InWindow(f.left + 0.9 * w, f.top + 0.7 * h)};
     };
     NZoomState want;
     {
@@ -631,10 +634,11 @@ TEST(ModuleGraphEditorsXvfb, AnXdotoolAltDragZoomsTheWobblersRecordAsTheInjected
         scene.Send(E::kMouseMove, p[1], E::kOption | E::kLeft);
         scene.Send(E::kLeftUp, p[1], E::kOption);
         want = scene.zoom;
-        EXPECT_NEAR(want.MinX, 0.2, 0.01);
-        EXPECT_NEAR(want.MaxX, 0.6, 0.01);
-        EXPECT_NEAR(want.MinY, 0.2, 0.01);
-        EXPECT_NEAR(want.MaxY, 0.7, 0.01);
+        // About 160 Hz .. 10 kHz and -36 .. +16 dB: both curves cross the view.
+        EXPECT_NEAR(want.MinX, 0.3, 0.01);
+        EXPECT_NEAR(want.MaxX, 0.9, 0.01);
+        EXPECT_NEAR(want.MinY, 0.3, 0.01);
+        EXPECT_NEAR(want.MaxY, 0.95, 0.01);
         scene.Paint();
         scene.Save(headless);
     }
