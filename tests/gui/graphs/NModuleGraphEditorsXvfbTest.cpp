@@ -611,53 +611,112 @@ TEST(ModuleGraphEditorsXvfb, AnXdotoolEqualizerBandDragReachesTheEngineAsTheInje
     ExpectCaptureEquals(s, scene, folder.path, {headless}, "module_graph_equalizer_dragged.png");
 }
 
-// An xdotool Alt + left drag over the wobbler's field zooms: the owner's zoom record holds
-// the view the injected gesture leaves, and the window then shows the headless picture.
-TEST(ModuleGraphEditorsXvfb, AnXdotoolAltDragZoomsTheWobblersRecordAsTheInjectedOne)
+// The wobbler's zoom gestures done by xdotool over its field: the owner's zoom record holds
+// the view the same gesture injected leaves, and the window then shows the headless picture.
+TEST(ModuleGraphEditorsXvfb, XdotoolZoomGesturesSetTheWobblersRecordAsInjectedOnes)
 {
+    using Points = std::vector<NVector2DT<int>>;
+    struct Case
+    {
+        char const* name;
+        // Two field points as fractions of its width and height.
+        double from[2], to[2];
+        void (*inject)(Scene&, Points const&);
+        tooltest::ToolResult (*perform)(Points const&);
+        // The view, roughly, that tells the gesture did what it is for.
+        double minX, maxX, minY, maxY;
+    };
+    Case const cases[] = {
+        // About 160 Hz .. 10 kHz and -36 .. +16 dB: both curves cross the view.
+        {"Alt + left drag",
+         {0.3, 0.05},
+         {0.9, 0.7},
+         [](Scene& scene, Points const& p) {
+             scene.Send(E::kLeftDown, p[0], E::kOption | E::kLeft);
+             scene.Send(E::kMouseMove, p[1], E::kOption | E::kLeft);
+             scene.Send(E::kLeftUp, p[1], E::kOption);
+         },
+         [](Points const& p) { return graphxvfb::AltDrag(p[0], p[1]); },
+         0.3,
+         0.9,
+         0.3,
+         0.95},
+        // Two notches up zoom in about the pointer.
+        {"wheel up twice",
+         {0.7, 0.4},
+         {0.7, 0.4},
+         [](Scene& scene, Points const& p) {
+             for (int k = 0; k < 2; ++k)
+             {
+                 NSystemEventParams e;
+                 e.control = scene.window.get();
+                 e.type = E::kWheel;
+                 e.x = p[0].x;
+                 e.y = p[0].y;
+                 e.wheel = 120;
+                 scene.window->EventDispatcher(e);
+             }
+         },
+         [](Points const& p) {
+             return tooltest::RunOnXvfb({"xdotool", "mousemove", std::to_string(p[0].x), std::to_string(p[0].y),
+                                         "sleep", "0.05", "click", "4", "sleep", "0.05", "click", "4", "sleep",
+                                         "0.05"});
+         },
+         -1.0,
+         -1.0,
+         -1.0,
+         -1.0},
+    };
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool", "import"}));
     tooltest::TempFolder folder("zn_module_graph_wobbler_zoom");
-    std::string const headless = folder.path + "/wobbler_zoomed.png";
-    auto ends = [](Scene& scene) {
-        NRectT<int> const f = scene.editor->FieldRect;
-        double const w = f.right - f.left, h = f.bottom - f.top;
-        return std::vector<NVector2DT<int>>{scene.InWindow(f.left + 0.3 * w, f.top + 0.05 * h),
-                                            scene.InWindow(f.left + 0.9 * w, f.top + 0.7 * h)};
-    };
-    NZoomState want;
+    for (Case const& c : cases)
     {
-        guitest::ScriptedWindowManager wm(true);
-        Scene scene(Kind::Wobbler);
-        scene.Paint();
-        std::vector<NVector2DT<int>> const p = ends(scene);
-        scene.Send(E::kLeftDown, p[0], E::kOption | E::kLeft);
-        scene.Send(E::kMouseMove, p[1], E::kOption | E::kLeft);
-        scene.Send(E::kLeftUp, p[1], E::kOption);
-        want = scene.zoom;
-        // About 160 Hz .. 10 kHz and -36 .. +16 dB: both curves cross the view.
-        EXPECT_NEAR(want.MinX, 0.3, 0.01);
-        EXPECT_NEAR(want.MaxX, 0.9, 0.01);
-        EXPECT_NEAR(want.MinY, 0.3, 0.01);
-        EXPECT_NEAR(want.MaxY, 0.95, 0.01);
-        scene.Paint();
-        scene.Save(headless);
-    }
+        SCOPED_TRACE(c.name);
+        std::string const headless = folder.path + "/wobbler_zoomed.png";
+        auto ends = [&c](Scene& scene) {
+            NRectT<int> const f = scene.editor->FieldRect;
+            double const w = f.right - f.left, h = f.bottom - f.top;
+            return Points{scene.InWindow(f.left + c.from[0] * w, f.top + c.from[1] * h),
+                          scene.InWindow(f.left + c.to[0] * w, f.top + c.to[1] * h)};
+        };
+        NZoomState want;
+        {
+            guitest::ScriptedWindowManager wm(true);
+            Scene scene(Kind::Wobbler);
+            scene.Paint();
+            c.inject(scene, ends(scene));
+            want = scene.zoom;
+            EXPECT_LT(want.MaxX - want.MinX, 0.9) << "zoomed in";
+            EXPECT_LT(want.MaxY - want.MinY, 0.9) << "zoomed in";
+            if (c.minX >= 0.0)
+            {
+                EXPECT_NEAR(want.MinX, c.minX, 0.01);
+                EXPECT_NEAR(want.MaxX, c.maxX, 0.01);
+                EXPECT_NEAR(want.MinY, c.minY, 0.01);
+                EXPECT_NEAR(want.MaxY, c.maxY, 0.01);
+            }
+            scene.Paint();
+            scene.Save(headless);
+        }
 
-    Wired s;
-    ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
-    Scene scene(Kind::Wobbler);
-    ASSERT_TRUE(Shown(s, scene));
-    std::vector<NVector2DT<int>> const p = OnScreen(scene, ends(scene));
-    tooltest::ToolResult const drag = graphxvfb::AltDrag(p[0], p[1]);
-    ASSERT_EQ(drag.status, 0) << drag.output;
-    EXPECT_TRUE(s.PumpUntil([&] {
-        return scene.zoom.MaxX < 0.99 && !scene.editor->HasOption(NGraphEditor::kZoomRectActive);
-    })) << "the drag never zoomed";
-    EXPECT_EQ(scene.zoom.MinX, want.MinX);
-    EXPECT_EQ(scene.zoom.MaxX, want.MaxX);
-    EXPECT_EQ(scene.zoom.MinY, want.MinY);
-    EXPECT_EQ(scene.zoom.MaxY, want.MaxY);
-    ExpectCaptureEquals(s, scene, folder.path, {headless}, "module_graph_wobbler_zoomed.png");
+        Wired s;
+        ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
+        Scene scene(Kind::Wobbler);
+        ASSERT_TRUE(Shown(s, scene));
+        tooltest::ToolResult const done = c.perform(OnScreen(scene, ends(scene)));
+        ASSERT_EQ(done.status, 0) << done.output;
+        NZoomState const& z = scene.zoom;
+        EXPECT_TRUE(s.PumpUntil([&] {
+            return z.MinX == want.MinX && z.MaxX == want.MaxX && z.MinY == want.MinY && z.MaxY == want.MaxY &&
+                   !scene.editor->HasOption(NGraphEditor::kZoomRectActive);
+        })) << "the gesture never zoomed as the injected one";
+        EXPECT_EQ(z.MinX, want.MinX);
+        EXPECT_EQ(z.MaxX, want.MaxX);
+        EXPECT_EQ(z.MinY, want.MinY);
+        EXPECT_EQ(z.MaxY, want.MaxY);
+        ExpectCaptureEquals(s, scene, folder.path, {headless},
+                            std::string("module_graph_wobbler_") + (c.minX >= 0.0 ? "dragged" : "wheeled") + ".png");
+    }
 }
 
 // The saturator shown before any audio; then blocks at 0.5 through the module and one tick
