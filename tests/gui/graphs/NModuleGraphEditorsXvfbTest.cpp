@@ -3,8 +3,8 @@
 // import's capture equals the headless rendering of the same editor in the same state (and
 // the committed golden where one exists); real xdotool input has the effect the same gesture
 // injected headless has: a comb tap drag writes the same frequency and the module renders
-// the moved tap, an equaliser band drag reaches the engine, an Alt + left drag zooms the
-// wobbler's view record, and the saturator's editor timer repaints its level line.
+// the moved tap, an equaliser band drag reaches the engine, an Alt + left drag and the wheel
+// zoom the wobbler's view record, and the saturator's editor timer repaints its level line.
 
 #include <gtest/gtest.h>
 
