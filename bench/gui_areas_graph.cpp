@@ -16,6 +16,7 @@
 #include "params/values/NValueTime.h"
 #include "gui/core/NControl.h"
 #include "gui/graphs/NGraphEditor.h"
+#include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace
 {
@@ -23,18 +24,9 @@ constexpr int kColumns = 1000;
 constexpr int kRows = 400;
 
 // An editor under a root control of its own, without a window, over a 1000 x 400 field.
-struct Rig
+struct Rig : grapheditortest::Rig
 {
-    Rig()
-    {
-        root.SetA(NControl::kDesktop, true);
-        editor.FieldRect = NRectT<int>(0, 0, kColumns - 1, kRows - 1);
-    }
-    ~Rig() { delete &editor; }
-    Rig(Rig const&) = delete;
-    Rig& operator=(Rig const&) = delete;
-    NControl root;
-    NGraphEditor& editor = *new NGraphEditor(root, NStringT<60>("editor"));
+    Rig() : grapheditortest::Rig(NRectT<int>(0, 0, kColumns - 1, kRows - 1)) {}
 };
 
 class Canvas : public NDrawerToNBitmap

@@ -55,6 +55,9 @@ ALLOWED = [
     ("bench/gui_widgets_gallery.cpp", "tests/gui/widgets/NWidgetGallery.h"),
     ("bench/gui_textured_style.cpp", "tests/gui/styles/NTexturedGallery.h"),
     ("bench/gui_function_graphs.cpp", "tests/gui/graphs/NGraphPaintRig.h"),
+    ("bench/gui_areas_graph.cpp", "tests/gui/graphs/NGraphPaintRig.h"),
+    ("bench/gui_bar_graph.cpp", "tests/gui/graphs/NGraphPaintRig.h"),
+    ("bench/gui_saturator_graph.cpp", "tests/gui/graphs/NGraphPaintRig.h"),
 ]
 # Folders that are no layer at all: the window system lives in gui/windows, so any include of
 # these is an error wherever it comes from.

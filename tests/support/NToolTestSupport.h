@@ -249,6 +249,10 @@ if diff:
     sys.exit(1)
 )";
 
+// The PNG at `picture` against the golden picture at `golden`, pixel for pixel as RGBA;
+// with ZN_UPDATE_GOLDEN=1 the golden picture is rewritten instead.
+inline ToolResult CheckGoldenPicture(std::string const& picture, std::string const& golden);
+
 // Runs a Python script (as -c) with the arguments and the bytes on stdin;
 // returns stdout alone (stderr is dropped). The caller judges the status.
 inline ToolResult RunPython(std::string const& script, std::vector<std::string> const& arguments = {},
@@ -302,6 +306,15 @@ inline std::string PictureDifference(std::string const& a, std::string const& b)
          "if box: sys.exit('differ in %s: %s, headless %s' % (box, a.getpixel(box[:2]), b.getpixel(box[:2])))\n",
          a, b});
     return r.status == 0 ? std::string() : r.output.empty() ? "python3 with PIL failed" : r.output;
+}
+
+inline ToolResult CheckGoldenPicture(std::string const& picture, std::string const& golden)
+{
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    std::string const head = "import sys\nfrom PIL import Image\nours, golden, update = sys.argv[1], sys.argv[2], "
+                             "sys.argv[3] == '1'\nim = Image.open(ours).convert('RGBA')\n";
+    return RunPython(head + kPythonGoldenTail,
+                     {picture, golden, update != nullptr && std::string(update) == "1" ? "1" : "0"});
 }
 
 } // namespace tooltest

@@ -426,13 +426,7 @@ TEST(NAreasGraph, OverlayEqualsTheGolden)
     tooltest::TempFolder folder("zn_areas_overlay");
     std::string const path = folder.File("areas_overlay.png");
     s.picture.SavePNG(NStringT<60>(path.c_str()));
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    tooltest::ToolResult const check = tooltest::RunPython(
-        std::string("import sys\nfrom PIL import Image\nours, golden, update = sys.argv[1], sys.argv[2], "
-                    "sys.argv[3] == '1'\nim = Image.open(ours).convert('RGBA')\n") +
-            tooltest::kPythonGoldenTail,
-        {path, zntest::SourceDir() + "/tests/gui/graphs/pictures/areas_overlay.png",
-         update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    tooltest::ToolResult const check = tooltest::CheckGoldenPicture(path, zntest::SourceDir() + "/tests/gui/graphs/pictures/areas_overlay.png");
     EXPECT_EQ(check.status, 0) << check.output;
 }
 } // namespace

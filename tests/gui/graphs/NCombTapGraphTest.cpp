@@ -468,16 +468,7 @@ TEST(NCombTapGraph, GoldenPictureOfFourTaps)
     tooltest::TempFolder folder("zn_comb_tap_graph");
     std::string const picture = folder.File("comb_tap_graph.png");
     p.bitmap.SavePNG(NStringT<60>(const_cast<char*>(picture.c_str())));
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    std::string const head = R"(import sys
-from PIL import Image
-ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
-im = Image.open(ours).convert('RGBA')
-)";
-    tooltest::ToolResult const check =
-        tooltest::RunPython(head + tooltest::kPythonGoldenTail,
-                            {picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/comb_tap_graph.png",
-                             update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    tooltest::ToolResult const check = tooltest::CheckGoldenPicture(picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/comb_tap_graph.png");
     EXPECT_EQ(check.status, 0) << check.output;
 }
 

@@ -419,16 +419,7 @@ TEST(NEqualizerBandGraphPicture, DynamicBandsInAGraphEditorEqualTheGolden)
         window.reset();
         NEventProcessor::Global.ExecuteEvents();
     }
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    std::string const head = R"(import sys
-from PIL import Image
-ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
-im = Image.open(ours).convert('RGBA')
-)";
-    tooltest::ToolResult const check =
-        tooltest::RunPython(head + tooltest::kPythonGoldenTail,
-                            {picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/equalizer_bands.png",
-                             update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    tooltest::ToolResult const check = tooltest::CheckGoldenPicture(picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/equalizer_bands.png");
     EXPECT_EQ(check.status, 0) << check.output;
     // Independently of the golden: each enabled marker's centre differs from the ground
     // beside the field, and the disabled one is fainter than the enabled ones.

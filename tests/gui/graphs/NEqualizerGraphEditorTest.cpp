@@ -216,12 +216,7 @@ TEST(NEqualizerGraphEditor, WholeEditorEqualsTheGolden)
         EXPECT_NEAR(LineRow(s, column), EngineRow(s, column), 1.0) << hz << " Hz";
     }
 
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    tooltest::ToolResult const check = tooltest::RunPython(
-        std::string("import sys\nfrom PIL import Image\nours, golden, update = sys.argv[1], sys.argv[2], "
-                    "sys.argv[3] == '1'\nim = Image.open(ours).convert('RGBA')\n") +
-            tooltest::kPythonGoldenTail,
-        {path, zntest::SourceDir() + kGolden, update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    tooltest::ToolResult const check = tooltest::CheckGoldenPicture(path, zntest::SourceDir() + kGolden);
     EXPECT_EQ(check.status, 0) << check.output;
     if (char const* keep = std::getenv("ZN_KEEP_PICTURES"))
         tooltest::CaptureTool({"/bin/cp", path, std::string(keep) + "/equalizer_editor.png"});

@@ -219,13 +219,7 @@ TEST(NSaturatorGraphModule, EditorPictureEqualsTheGolden)
         window.reset();
         NEventProcessor::Global.ExecuteEvents();
     }
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    tooltest::ToolResult const check = tooltest::RunPython(
-        std::string("import sys\nfrom PIL import Image\nours, golden, update = sys.argv[1], sys.argv[2], "
-                    "sys.argv[3] == '1'\nim = Image.open(ours).convert('RGBA')\n") +
-            tooltest::kPythonGoldenTail,
-        {picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/saturator_curve.png",
-         update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    tooltest::ToolResult const check = tooltest::CheckGoldenPicture(picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/saturator_curve.png");
     EXPECT_EQ(check.status, 0) << check.output;
     ASSERT_GT(field.right - field.left, 100);
     ASSERT_GT(field.bottom - field.top, 100);

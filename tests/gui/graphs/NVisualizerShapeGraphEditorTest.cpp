@@ -160,15 +160,6 @@ TEST(NVisualizerShapeGraphEditor, GoldenPictureOfBothVisualisers)
     canvas.bitmap.SavePNG(NStringT<60>(const_cast<char*>(picture.c_str())));
     if (char const* keep = std::getenv("ZN_KEEP_PICTURES"))
         tooltest::RunTool({"/bin/cp", picture, std::string(keep) + "/wobbler_visualizer.png"});
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    std::string const head = R"(import sys
-from PIL import Image
-ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
-im = Image.open(ours).convert('RGBA')
-)";
-    tooltest::ToolResult const check =
-        tooltest::RunPython(head + tooltest::kPythonGoldenTail,
-                            {picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/wobbler_visualizer.png",
-                             update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    tooltest::ToolResult const check = tooltest::CheckGoldenPicture(picture, zntest::SourceDir() + "/tests/gui/graphs/pictures/wobbler_visualizer.png");
     EXPECT_EQ(check.status, 0) << check.output;
 }

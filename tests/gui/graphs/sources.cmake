@@ -119,3 +119,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphEdito
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEqualizerGraphEditorTest.cpp)
 # the crossover's band-limit bar over a live crossover
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NBandLimitBarGraphTest.cpp)
+# the module graph editors in X11 windows: captures and xdotool gestures
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NModuleGraphEditorsXvfbTest.cpp)
