@@ -49,5 +49,6 @@ void NCustomSpectrumAnalyzer::ProcessAnalysis(float* const* input, float* const*
 void NCustomSpectrumAnalyzer::InitializeAnalysis(NSynchronizer* lock, double sampleRate)
 {
     analyzer.lock = lock;
-    analyzer.Initialize(sampleRate, 0);
+    // Reinitialising: the states and processors are rebuilt for the new rate and settings.
+    analyzer.Initialize(sampleRate, 1);
 }
