@@ -293,6 +293,19 @@ void NSpectralAnalyzerDisplay::UpdateGraphEditorSettings()
         SetGraphColor(graphs[k][1], ap.Color1);
     }
 
+    // The comparison's strip follows its own record too (off by default), so a stored curve
+    // never shows a strip nobody can switch off.
+    Advanced::NAppearance const& cmp = analyzer.appearances[4];
+    comparison.showColorValues = cmp.ShowColorValues;
+    comparison.showColorValuesFill = cmp.ShowColorValuesFill;
+    comparison.AlphaFactor = analyzer.alpha;
+    comparison.lineAlpha = cmp.Line;
+    comparison.fillAlpha = cmp.Fill;
+    comparison.lineWidth = cmp.LineWidth;
+    SetGraphColor(comparison, cmp.Color0);
+    comparison.peaksStorage = false;
+    comparison.peaks = &comparison.peaksStorage;
+
     // Strips stack upwards from the bottom, one per graph that shows them unfilled.
     int strip = 0;
     auto number = [&strip](NSpectralAnalyzerGraphs::GraphBase& g) {
@@ -304,15 +317,6 @@ void NSpectralAnalyzerDisplay::UpdateGraphEditorSettings()
             number(g);
     number(sonogram);
     number(comparison);
-
-    Advanced::NAppearance const& cmp = analyzer.appearances[4];
-    comparison.AlphaFactor = analyzer.alpha;
-    comparison.lineAlpha = cmp.Line;
-    comparison.fillAlpha = cmp.Fill;
-    comparison.lineWidth = cmp.LineWidth;
-    SetGraphColor(comparison, cmp.Color0);
-    comparison.peaksStorage = false;
-    comparison.peaks = &comparison.peaksStorage;
 
     sonogram.rainbow = analyzer.rainbowEnabled;
     sonogram.rainbowAlpha = analyzer.rainbowAlpha;

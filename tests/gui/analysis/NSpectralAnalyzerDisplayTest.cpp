@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -320,6 +322,7 @@ TEST(SpectrumDisplay, ColourStripsAreNumberedOverVisibleGraphsThatShowThemUnfill
     // Row 1 fills its strip: it takes no number. Row 3 is hidden.
     a.appearances[1].ShowColorValuesFill = true;
     a.comparisonEnable = true;
+    a.appearances[4].ShowColorValues = true;
     Display& d = s.Shown();
     d.UpdateGraphs();
     for (auto& row : d.graphs)
@@ -329,6 +332,7 @@ TEST(SpectrumDisplay, ColourStripsAreNumberedOverVisibleGraphsThatShowThemUnfill
     d.UpdateGraphEditorSettings();
     EXPECT_EQ(d.graphs[0][0].colorStripIndex, 0);
     EXPECT_EQ(d.graphs[0][1].colorStripIndex, 1);
+    EXPECT_EQ(d.graphs[2][1].colorStripIndex, 3);
     EXPECT_EQ(d.graphs[1][0].colorStripIndex, -1);
     EXPECT_EQ(d.graphs[1][1].colorStripIndex, -1);
     EXPECT_EQ(d.graphs[2][0].colorStripIndex, 2);
@@ -336,6 +340,13 @@ TEST(SpectrumDisplay, ColourStripsAreNumberedOverVisibleGraphsThatShowThemUnfill
     EXPECT_EQ(d.graphs[3][0].colorStripIndex, -1);
     // The sonogram is hidden; the comparison comes last.
     EXPECT_EQ(d.comparison.colorStripIndex, 4);
+    EXPECT_TRUE(d.comparison.showColorValues);
+    // The comparison's record switches its strip off.
+    a.appearances[4].ShowColorValues = false;
+    d.comparison.colorStripIndex = -1;
+    d.UpdateGraphEditorSettings();
+    EXPECT_FALSE(d.comparison.showColorValues);
+    EXPECT_EQ(d.comparison.colorStripIndex, -1);
 }
 
 TEST(SpectrumDisplay, EditorsYRangeAndDecibelAxisFollowResolution)
@@ -382,6 +393,84 @@ TEST(SpectrumDisplay, EditorsYRangeAndDecibelAxisFollowResolution)
     NRegisterSpectralAnalyzerDisplay();
     lone.GetDisplay()->UpdateGraphEditorSettings();
     EXPECT_EQ(lone.displayFloor, -120.0);
+}
+
+// ---- the picture ----
+
+// Harmonics of a tone over a falling floor, shifted per curve.
+float Harmonics(int i, double shift)
+{
+    double const hz = 20.0 * std::pow(1000.0, i / 1023.0);
+    double v = 1e-4 * std::pow(10.0, -1.5 * i / 1023.0);
+    for (int h = 1; h <= 12; ++h)
+        v += (0.5 / h) * std::exp(-0.5 * std::pow(std::log2(hz / (220.0 * h * (1.0 + shift * 0.01))) * 60.0, 2.0));
+    return float(v);
+}
+
+// Two appearances on two states (left and right) and the comparison, as the display's
+// settings style them: colours per column, the first row's labels and the strips stacked.
+// Regenerate with ZN_UPDATE_GOLDEN=1 (--gtest_filter='SpectrumDisplay*Golden*'), then look at
+// tests/gui/analysis/pictures/spectrum_display.png.
+TEST(SpectrumDisplay, GoldenPictureOfTwoAppearancesOnTwoStatesAndTheComparison)
+{
+    Scene s;
+    Advanced& a = *s.analyzer;
+    a.enabled = true;
+    a.appearanceEnabled[0] = a.appearanceEnabled[2] = true;
+    a.effectiveChannelMode = NSpectralAnalyzerChannelMode::kLeftAndRight;
+    a.alpha = 0.9f;
+    a.rainbowEnabled = false;
+    a.resolutiondB = -90;
+    for (int k = 0; k < 4; ++k)
+    {
+        a.appearances[k].Fill = 0.25f;
+        a.appearances[k].Line = 1.0f;
+        a.appearances[k].LineWidth = 1;
+    }
+    a.appearances[0].Peaks = true;
+    a.appearances[0].ShowColorValues = a.appearances[2].ShowColorValues = true;
+    a.appearances[0].Color0 = NColor(40, 110, 230, 255);
+    a.appearances[0].Color1 = NColor(230, 120, 40, 255);
+    a.appearances[2].Color0 = NColor(80, 200, 90, 255);
+    a.appearances[2].Color1 = NColor(200, 60, 160, 255);
+    a.appearances[4].Color0 = NColor(191, 0, 0, 255);
+    a.appearances[4].Fill = 0.0f;
+    a.comparisonEnable = true;
+    Display& d = s.Shown();
+    d.UpdateGraphs();
+    d.UpdateGraphEditorSettings();
+    double const shifts[4][2] = {{0.0, 3.0}, {0, 0}, {-8.0, 10.0}, {0, 0}};
+    for (int k : {0, 2})
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 1024; ++i)
+                d.graphs[k][c].values[i] = Harmonics(i, shifts[k][c]) * (k == 0 ? 1.0f : 0.1f);
+    for (int i = 0; i < 1024; ++i)
+        d.comparison.values[i] = 0.02f * std::pow(10.0f, -1.0f * float(i) / 1023.0f);
+    NBitmap bitmap(NVector2DT<int>(1024, 400));
+    bitmap.Fill(NColor(12, 12, 16, 255));
+    grapheditortest::TestDrawer drawer(&bitmap, true);
+    for (NGraph* g : s.editor->Graphs)
+        if (Visible(*g))
+            g->Paint(*s.editor, drawer);
+    // Strips: rows 0 and 2 on both columns, the comparison's last.
+    EXPECT_EQ(d.graphs[0][0].colorStripIndex, 0);
+    EXPECT_EQ(d.graphs[0][1].colorStripIndex, 1);
+    EXPECT_EQ(d.graphs[2][1].colorStripIndex, 3);
+
+    tooltest::TempFolder folder("zn_spectrum_display");
+    std::string const path = folder.File("spectrum_display.png");
+    bitmap.SavePNG(NStringT<60>(const_cast<char*>(path.c_str())));
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    std::string const head = R"(import sys
+from PIL import Image
+ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
+im = Image.open(ours).convert('RGBA')
+)";
+    tooltest::ToolResult const check =
+        tooltest::RunPython(head + tooltest::kPythonGoldenTail,
+                            {path, zntest::SourceDir() + "/tests/gui/analysis/pictures/spectrum_display.png",
+                             update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    EXPECT_EQ(check.status, 0) << check.output;
 }
 
 // ---- the paint hook ----
