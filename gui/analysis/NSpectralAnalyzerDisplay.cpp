@@ -74,6 +74,8 @@ NSpectralAnalyzerDisplay::~NSpectralAnalyzerDisplay()
         RemoveFirst(analyzer.first.listeners, static_cast<Advanced::Listener*>(&sonogram));
         RemoveFirst(sonogram.registeredWith, &analyzer.first);
     }
+    // The owner is going: its count is kept, its event stays silent.
+    destroying = true;
     while (!editors.empty())
         DetachGraphEditor(*editors.back());
 }
@@ -198,6 +200,8 @@ void NSpectralAnalyzerDisplay::PublishEditorCount()
 {
     int const n = int(editors.size());
     analyzer.editorCount.store(n, std::memory_order_release);
+    if (destroying)
+        return;
     NOnItemParams<int> params(&analyzer, n);
     analyzer.OnEditorCountChange.ExecuteImmediately(params);
 }

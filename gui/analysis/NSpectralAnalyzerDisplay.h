@@ -60,6 +60,7 @@ public:
     std::vector<NGraphEditor*> editors;
 
 private:
+    bool destroying = false;
     void OnEditorPaint(NOnNotifyParams& params);
     // Runs in the editor's control base, after its graph editor part is gone: only the
     // pointer is compared.

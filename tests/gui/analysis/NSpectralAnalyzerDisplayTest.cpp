@@ -518,10 +518,19 @@ TEST(SpectrumDisplay, PaintHookSharesTheLargestValueAndSkipsWhileTheOwnersLockIs
 
 // ---- lifetimes (the sanitizer build checks the memory) ----
 
+// Hears the analyser's editor count.
+struct CountListener : NEventTarget
+{
+    void OnCount(NOnItemParams<int>& params) { counts.push_back(params.item); }
+    std::vector<int> counts;
+};
+
 TEST(SpectrumDisplay, AnEditorDeletedBeforeTheAnalyzerLeavesItsList)
 {
     Scene s;
     Display& d = s.Shown();
+    CountListener heard;
+    s.analyzer->OnEditorCountChange.Add(&heard, &CountListener::OnCount);
     // A second editor attached through the analyser directly.
     auto* second = new NGraphEditor(s.root, NStringT<60>("second"));
     s.analyzer->ConfigureGraphEditor(second);
@@ -544,6 +553,7 @@ TEST(SpectrumDisplay, AnEditorDeletedBeforeTheAnalyzerLeavesItsList)
     EXPECT_TRUE(d.editors.empty());
     EXPECT_EQ(s.analyzer->editorCount.load(), 0);
     d.UpdateGraphEditorSettings();
+    EXPECT_EQ(heard.counts, (std::vector<int>{2, 1, 0}));
     s.analyzer.reset();
 }
 
