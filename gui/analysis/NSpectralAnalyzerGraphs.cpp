@@ -73,6 +73,7 @@ float NSpectralAnalyzerGraphs::GraphBase::ProcessSource()
         if (analyzer != nullptr)
             analyzer->PostProcessResults(values);
     }
+    normalized = false;
     ProcessBeforeMax();
     return MaximumOf(values);
 }
@@ -85,8 +86,9 @@ void NSpectralAnalyzerGraphs::GraphBase::ProcessBeforePainting()
 {
     bool const norm = IsNormalize();
     bool const above0 = normalizeAbove0 == nullptr || *normalizeAbove0;
-    if (!norm && !above0)
+    if ((!norm && !above0) || normalized)
         return;
+    normalized = true;
     float m = 0.0f;
     if (sharedMaximum == nullptr || (useSharedMaximum != nullptr && !*useSharedMaximum))
         m = MaximumOf(values);

@@ -40,6 +40,9 @@ struct NSpectralAnalyzerGraphs
         int32_t colorStripIndex = 0;
         Spectrum hold;
         double* decay = nullptr;
+        // Set by the normalisation, cleared by each fresh frame: a paint without a fresh
+        // frame (the hook found the lock busy, a second editor) must not scale it again.
+        bool normalized = false;
         // Colours from the nine-stop ramp, its alpha times this, instead of the graph colour.
         bool rainbow = false;
         float rainbowAlpha = 1.0f;

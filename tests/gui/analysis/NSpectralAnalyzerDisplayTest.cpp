@@ -634,6 +634,28 @@ TEST_F(ProductAnalyzerDisplayTest, AnAnalyzerItemShowsTheBuildersDisplayInItsPla
     // Still plain: no zoomers, labels or axes.
     EXPECT_FALSE(e->HasOption(NGraphEditor::kShowUnitsX));
     EXPECT_FALSE(e->HasOption(NGraphEditor::kShowAxes));
+
+    // The editor's own paint runs the hook: the comparison fetched its curve and drew it.
+    Advanced& a = control->analyzer;
+    a.comparisonEnable = true;
+    a.decay = 0.0;
+    a.normalize = false;
+    a.appearances[4].Color0 = NColor(255, 0, 0, 255);
+    a.appearances[4].Line = 1.0f;
+    for (int i = 0; i < 1024; ++i)
+        a.comparison[i] = 0.5f;
+    d->UpdateGraphs();
+    d->UpdateGraphEditorSettings();
+    NBitmap bitmap(NVector2DT<int>(e->size.x, e->size.y));
+    bitmap.Fill(NColor(0, 0, 0, 255));
+    grapheditortest::TestDrawer drawer(&bitmap);
+    e->Paint(drawer);
+    EXPECT_FLOAT_EQ(d->comparison.values[500], 0.5f);
+    int red = 0;
+    for (int y = 0; y < bitmap.GetHeight(); ++y)
+        for (int x = 0; x < bitmap.GetWidth(); ++x)
+            red += bitmap.Pixel(x, y).r > 100 && bitmap.Pixel(x, y).g < 60 ? 1 : 0;
+    EXPECT_GT(red, e->FieldRect.right - e->FieldRect.left) << "the comparison's line across the field";
 }
 
 // The editor's analyser fed a full-scale 3000 Hz sine (sox) in-process through its tap's call:

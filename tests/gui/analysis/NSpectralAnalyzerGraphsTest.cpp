@@ -494,6 +494,27 @@ TEST(SpectrumGraph, NormalisationPutsTheLoudestPointAtZeroDecibels)
         EXPECT_NEAR(scene.graph.values[600], c.peak * c.factor, 1e-6 * c.peak * c.factor) << c.name;
         EXPECT_NEAR(scene.graph.values[10], c.peak * 0.01 * c.factor, 1e-6 * c.peak * c.factor) << c.name;
     }
+    // A second paint of the same frame (no fetch between: the hook found the lock busy, or
+    // another editor paints) scales nothing again.
+    {
+        Scene twice;
+        bool normalize = true, useShared = true;
+        float shared = 0.5f;
+        twice.graph.normalize = &normalize;
+        twice.graph.useSharedMaximum = &useShared;
+        twice.graph.sharedMaximum = &shared;
+        twice.Set(std::vector<float>(1024, 0.25f));
+        twice.graph.ProcessSource();
+        LabelRecorder recorder;
+        twice.graph.Paint(twice.rig.editor, recorder);
+        EXPECT_FLOAT_EQ(twice.graph.values[10], 0.5f);
+        twice.graph.Paint(twice.rig.editor, recorder);
+        EXPECT_FLOAT_EQ(twice.graph.values[10], 0.5f);
+        // A fresh frame is scaled again.
+        twice.graph.ProcessSource();
+        twice.graph.Paint(twice.rig.editor, recorder);
+        EXPECT_FLOAT_EQ(twice.graph.values[10], 0.5f);
+    }
     // Painted: the loudest point's row is the field's top.
     Scene scene;
     bool normalize = true;
