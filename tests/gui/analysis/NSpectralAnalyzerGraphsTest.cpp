@@ -382,6 +382,49 @@ TEST(SpectrumGraph, LabelMarksContrastTheGraphColourAndFollowItsAlpha)
     }
 }
 
+// The box is the editor's GetRectInField at 20 pixels above the peak with both offsets: right
+// of the peak, or left of it near the right edge, below it near the top; the leader starts at
+// the box's side nearer the peak, half way down.
+TEST(SpectrumGraph, LabelBoxesAreTheEditorsRectInFieldAboveThePeak)
+{
+    struct Case
+    {
+        char const* name;
+        double point;
+        double height;
+        bool boxRightOfPeak;
+    };
+    Case const cases[] = {
+        {"middle", 500, 0.05, true},
+        {"near the right edge", 1015, 0.05, false},
+        {"loud, near the top", 300, 0.9, true},
+    };
+    for (Case const& c : cases)
+    {
+        Scene scene;
+        scene.Set(Bumps({{c.point, c.height}}));
+        LabelRecorder recorder;
+        scene.graph.peaksStorage = true;
+        scene.Paint(recorder);
+        std::vector<grapheditortest::RecordingDrawer::Call> const dots = recorder.Of("dot");
+        ASSERT_EQ(dots.size(), 1u) << c.name;
+        ASSERT_EQ(recorder.texts.size(), 1u) << c.name;
+        NVector2DT<int> const peak(int(dots[0].points[0].x), int(dots[0].points[0].y));
+        NRectT<int> const inner = recorder.texts[0].rect;
+        NRectT<int> const box(inner.left - 2, inner.top - 2, inner.right + 2, inner.bottom + 2);
+        NVector2DT<int> const size = recorder.font.GetTextSize(NStringT<60>(recorder.texts[0].text.c_str()));
+        EXPECT_EQ(box.right - box.left + 1, size.x + 4) << c.name;
+        EXPECT_EQ(box.bottom - box.top + 1, size.y + 4) << c.name;
+        NRectT<int> const want = scene.rig.editor.GetRectInField(NVector2DT<int>(peak.x, peak.y - 20),
+                                                                 NVector2DT<int>(size.x + 4, size.y + 4), 1, 1);
+        EXPECT_EQ(box, want) << c.name;
+        EXPECT_EQ(box.left > peak.x, c.boxRightOfPeak) << c.name;
+        ASSERT_EQ(recorder.pen.size(), 3u) << c.name;
+        EXPECT_EQ(recorder.pen[0].x, c.boxRightOfPeak ? box.left : box.right) << c.name;
+        EXPECT_EQ(recorder.pen[0].y, (box.top + box.bottom) / 2) << c.name;
+    }
+}
+
 // ---- bars, strips, normalisation, decay ----
 
 TEST(SpectrumGraph, ViewTypesDrawBarsWithoutPeaksOrStrips)
