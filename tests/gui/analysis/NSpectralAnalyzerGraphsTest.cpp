@@ -425,6 +425,39 @@ TEST(SpectrumGraph, LabelBoxesAreTheEditorsRectInFieldAboveThePeak)
     }
 }
 
+// Points per pixel = visible X span × 1024 / columns picks how the curve reads between points.
+TEST(SpectrumGraph, PointsPerPixelChooseTheInterpolator)
+{
+    using I = Engine::Interpolator;
+    struct Case
+    {
+        char const* name;
+        int columns;
+        double minX, maxX;
+        double (I::*function)(double) const noexcept;
+        int halfWindow;
+    };
+    Case const cases[] = {
+        {"p = 1, linear", 1024, 0.0, 1.0, &I::GetValue_Interpolated, -1},
+        {"p = 0.5, linear", 1024, 0.25, 0.75, &I::GetValue_Interpolated, -1},
+        {"p = 3, two-point maximum", 256, 0.0, 0.75, &I::GetValue_Max, 0},
+        {"p = 2", 512, 0.0, 1.0, &I::GetValue_Max, 0},
+        {"p = 8, window", 128, 0.0, 1.0, &I::GetValue_ArrayMax, 4},
+        {"p = 6 zoomed", 128, 0.25, 1.0, &I::GetValue_ArrayMax, 3},
+    };
+    for (Case const& c : cases)
+    {
+        Scene scene;
+        scene.rig.editor.FieldRect = NRectT<int>(0, 0, c.columns - 1, 99);
+        scene.rig.editor.ViewMinX.Get() = c.minX;
+        scene.rig.editor.ViewMaxX.Get() = c.maxX;
+        scene.graph.Zoomed(scene.rig.editor);
+        scene.graph.PrepareDisplayValues(scene.rig.editor);
+        EXPECT_TRUE(scene.graph.function == c.function) << c.name;
+        EXPECT_EQ(scene.graph.halfWindow, c.halfWindow) << c.name;
+    }
+}
+
 // ---- bars, strips, normalisation, decay ----
 
 TEST(SpectrumGraph, ViewTypesDrawBarsWithoutPeaksOrStrips)
