@@ -24,6 +24,7 @@
 #include "gui/graphs/NGraphEditor.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "tests/graphics/NTextTestSupport.h"
+#include "tests/gui/analysis/NSpectrumPictureCheck.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
@@ -457,20 +458,7 @@ TEST(SpectrumDisplay, GoldenPictureOfTwoAppearancesOnTwoStatesAndTheComparison)
     EXPECT_EQ(d.graphs[0][1].colorStripIndex, 1);
     EXPECT_EQ(d.graphs[2][1].colorStripIndex, 3);
 
-    tooltest::TempFolder folder("zn_spectrum_display");
-    std::string const path = folder.File("spectrum_display.png");
-    bitmap.SavePNG(NStringT<60>(const_cast<char*>(path.c_str())));
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    std::string const head = R"(import sys
-from PIL import Image
-ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
-im = Image.open(ours).convert('RGBA')
-)";
-    tooltest::ToolResult const check =
-        tooltest::RunPython(head + tooltest::kPythonGoldenTail,
-                            {path, zntest::SourceDir() + "/tests/gui/analysis/pictures/spectrum_display.png",
-                             update != nullptr && std::string(update) == "1" ? "1" : "0"});
-    EXPECT_EQ(check.status, 0) << check.output;
+    spectrumtest::CheckGolden(bitmap, "spectrum_display.png");
 }
 
 // ---- the paint hook ----

@@ -19,6 +19,7 @@
 #include "graphics/NFont.h"
 #include "gui/analysis/NSpectralAnalyzerGraphs.h"
 #include "tests/graphics/NTextTestSupport.h"
+#include "tests/gui/analysis/NSpectrumPictureCheck.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/support/NStringTestUtil.h"
@@ -650,23 +651,6 @@ TEST(SpectrumGraph, WithoutAnAnalyzerTheFloorIsMinusEightyAndNoLabelsOrStrip)
 
 // ---- pictures ----
 
-void CheckGolden(NBitmap& picture, std::string const& name)
-{
-    tooltest::TempFolder folder("zn_spectrum_graphs");
-    std::string const path = folder.File(name);
-    picture.SavePNG(NStringT<60>(const_cast<char*>(path.c_str())));
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    std::string const head = R"(import sys
-from PIL import Image
-ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
-im = Image.open(ours).convert('RGBA')
-)";
-    tooltest::ToolResult const check = tooltest::RunPython(
-        head + tooltest::kPythonGoldenTail, {path, zntest::SourceDir() + "/tests/gui/analysis/pictures/" + name,
-                                             update != nullptr && std::string(update) == "1" ? "1" : "0"});
-    EXPECT_EQ(check.status, 0) << name << ": " << check.output;
-}
-
 // Five tones, four labelled, over a filled curve. (The strip's colours are the colour map's,
 // checked where the map is.)
 TEST(SpectrumGraph, GoldenPictureOfLabelsAndFill)
@@ -688,7 +672,7 @@ TEST(SpectrumGraph, GoldenPictureOfLabelsAndFill)
     drawer.FillRectangle(scene.rig.editor.FieldRect, kField, NColorOp::AlphaBlend);
     scene.graph.peaksStorage = true;
     scene.PaintFrame(drawer);
-    CheckGolden(bitmap, "spectrum_labels.png");
+    spectrumtest::CheckGolden(bitmap, "spectrum_labels.png");
 }
 
 TEST(SpectrumGraph, GoldenPictureOfRainbowBars)
@@ -706,6 +690,6 @@ TEST(SpectrumGraph, GoldenPictureOfRainbowBars)
     bitmap.Fill(kField);
     grapheditortest::TestDrawer drawer(&bitmap, false);
     scene.PaintFrame(drawer);
-    CheckGolden(bitmap, "spectrum_rainbow_bars.png");
+    spectrumtest::CheckGolden(bitmap, "spectrum_rainbow_bars.png");
 }
 } // namespace
