@@ -437,6 +437,11 @@ TEST(SpectrumDisplay, GoldenPictureOfTwoAppearancesOnTwoStatesAndTheComparison)
     a.appearances[4].Color0 = NColor(191, 0, 0, 255);
     a.appearances[4].Fill = 0.0f;
     a.comparisonEnable = true;
+    // The strips' map, whatever the analyser's default.
+    NColor const stops[5] = {NColor(0, 0, 0, 0), NColor(20, 60, 120, 255), NColor(120, 60, 20, 255),
+                             NColor(255, 190, 0, 255), NColor(255, 255, 255, 255)};
+    for (int i = 0; i < 5; ++i)
+        a.colors.stops[i] = stops[i];
     Display& d = s.Shown();
     d.UpdateGraphs();
     d.UpdateGraphEditorSettings();
@@ -472,6 +477,9 @@ TEST(SpectrumDisplay, PaintHookSharesTheLargestValueAndSkipsWhileTheOwnersLockIs
     a.enabled = false; // no spectrum graph shown: the comparison alone
     a.comparisonEnable = true;
     a.decay = 0.0;
+    // A flat curve stays flat: no slope, no gain (smoothing keeps it).
+    a.slope = 0.0;
+    a.gain = 0.0;
     Display& d = s.Shown();
     d.UpdateGraphs();
     for (int i = 0; i < 1024; ++i)
@@ -628,6 +636,8 @@ TEST_F(ProductAnalyzerDisplayTest, AnAnalyzerItemShowsTheBuildersDisplayInItsPla
     a.comparisonEnable = true;
     a.decay = 0.0;
     a.normalize = false;
+    a.slope = 0.0;
+    a.gain = 0.0;
     a.appearances[4].Color0 = NColor(255, 0, 0, 255);
     a.appearances[4].Line = 1.0f;
     for (int i = 0; i < 1024; ++i)
