@@ -1,11 +1,13 @@
 // The spectrum analyser's display: a full paint of the builder's editor field, 1000 x 400,
 // through the software drawer: the paint hook (every shown graph fetches and prepares its
 // frame), then four appearances on two states (left and right), the comparison curve and the
-// sonogram, with peak labels, colour strips, fill and line. "Frames" paints given spectra
-// without the fetch; "Hook" is the fetch and preparation alone.
+// sonogram, with peak labels, colour strips, fill and line, after half a second of two chords
+// fed. "Frames" paints given spectra without the fetch; "Hook" is the fetch and preparation
+// alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -77,6 +79,7 @@ struct Scene
         for (int i = 0; i < 1024; ++i)
             analyzer->comparison[i] = Tone(i, 0.3);
         editor = MakeSpectralAnalyzerEditor(root, *analyzer);
+        Feed();
         editor->FieldRect = NRectT<int>(0, 0, kColumns - 1, kRows - 1);
         display = dynamic_cast<NSpectralAnalyzerDisplay*>(analyzer->GetDisplay());
         display->UpdateGraphs();
@@ -88,6 +91,28 @@ struct Scene
     {
         delete editor;
         analyzer.reset();
+    }
+    // Half a second of two chords at 48 kHz, left and right, so the fetch reads real frames.
+    void Feed()
+    {
+        analyzer->Initialize(48000.0, 1);
+        std::vector<float> left(512), right(512);
+        uint32_t seed = 68;
+        for (int block = 0; block < 47; ++block)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                double const t = double(block * 512 + i) / 48000.0;
+                seed = seed * 1664525u + 1013904223u;
+                float const noise = float(int32_t(seed >> 8) - (1 << 23)) * (1e-3f / float(1 << 23));
+                left[size_t(i)] =
+                    float(0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 3000 * t)) + noise;
+                right[size_t(i)] =
+                    float(0.3 * std::sin(2 * M_PI * 330 * t) + 0.1 * std::sin(2 * M_PI * 9000 * t)) + noise;
+            }
+            float* channels[2] = {left.data(), right.data()};
+            analyzer->ProcessOutput(channels, 512, 2);
+        }
     }
     // Harmonics of 220 Hz over a falling floor.
     static float Tone(int i, double shift)
