@@ -26,3 +26,7 @@ zn_add_bench(dsp_adsr ${CMAKE_CURRENT_LIST_DIR}/dsp_adsr.cpp)
 zn_add_bench(dsp_equalizer ${CMAKE_CURRENT_LIST_DIR}/dsp_equalizer.cpp)
 add_executable(eq_file_process ${CMAKE_CURRENT_LIST_DIR}/eq_file_process.cpp)
 target_link_libraries(eq_file_process PRIVATE zentrave_core)
+# the spectrum analyser's feed per host block
+zn_add_bench(dsp_spectral_analyzer ${CMAKE_CURRENT_LIST_DIR}/dsp_spectral_analyzer.cpp)
+# spectrum analyser: reading results and shaping them for display
+zn_add_bench(dsp_spectral_results ${CMAKE_CURRENT_LIST_DIR}/dsp_spectral_results.cpp)

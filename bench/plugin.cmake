@@ -11,3 +11,5 @@ zn_add_bench(zn_bench_plugin_modular ${CMAKE_CURRENT_LIST_DIR}/plugin_modular.cp
 zn_add_bench(zn_bench_plugin_multiband ${CMAKE_CURRENT_LIST_DIR}/plugin_multiband.cpp)
 # modulators: NLFO::Process per block in each mode with 8 targets
 zn_add_bench(zn_bench_plugin_modulators ${CMAKE_CURRENT_LIST_DIR}/plugin_modulators.cpp)
+# spectrum analyser feed: Process per host block through routing, mix and states, by rate, size, overlap, stages, states, sonogram and block
+zn_add_bench(zn_bench_plugin_spectral_analyzer_feed ${CMAKE_CURRENT_LIST_DIR}/plugin_spectral_analyzer_feed.cpp)

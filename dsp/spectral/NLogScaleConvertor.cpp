@@ -54,13 +54,19 @@ void NLogScaleConvertor<float>::Initialize(int n, int m, double rate, double low
 template <typename TIn, typename TOut>
 void NLogScaleConvertor<float>::ConvertMagnitudes(TIn* bins, TOut* points, char maximum, char linear)
 {
+    ConvertMagnitudesWith(bins, points, maximum, linear, interpolationWork.data());
+}
+
+template <typename TIn, typename TOut>
+void NLogScaleConvertor<float>::ConvertMagnitudesWith(TIn* bins, TOut* points, char maximum, char linear,
+                                                      float* work) const
+{
     const int count = pointCount;
     const int K = firstSparsePoint;
     const int B = denseBinCount;
     const int half = fftSize / 2;
     if (count < 1 || half < 1)
         return;
-    float* work = interpolationWork.data();
     // Bin n/2 lies one past the owner's magnitudes: it repeats the last bin.
     for (int j = 0; j < B; ++j)
         work[j] = float(bins[j < half ? j : half - 1]);
@@ -112,3 +118,4 @@ void NLogScaleConvertor<float>::ConvertMagnitudes(TIn* bins, TOut* points, char 
 }
 
 template void NLogScaleConvertor<float>::ConvertMagnitudes<float, float>(float*, float*, char, char);
+template void NLogScaleConvertor<float>::ConvertMagnitudesWith<float, float>(float*, float*, char, char, float*) const;

@@ -41,6 +41,10 @@ public:
     // values rather than their logarithms. Never allocates.
     template <typename TIn, typename TOut>
     void ConvertMagnitudes(TIn* bins, TOut* points, char maximum, char linear);
+    // The same with the caller's scratch of at least denseBinCount floats, so readers on
+    // different threads can share one convertor. Never allocates.
+    template <typename TIn, typename TOut>
+    void ConvertMagnitudesWith(TIn* bins, TOut* points, char maximum, char linear, float* work) const;
 
     // n/2 magnitudes the owner fills, plus one guard element (see ConvertMagnitudes).
     std::vector<float> binMagnitudes;

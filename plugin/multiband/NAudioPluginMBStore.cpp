@@ -156,10 +156,18 @@ void NAudioPluginMB::Store(NXmlStore& store)
         transientRelease.StoreValue(store);
 
         // 6. Analyser.
+        // A state without the item (or with the empty one of older versions) loads the
+        // analyser's defaults.
         NStringT<60> const analyzerName("CrossoverAnalyzer2");
         if (!loading || item.HasSubItem(analyzerName))
         {
             NXmlStore sub(item.GetSubItem(analyzerName), subFlags);
+            analyzer.Store(sub);
+        }
+        else
+        {
+            NXmlItem none;
+            NXmlStore sub(&none, subFlags);
             analyzer.Store(sub);
         }
 

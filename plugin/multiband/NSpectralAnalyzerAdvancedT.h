@@ -80,6 +80,9 @@ public:
     void InitializeSubSystems(char reinitialize);
     void UpdateSmoothness();
     void UpdateGraphEditorSettings();
+    // The prefilter's gain curve from its envelope and "Depth"; unused for a flat envelope at
+    // 0 dB or no depth.
+    void ComputePrefilterCurve();
     // The display side's: made on first use; null when no display side registered.
     Display* GetDisplay();
     // Attaches an editor through the display side; nothing without one.
@@ -158,11 +161,18 @@ public:
     // Read by the audio thread's gate; the display side counts its editors here.
     std::atomic<int32_t> editorCount{0};
     NLock processingLock;
+    // Blocks the feed dropped because the processing lock was busy (audio thread writes).
+    std::atomic<int64_t> skippedBlocks{0};
     // Main thread: after the settings reached the graphs; the item event carries the number of
     // attached editors whenever it changes.
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnDisplayChange;
     NEvent<NOnItemParams<int>, NHandlerNoAdditionals> OnEditorCountChange;
 
 private:
+    bool IsFeedOpen(bool output) const noexcept;
+    void FeedChannel(State& state, float const* x, int n);
+    void FeedMix(State& state, float* const* channels, int n, int channelCount);
+    void StoreSettings(NXmlStore& store);
+
     std::unique_ptr<Display> display;
 };

@@ -207,7 +207,7 @@ public:
     virtual void GetResults(State& state, Spectrum& out, NSpectralAnalyzerBlockProcessorType::Enum type,
                             double deharmonize);
     virtual void PostProcessResults(Spectrum&) {}
-    // In place; scratch beyond 1024 bins comes from the list reserved by Initialize.
+    // In place at any size, without scratch; never allocates.
     void PerformDeharmonize(float* m, int n, double amount);
     static void PerformStageCrossFade(int stage, Spectrum& values);
     // The grid's frequencies: point i at 20 Hz × 1000^(i / 1023).

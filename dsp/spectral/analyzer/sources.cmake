@@ -6,3 +6,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerResults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerBlockProcessors.cpp
 )
+# the analyser's feed: frames, magnitudes, resolution stages
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerFrames.cpp
+)

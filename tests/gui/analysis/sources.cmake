@@ -6,3 +6,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerGraphsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerDisplayTest.cpp
 )
+# the sonogram
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralSonogramTest.cpp
+)

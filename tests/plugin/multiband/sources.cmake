@@ -6,3 +6,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMBSideChainTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMBStoreTest.cpp
 )
+# the spectrum analyser's settings and routing
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerSettingsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerRoutingTest.cpp
+)
