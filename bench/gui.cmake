@@ -162,5 +162,7 @@ zn_add_bench(zn_bench_gui_saturator_graph ${CMAKE_CURRENT_LIST_DIR}/gui_saturato
 zn_add_bench(zn_bench_gui_areas_graph ${CMAKE_CURRENT_LIST_DIR}/gui_areas_graph.cpp)
 # wobbler visualiser: a paint of the two-filter curve at 48 and 192 kHz, and its snapshot alone
 zn_add_bench(zn_bench_gui_wobbler_visualizer ${CMAKE_CURRENT_LIST_DIR}/gui_wobbler_visualizer.cpp)
+# spectrum analyser display: a full paint of 1000 x 400 (four appearances on two states, comparison, sonogram), the paint of given frames, the paint hook alone
+zn_add_bench(zn_bench_gui_spectral_analyzer ${CMAKE_CURRENT_LIST_DIR}/gui_spectral_analyzer.cpp)
 # sonogram: a paint with one new line and a full re-render on a 1000 x 400 field; queueing one frame
 zn_add_bench(zn_bench_gui_spectral_sonogram ${CMAKE_CURRENT_LIST_DIR}/gui_spectral_sonogram.cpp)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "gui/analysis/NSpectralAnalyzerDisplay.h"
 #include "gui/graphs/NEnvelopeToolsDocumentation.h"
 #include "gui/graphs/NOscillatorEditor.h"
 #include "gui/core/NContentPainter.h"
@@ -133,6 +134,8 @@ void Start()
     NRegisterEnvelopeToolsDocumentation();
     // The oscillator editor's help and panel texts.
     NRegisterOscillatorEditorDocumentation();
+    // The spectrum analyser's graphs, sonogram and axes.
+    NRegisterSpectralAnalyzerDisplay();
     NRegisterValueTimeMSTextEditor();
     NRegisterValueFrequencyTextEditorPiano();
     NRegisterValueMIDINoteTextEditorPiano();

@@ -40,6 +40,12 @@ struct NSpectralAnalyzerGraphs
         int32_t colorStripIndex = 0;
         Spectrum hold;
         double* decay = nullptr;
+        // Set by the normalisation, cleared by each fresh frame: a paint without a fresh
+        // frame (the hook found the lock busy, a second editor) must not scale it again.
+        bool normalized = false;
+        // Colours from the nine-stop ramp, its alpha times this, instead of the graph colour.
+        bool rainbow = false;
+        float rainbowAlpha = 1.0f;
         // The colour map of the strips and the display floor come from the analyser.
         NValueToColor<5> const* colors = nullptr;
     };
@@ -63,12 +69,27 @@ struct NSpectralAnalyzerGraphs
             float value = 0.0f;
         };
 
+        static constexpr int kMaxLabels = 4;
+
         GraphFunctionBase();
+        // Normalises, maps to display units, then peaks and colour strip (curve view only),
+        // then the curve with fill and line, or the bars.
         void Paint(NGraphEditor& graphEditor, NDrawer& drawer) override;
 
+        // Normalisation, dB mapping with the analyser's floor, the interpolator, the bars.
+        void PrepareDisplayValues(NGraphEditor& graphEditor);
+        // The labelled peaks of painted, largest first, equal ones in index order.
+        int FindPeaks(TrackPeak (&kept)[kMaxLabels]) const;
+        void PaintPeaks(NGraphEditor& graphEditor, NDrawer& drawer, NColor color);
+        void PaintColorStrip(NGraphEditor& graphEditor, NDrawer& drawer, NColor color);
+        void PaintCurveOrBars(NGraphEditor& graphEditor, NDrawer& drawer);
+        // The bar count by the bar-count and bar-type settings; 0 is the curve.
+        int BarCount() const;
+        // The visible X window: the editor's when the graph follows its X zoom.
+        void ViewX(NGraphEditor& graphEditor, double& minX, double& maxX) const;
+
+        // The bar count of the last paint.
         int32_t barCountOwn = 0;
-        bool rainbow = false;
-        float rainbowAlpha = 1.0f;
     };
 
     // Reads its frame from an analysis state.

@@ -10,3 +10,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralSonogram.cpp
 )
+# the spectrum analyser's display and its editor builder
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerDisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerEditor.cpp
+)

@@ -3,6 +3,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "gui/analysis/NSpectralAnalyzerDisplay.h"
 #include "gui/graphs/NGraphEditor.h"
 
 NCustomSpectrumAnalyzer::NCustomSpectrumAnalyzer()
@@ -15,8 +16,6 @@ NCustomSpectrumAnalyzer::NCustomSpectrumAnalyzer()
 
 void NCustomSpectrumAnalyzer::LoadSettings(NStringT<60> const& base64)
 {
-    // The backend holds the settings; it is made here so that they are not lost.
-    analyzer.Initialize(analyzer.sampleRate, 0);
     NMemoryStream stream;
     stream.WriteBinarizedBASE64String(base64, 0);
     stream.Seek(0, NStream::FromBeginning);
@@ -31,9 +30,12 @@ NGraphEditor* NCustomSpectrumAnalyzer::CreatePlainEditor(NControl& parent)
     auto* editor = new NGraphEditor(parent, NStringT<60>("Graph"));
     editor->controlType = NControlType::kNobackground;
     analyzer.options = uint8_t(analyzer.options & ~kOptionPlainEditor);
-    // The analyser's painting and axes are connected by its backend once it has one.
     editor->MakePlain();
     graphEditor = editor;
+    // The whole display: graphs, paint hook, axes and settings.
+    if (Analyzer::CreateDisplay == nullptr)
+        NRegisterSpectralAnalyzerDisplay();
+    analyzer.ConfigureGraphEditor(editor);
     return editor;
 }
 
@@ -47,5 +49,6 @@ void NCustomSpectrumAnalyzer::ProcessAnalysis(float* const* input, float* const*
 void NCustomSpectrumAnalyzer::InitializeAnalysis(NSynchronizer* lock, double sampleRate)
 {
     analyzer.lock = lock;
-    analyzer.Initialize(sampleRate, 0);
+    // Reinitialising: the states and processors are rebuilt for the new rate and settings.
+    analyzer.Initialize(sampleRate, 1);
 }

@@ -26,7 +26,8 @@ public:
     // for a text that holds no document.
     void LoadSettings(NStringT<60> const& base64);
     // Main thread. The display: a graph editor "Graph" on the parent, with no background,
-    // connected to the analyser and stripped of its interaction. Allocates.
+    // stripped of its interaction and connected to the analyser's display (its graphs,
+    // paint hook and axes). Allocates.
     NGraphEditor* CreatePlainEditor(NControl& parent);
 
     void ProcessAnalysis(float* const* input, float* const* output, float* const* sideChain, int n,

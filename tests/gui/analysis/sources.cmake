@@ -1,6 +1,11 @@
 # the spectrum analyser graphs, sonogram and editor
 list(APPEND ZN_TEST_SOURCES
 )
+# the spectrum graphs, the analyser's display, its editor builder and the product's control
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerGraphsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerDisplayTest.cpp
+)
 # the sonogram
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralSonogramTest.cpp
