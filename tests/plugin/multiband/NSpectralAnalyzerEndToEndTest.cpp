@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "base/locks/NLock.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "dsp/spectral/analyzer/NSpectralAnalyzerBlockProcessors.h"
+#include "plugin/multiband/NAudioPluginMB.h"
 #include "plugin/multiband/NSpectralAnalyzerAdvancedT.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NModuleChecks.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -628,6 +632,52 @@ TEST(SpectralAnalyzerEndToEnd, AReaderBesideTheFeedSeesWholeResults)
         {
             EXPECT_NEAR(ArgMax(r), 742, 1);
         }
+    }
+}
+
+// ---- a module with its analyser running ----
+
+// "EnableWhenHidden" loaded into the module's analyser as a stored state would set it, then
+// the module set up again: the analyser runs with no editor attached. Every shown processor
+// type and the five stages put the whole chain on the audio path.
+void RunAnalyzer(NAudioPlugin& plugin)
+{
+    auto* mb = dynamic_cast<NAudioPluginMB*>(&plugin);
+    ASSERT_NE(mb, nullptr);
+    NXmlItem item;
+    using Key = NStringAndHashT<24>;
+    for (char const* key : {"EnableWhenHidden", "SuperResolution"})
+        item.SetAttribute(Key(NStringT<60>(key)), NVariant(1));
+    for (int k = 0; k < 4; ++k)
+        item.GetSubItem(NXmlStore::NumberedName(NStringT<60>("AP"), k))
+            ->SetAttribute(Key(NStringT<60>("Enabled")), NVariant(1));
+    NXmlStore store(&item, 0);
+    mb->analyzer.Store(store);
+    plugin.Setup();
+}
+
+TEST(SpectralAnalyzerEndToEnd, AMultibandModulePassesTheModuleChecksWithItsAnalyserRunning)
+{
+    for (char const* kind : {"DelayMB", "LimiterMB"})
+    {
+        SCOPED_TRACE(kind);
+        // The analyser really runs inside the module.
+        {
+            zntest::ModuleHost m(kind);
+            RunAnalyzer(*m.plugin);
+            auto& analyzer = dynamic_cast<NAudioPluginMB&>(*m.plugin).analyzer;
+            ASSERT_TRUE(analyzer.alwaysRun);
+            ASSERT_TRUE(analyzer.superResolution);
+            ASSERT_NE(analyzer.first.stages[4].processors[Type::kMaximumInfinite], nullptr);
+            m.Render(zntest::StereoNoise(48000.0, 48000, 7), "", {512});
+            Spectrum r;
+            analyzer.GetResults(analyzer.first, r, Type::kAverage, 0.0);
+            EXPECT_GT(r[ArgMax(r)], 1e-4f);
+            EXPECT_EQ(analyzer.skippedBlocks.load(), 0);
+        }
+        zntest::ModuleCheckOptions o;
+        o.configure = RunAnalyzer;
+        zntest::ExpectModuleChecks(kind, o);
     }
 }
 } // namespace
