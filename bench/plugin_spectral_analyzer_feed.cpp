@@ -64,12 +64,16 @@ void Arguments(benchmark::internal::Benchmark* b)
         for (int pair : {0, 1})
             for (int sonogram : {0, 1})
                 b->Args({48000, 12, 2, 0, pair, sonogram, block});
-    // Rates, sizes, overlaps and five stages at 256-sample blocks with two states.
+    // Rates, sizes, overlaps, five stages, one and two states and block lengths. Five stages
+    // always run at 2^11, so they are measured once per rate, overlap, pairing and block.
     for (int rate : {44100, 48000, 96000, 192000})
         for (int pow : {11, 12, 13, 14})
             for (int overlap : {1, 2, 3})
                 for (int stages : {0, 1})
-                    b->Args({rate, pow, overlap, stages, 1, 0, 256});
+                    for (int pair : {0, 1})
+                        for (int block : {32, 256, 1024})
+                            if (stages == 0 || pow == 11)
+                                b->Args({rate, pow, overlap, stages, pair, 0, block});
 }
 } // namespace
 

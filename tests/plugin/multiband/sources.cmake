@@ -11,3 +11,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerSettingsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerRoutingTest.cpp
 )
+# the spectrum analyser end to end
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerEndToEndTest.cpp
+)
