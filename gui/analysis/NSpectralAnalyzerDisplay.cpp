@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/core/NSynchronizer.h"
 #include "gui/graphs/NGraphEditor.h"
@@ -172,10 +173,13 @@ void NSpectralAnalyzerDisplay::DetachGraphEditor(NGraphEditor& editor)
     editor.ViewMaxX = NTypeStorage<double, double>(editor.ViewMaxX.Get());
     editor.ViewMinY = NTypeStorage<double, double>(editor.ViewMinY.Get());
     editor.ViewMaxY = NTypeStorage<double, double>(editor.ViewMaxY.Get());
-    if (editor.ZoomerX != nullptr)
-        editor.ZoomerX->SetLocked(NTypeStorage<char, char>(z.LX), 0);
-    if (editor.ZoomerY != nullptr)
-        editor.ZoomerY->SetLocked(NTypeStorage<char, char>(z.LY), 0);
+    // An empty storage unbinds the lock; a set one then only writes the value kept.
+    for (auto [zoomer, locked] : {std::pair{editor.ZoomerX, z.LX}, std::pair{editor.ZoomerY, z.LY}})
+        if (zoomer != nullptr)
+        {
+            zoomer->SetLocked(NTypeStorage<char, char>(), 0);
+            zoomer->SetLocked(NTypeStorage<char, char>(locked), 0);
+        }
     editor.Invalidate();
     PublishEditorCount();
 }

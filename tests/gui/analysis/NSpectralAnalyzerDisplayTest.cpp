@@ -22,6 +22,7 @@
 #include "gui/analysis/NSpectralAnalyzerEditor.h"
 #include "gui/custom/NCustomSpectrumAnalyzer.h"
 #include "gui/graphs/NGraphEditor.h"
+#include "gui/widgets/NZoomer.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "tests/graphics/NTextTestSupport.h"
 #include "tests/gui/analysis/NSpectrumPictureCheck.h"
@@ -559,7 +560,14 @@ TEST(SpectrumDisplay, AnAnalyzerDestroyedWithAnEditorAttachedLeavesTheEditorUsab
     NGraphEditor& e = *s.editor;
     s.analyzer->zoom.MinX = 0.1;
     s.analyzer->zoom.MaxX = 0.6;
+    s.analyzer->zoom.LX = 1;
+    char const* const lockX = &s.analyzer->zoom.LX;
+    ASSERT_NE(e.ZoomerX, nullptr);
+    ASSERT_EQ(e.ZoomerX->lock.pointer, lockX);
     s.analyzer.reset();
+    // The zoom lock leaves the analyser's record too (saving the editor's state reads it).
+    EXPECT_NE(e.ZoomerX->lock.pointer, lockX);
+    EXPECT_EQ(e.ZoomerX->lock.Get(), 1);
     EXPECT_TRUE(e.Graphs.empty());
     EXPECT_EQ(e.AxisRendererX, nullptr);
     EXPECT_EQ(e.AxisRendererY, nullptr);
