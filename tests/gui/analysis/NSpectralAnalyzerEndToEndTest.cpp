@@ -11,238 +11,30 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "base/strings/NUnitText.h"
 #include "graphics/NBitmap.h"
-#include "graphics/NFont.h"
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
 #include "gui/analysis/NSpectralAnalyzerEditor.h"
 #include "gui/custom/NCustomSpectrumAnalyzer.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "plugin/core/NCustomPluginData.h"
-#include "tests/graphics/NTextTestSupport.h"
+#include "tests/gui/analysis/NSpectrumEndToEndSupport.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
-#include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/support/NCountingAllocator.h"
-#include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
-using Advanced = NSpectralAnalyzerAdvancedT<float, 1024>;
-using Display = NSpectralAnalyzerDisplay;
-using Spectrum = Advanced::Spectrum;
+using namespace spectrume2e;
 
 constexpr uint8_t kUnits = Advanced::kFeatureFrequencyUnit | Advanced::kFeatureGainUnit | Advanced::kFeatureNoteNames;
 // One column per grid point: column x reads point x.
 constexpr int kLeft = 0, kTop = 0, kRight = 1023, kBottom = 399;
-constexpr double kRate = 48000.0;
-
-// A full-scale sine of sox, mono float32.
-std::vector<float> SoxSine(double hz, double seconds)
-{
-    tooltest::TempFolder folder("zn_analyzer_e2e_tone");
-    std::string const raw = folder.File("tone.f32");
-    tooltest::RunTool({"sox", "-R", "-n", "-r", std::to_string(int(kRate)), "-b", "32", "-e", "floating-point", "-c",
-                       "1", "-t", "raw", raw, "synth", std::to_string(seconds), "sine", std::to_string(hz)});
-    tooltest::Bytes const bytes = tooltest::ReadFile(raw);
-    std::vector<float> tone(bytes.size() / 4);
-    std::memcpy(tone.data(), bytes.data(), tone.size() * 4);
-    return tone;
-}
-
-std::vector<double> Numbers(std::string const& line)
-{
-    std::vector<double> v;
-    std::istringstream in(line);
-    for (double x = 0.0; in >> x;)
-        v.push_back(x);
-    return v;
-}
-
-// numpy's display mapping of a spectrum: level (dB - floor) / -floor clipped to 0..1, and the
-// pixel row of each column in a field from top to bottom. A column reads the grid at its
-// place: between the two points around it up to a point per column, their larger up to three,
-// the largest within half the points per column around it beyond.
-struct Mapped
-{
-    std::vector<double> level, rows;
-};
-Mapped NumpyMapping(Spectrum const& s, double floorDb, int top, int bottom, int columns = 1024)
-{
-    std::string const script = R"(import sys
-import numpy as np
-floor, top, bottom, columns = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4])
-s = np.array([float(v) for v in sys.stdin.read().split()], dtype=np.float64)
-assert s.size == 1024, s.size
-db = 20 * np.log10(np.maximum(s, 1e-10))
-level = np.clip((db - floor) / -floor, 0, 1)
-p = np.arange(columns) * 1023.0 / (columns - 1)
-i = np.minimum(np.floor(p).astype(int), 1022)
-per = 1024.0 / columns
-if per <= 1:
-    shown = level[i] + (p - i) * (level[i + 1] - level[i])
-elif per <= 3:
-    shown = np.maximum(level[i], level[i + 1])
-else:
-    h = int(per) // 2
-    shown = np.array([level[max(0, k - h):min(k + h, 1023) + 1].max() for k in i])
-rows = bottom + (top - bottom) * shown
-print(' '.join(repr(float(v)) for v in level))
-print(' '.join(repr(float(v)) for v in rows))
-)";
-    tooltest::TempFolder folder("zn_analyzer_e2e_map");
-    std::string const values = folder.File("values.txt");
-    std::ostringstream out;
-    out.precision(9);
-    for (int i = 0; i < Spectrum::kPoints; ++i)
-        out << s[i] << ' ';
-    tooltest::WriteText(values, out.str());
-    std::string const py = folder.File("map.py");
-    tooltest::WriteText(py, script);
-    tooltest::ToolResult const r =
-        tooltest::CaptureTool({"/bin/sh", "-c",
-                               "/usr/bin/python3 " + py + " " + std::to_string(floorDb) + " " + std::to_string(top) +
-                                   " " + std::to_string(bottom) + " " + std::to_string(columns) + " < " + values});
-    Mapped m;
-    EXPECT_EQ(r.status, 0) << r.output;
-    std::istringstream lines(r.output);
-    std::string a, b;
-    std::getline(lines, a);
-    std::getline(lines, b);
-    m.level = Numbers(a);
-    m.rows = Numbers(b);
-    return m;
-}
-
-// Feeds the tone as the owner does, both channels, in blocks of n.
-void Feed(Advanced& a, std::vector<float> const& tone, int n)
-{
-    std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
-    for (size_t at = 0; at + size_t(n) <= tone.size(); at += size_t(n))
-    {
-        std::copy(tone.begin() + long(at), tone.begin() + long(at) + n, left.begin());
-        std::copy(tone.begin() + long(at), tone.begin() + long(at) + n, right.begin());
-        float* channels[2] = {left.data(), right.data()};
-        a.ProcessInput(channels, channels, n, 2);
-        a.ProcessOutput(channels, n, 2);
-    }
-}
-
-// What the first graph shows, computed from the engine's parts: its results, the owner's
-// post-processing, the pre-processing (slope, gain, smoothing) over the analyser's settings,
-// and the normalisation by the largest value the shown graphs share.
-Spectrum PostProcessed(Advanced& a, Advanced::State& state, float sharedMaximum, bool* normalizedBy = nullptr)
-{
-    Spectrum s;
-    s.Clear();
-    a.GetResults(state, s, NSpectralAnalyzerBlockProcessorType::kAverage, a.deharmonize);
-    a.PostProcessResults(s);
-    Advanced::PostProcessor pre;
-    pre.slope = &a.slope;
-    pre.gain = &a.gain;
-    pre.deharmonize = &a.deharmonize;
-    pre.smoother = &a.smoother;
-    pre.barType = &a.viewType;
-    pre.maximizedSmoothing = &a.maximizedSmoothing;
-    pre.ProcessResultPre(s);
-    float m = sharedMaximum;
-    if (m < 0.0f)
-        for (int i = 0; i < Spectrum::kPoints; ++i)
-            m = std::max(m, s[i]);
-    bool const scale = a.normalize || (a.normalizeAbove0 && m > 1.0f);
-    if (scale)
-    {
-        float const k = 1.0f / std::max(m, 0.0001f);
-        for (int i = 0; i < Spectrum::kPoints; ++i)
-            s[i] *= k;
-    }
-    if (normalizedBy != nullptr)
-        *normalizedBy = scale;
-    return s;
-}
-
-// Records texts (a real font for the label boxes) and the pen's lines.
-class Recorder : public grapheditortest::RecordingDrawer
-{
-public:
-    Recorder() : RecordingDrawer(NRectT<int>(-100000, -100000, 100000, 100000))
-    {
-        NFont::Init();
-        texttest::LoadFont(font, grapheditortest::kRoboto, 14);
-    }
-    ~Recorder() override
-    {
-        font.Clear();
-        NFont::Close();
-    }
-    NFont& GetFont(NStdFont::Enum) override { return font; }
-    void AlignedTextOutCore(NFont&, NRectT<int>, NStringT<60> const& text, NSet<char>, NColor, NColorOp::Enum) override
-    {
-        texts.push_back(Utf8(text));
-    }
-    NFont font;
-    std::vector<std::string> texts;
-};
-
-// The first label's frequency and note.
-void ExpectToneLabel(std::vector<std::string> const& texts, char const* name)
-{
-    ASSERT_FALSE(texts.empty()) << name;
-    std::string const& t = texts[0];
-    size_t const nl = t.find('\n');
-    ASSERT_NE(nl, std::string::npos) << name << ": " << t;
-    EXPECT_NEAR(NSTRINGTOFREQUENCY(NStringT<60>(t.substr(0, nl).c_str())), 3000.0, 30.0) << name << ": " << t;
-    EXPECT_EQ(t.substr(nl + 1), "F#7") << name;
-}
-
-// The curve's line points and its drawn pixels against numpy's rows, in every column of the
-// editor's field.
-void ExpectCurveRows(Display::SpectrumGraph& g, NGraphEditor& e, std::vector<double> const& rows, char const* name)
-{
-    NRectT<int> const f = e.FieldRect;
-    int const columns = f.right - f.left + 1;
-    ASSERT_EQ(int(rows.size()), columns) << name;
-    Recorder recorder;
-    g.Paint(e, recorder);
-    std::vector<grapheditortest::RecordingDrawer::Call> const line = recorder.Of("line");
-    ASSERT_EQ(line.size(), 1u) << name;
-    ASSERT_EQ(int(line[0].points.size()), columns) << name;
-    int off = 0;
-    for (int x = 0; x < columns; ++x)
-    {
-        EXPECT_EQ(line[0].points[size_t(x)].x, double(f.left + x)) << name;
-        if (std::fabs(line[0].points[size_t(x)].y - rows[size_t(x)]) > 1.0 && ++off <= 5)
-            ADD_FAILURE() << name << ": column " << x << " at row " << line[0].points[size_t(x)].y << ", numpy "
-                          << rows[size_t(x)];
-    }
-    EXPECT_EQ(off, 0) << name;
-
-    NColor const backdrop = grapheditortest::kBackdrop;
-    grapheditortest::Canvas canvas(f.right + 1, f.bottom + 1);
-    g.Paint(e, canvas.drawer);
-    int missed = 0;
-    for (int x = 0; x < columns; ++x)
-    {
-        int const want = int(std::lround(rows[size_t(x)]));
-        bool hit = false;
-        for (int y = std::max(f.top, want - 1); y <= std::min(f.bottom, want + 1); ++y)
-        {
-            NColor const p = canvas.At(f.left + x, y);
-            hit = hit || p.r != backdrop.r || p.g != backdrop.g || p.b != backdrop.b;
-        }
-        if (!hit && ++missed <= 5)
-            ADD_FAILURE() << name << ": nothing drawn near row " << want << " in column " << x;
-    }
-    EXPECT_EQ(missed, 0) << name;
-}
 
 // An analyser and the builder's editor under a root of their own, field 1024 x 400.
 struct Scene
@@ -348,69 +140,207 @@ TEST(SpectrumEndToEnd, TheEnginesToneIsPaintedWhereNumpyMapsItAndLabelledFSharp7
 
 class ProductAnalyzerEndToEndTest : public customfixture::EditorFixture
 {
-protected:
-    static std::string Definition()
-    {
-        std::string text = customfixture::ProductDefinitionText();
-        size_t const from = text.find("<GUI0>");
-        size_t const to = text.find("</GUI0>");
-        if (from != std::string::npos && to != std::string::npos)
-            text.replace(from, to + 7 - from,
-                         R"(<GUI0 Background="frame_bg_big"><control type="analyzer" source="1" pos="40,40" )"
-                         R"(size="1840,800"/></GUI0>)");
-        return text;
-    }
 };
 
 // The definition's analyser fed through tap 1 as the plug-in's core feeds it after a block;
-// the editor's heartbeat repaints it and the plain editor shows the builder's curve where
-// numpy maps it, labelled with the tone.
+// the editor's picture shows the builder's curve where numpy maps it, labelled with the tone.
 TEST_F(ProductAnalyzerEndToEndTest, TheToneThroughTapOneReachesTheEditorsDisplay)
 {
     customfixture::Options o;
-    o.definition = Definition();
+    o.definition = AnalyzerDefinition();
+    o.skins = {"frame_bg_big"};
+    ASSERT_TRUE(Open(o)) << error;
+    auto* control = dynamic_cast<NCustomSpectrumAnalyzer*>(product->customData->analyzers[0]);
+    ASSERT_NE(control, nullptr);
+    AtToneRate(*product);
+    ASSERT_EQ(control->analyzer.sampleRate, kRate);
+    FeedTapOne(*product, SoxSine(3000.0, 1.0));
+    ASSERT_GT(Picture().width, 0);
+    ExpectProductCurve(*control, "through tap 1");
+    if (char const* keep = std::getenv("ZN_KEEP_PICTURES"))
+        SavePicture(std::string(keep) + "/analyzer_through_tap.png");
+}
+
+// The plug-in's heartbeat repaints the editor's analysers: frames fed since the last beat
+// reach the window only with the next one.
+TEST_F(ProductAnalyzerEndToEndTest, TheHeartbeatInvalidatesTheAnalyzersEditor)
+{
+    customfixture::Options o;
+    o.definition = AnalyzerDefinition();
     o.skins = {"frame_bg_big"};
     ASSERT_TRUE(Open(o)) << error;
     auto* control = dynamic_cast<NCustomSpectrumAnalyzer*>(product->customData->analyzers[0]);
     ASSERT_NE(control, nullptr);
     NGraphEditor& e = *control->graphEditor;
-    auto* d = dynamic_cast<Display*>(control->analyzer.GetDisplay());
-    ASSERT_NE(d, nullptr);
-
-    product->sampleRate = kRate;
-    product->processingSampleRate = kRate;
-    product->InitializeCustomAnalyzers(1);
-    ASSERT_EQ(control->analyzer.sampleRate, kRate);
-    product->CreateAnalysisTaps();
-    std::vector<float> const tone = SoxSine(3000.0, 1.0);
-    std::vector<float> left(512), right(512);
-    NAudioPlugin::NAnalysisTap& tap = product->analysisTaps[0];
-    tap.buffers[0] = left.data();
-    tap.buffers[1] = right.data();
-    for (size_t at = 0; at + 512 <= tone.size(); at += 512)
+    Flush();
+    // What the window has been asked to repaint, forgotten: the heartbeat alone asks now.
+    NControl& window = *e.GetTopLevel();
+    window.systemInvalidSet = 0;
+    window.systemInvalid = NRectT<int>(0, 0, 0, 0);
+    product->ProcessUpdate();
+    ASSERT_NE(window.systemInvalidSet, 0) << "the heartbeat marks the analyser's editor for a repaint";
+    // A window that repaints whole keeps no rectangle; any other must cover the editor.
+    if (!window.HasA(NControl::kFullRepaint))
     {
-        std::copy(tone.begin() + long(at), tone.begin() + long(at + 512), left.begin());
-        std::copy(tone.begin() + long(at), tone.begin() + long(at + 512), right.begin());
-        tap.count = 512;
-        product->ProcessCustomAnalyzers();
-        EXPECT_EQ(tap.count, 0);
+        NRectT<int> const asked = window.systemInvalid;
+        EXPECT_LE(asked.left, e.originInWindow.x);
+        EXPECT_LE(asked.top, e.originInWindow.y);
+        EXPECT_GE(asked.right, e.originInWindow.x + e.size.x);
+        EXPECT_GE(asked.bottom, e.originInWindow.y + e.size.y);
     }
-    tap.buffers[0] = tap.buffers[1] = nullptr;
+}
 
-    // The heartbeat brings the repaint: the editor's picture runs the paint hook.
-    ASSERT_TRUE(Picture().width > 0);
-    Advanced& a = control->analyzer;
-    Display::SpectrumGraph& g = d->graphs[0][0];
-    ASSERT_TRUE(g.HasFlag(NGraph::kVisible));
-    Spectrum const want = PostProcessed(a, a.first, d->sharedMaximum);
-    int const columns = e.FieldRect.right - e.FieldRect.left + 1;
-    Mapped const m = NumpyMapping(want, a.displayFloor, e.FieldRect.top, e.FieldRect.bottom, columns);
+// ---- the sonogram through the engine ----
 
-    ExpectCurveRows(g, e, m.rows, "through tap 1");
-    if (char const* keep = std::getenv("ZN_KEEP_PICTURES"))
-        SavePicture(std::string(keep) + "/analyzer_through_tap.png");
-    Recorder labels;
-    g.Paint(e, labels);
-    ExpectToneLabel(labels.texts, "through tap 1");
+TEST(SpectrumEndToEnd, TheSonogramsNewestRowHasTheMapsColourAtNumpysLevel)
+{
+    std::vector<float> const tone = SoxSine(3000.0, 1.0);
+    struct Case
+    {
+        char const* name;
+        int32_t resolution;
+        double slope;
+    };
+    Case const cases[] = {{"defaults (-60 dB, slope 3)", -60, 3.0}, {"-90 dB, flat", -90, 0.0}};
+    for (Case const& c : cases)
+    {
+        Scene s;
+        Advanced& a = *s.analyzer;
+        a.sonogramEnabled = true;
+        a.resolutiondB = c.resolution;
+        a.slope = c.slope;
+        s.Start();
+        Display& d = s.Shown();
+        ASSERT_TRUE(d.sonogram.HasFlag(NGraph::kVisible)) << c.name;
+        // Frames before the first paint find no pool: nothing is queued.
+        std::vector<float> const early(tone.begin(), tone.begin() + 24000);
+        Feed(a, early, 512);
+        EXPECT_EQ(d.sonogram.pendingCount, 0) << c.name;
+        EXPECT_TRUE(d.sonogram.ring.empty()) << c.name;
+        EXPECT_FALSE(d.sonogram.accepting) << c.name;
+
+        grapheditortest::Canvas canvas(1024, 400);
+        s.editor->Paint(canvas.drawer);
+        ASSERT_EQ(d.sonogram.ringSize, 400) << c.name;
+        Feed(a, tone, 512);
+        EXPECT_GT(d.sonogram.pendingCount, 0) << c.name;
+        s.editor->Paint(canvas.drawer);
+        EXPECT_EQ(d.sonogram.pendingCount, 0) << c.name;
+
+        // The newest line is the state's last frame: the results have not moved since.
+        Spectrum frame;
+        frame.Clear();
+        a.GetResults(a.first, frame, NSpectralAnalyzerBlockProcessorType::kAverage, a.deharmonize);
+        a.PostProcessResults(frame);
+        Advanced::PostProcessor pre;
+        pre.slope = &a.slope;
+        pre.gain = &a.gain;
+        pre.smoother = &a.smoother;
+        pre.barType = &a.viewType;
+        pre.maximizedSmoothing = &a.maximizedSmoothing;
+        pre.ProcessResultPre(frame);
+        Mapped const m = NumpyMapping(frame, double(c.resolution), kTop, kBottom);
+        ASSERT_EQ(m.level.size(), 1024u) << c.name;
+        EXPECT_NEAR(std::max_element(m.level.begin(), m.level.end()) - m.level.begin(), 742, 1) << c.name;
+
+        int const line = (d.sonogram.writePosition + d.sonogram.ringSize - 1) % d.sonogram.ringSize;
+        NBitmap const& tile = *d.sonogram.tiles[size_t(line / NSpectralSonogramGraphs::GraphSonogramBase::kTileRows)];
+        int const row = line % NSpectralSonogramGraphs::GraphSonogramBase::kTileRows;
+        int wrong = 0;
+        for (int x = 0; x < 1024; ++x)
+        {
+            NColor const want = a.colors.GetColor(m.level[size_t(x)]);
+            NColor const got = tile.Pixel(x, row);
+            bool const near = std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 &&
+                              std::abs(got.b - want.b) <= 2 && std::abs(got.a - want.a) <= 2;
+            if (!near && ++wrong <= 5)
+                ADD_FAILURE() << c.name << ": column " << x << " at level " << m.level[size_t(x)] << " is ("
+                              << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ", " << int(got.a)
+                              << "), the map gives (" << int(want.r) << ", " << int(want.g) << ", " << int(want.b)
+                              << ", " << int(want.a) << ")";
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
+        if (char const* keep = std::getenv("ZN_KEEP_PICTURES"))
+            canvas.bitmap.SavePNG(NStringT<60>(
+                std::string(std::string(keep) + "/analyzer_sonogram_" + std::to_string(-c.resolution) + ".png")
+                    .c_str()));
+    }
+}
+
+// ---- threads ----
+
+// The feed on its own thread, the tone in blocks into two states with the sonogram on, while
+// the main thread paints the builder's editor: the tsan build watches the shared records;
+// once warm the feed allocates nothing.
+TEST(SpectrumEndToEnd, TheFeedOnItsThreadBesideThePaintsAllocatesNothingOnceWarm)
+{
+    std::vector<float> const tone = SoxSine(3000.0, 2.0);
+    Scene s;
+    Advanced& a = *s.analyzer;
+    a.sonogramEnabled = true;
+    a.channelMode = NSpectralAnalyzerChannelMode::kLeftAndRight;
+    for (bool& on : a.appearanceEnabled)
+        on = true;
+    s.Start();
+    ASSERT_EQ(a.effectiveChannelMode, NSpectralAnalyzerChannelMode::kLeftAndRight);
+    Display& d = s.Shown();
+    ASSERT_TRUE(d.graphs[0][1].HasFlag(NGraph::kVisible));
+    grapheditortest::Canvas canvas(1024, 400);
+    s.editor->Paint(canvas.drawer);
+
+    // Left the tone, right half of it: the two states differ by 6 dB.
+    auto feed = [&a, &tone](size_t from, size_t to) {
+        constexpr int n = 256;
+        float left[n], right[n];
+        for (size_t at = from; at + n <= to; at += n)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = tone[at + size_t(i)];
+                right[i] = 0.5f * tone[at + size_t(i)];
+            }
+            float* channels[2] = {left, right};
+            a.ProcessInput(channels, channels, n, 2);
+            a.ProcessOutput(channels, n, 2);
+        }
+    };
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        feed(0, tone.size() / 2);
+        done = true;
+    });
+    int paints = 0;
+    while (!done.load() || paints < 3)
+    {
+        s.editor->Paint(canvas.drawer);
+        ++paints;
+    }
+    audio.join();
+    s.editor->Paint(canvas.drawer);
+    EXPECT_GT(d.sonogram.ringSize, 0);
+
+    int64_t allocations = -1;
+    {
+        zntest::AllocationScope scope;
+        std::thread warm([&] { feed(tone.size() / 2, tone.size()); });
+        warm.join();
+        allocations = scope.Count();
+    }
+    // std::thread's own start is one allocation of its state.
+    EXPECT_LE(allocations, 1);
+
+    s.Hook();
+    Spectrum const l = PostProcessed(a, a.first, -1.0f), r = PostProcessed(a, a.second, -1.0f);
+    int peak = 0;
+    for (int i = 0; i < Spectrum::kPoints; ++i)
+        peak = l[i] > l[peak] ? i : peak;
+    EXPECT_NEAR(peak, 742, 1);
+    Spectrum raw0, raw1;
+    raw0.Clear();
+    raw1.Clear();
+    a.GetResults(a.first, raw0, NSpectralAnalyzerBlockProcessorType::kAverage, 0.0);
+    a.GetResults(a.second, raw1, NSpectralAnalyzerBlockProcessorType::kAverage, 0.0);
+    EXPECT_NEAR(20.0 * std::log10(raw0[742] / raw1[742]), 6.02, 0.05);
+    (void)r;
 }
 } // namespace
