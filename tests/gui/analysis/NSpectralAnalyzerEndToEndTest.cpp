@@ -304,33 +304,42 @@ TEST(SpectrumEndToEnd, TheFeedOnItsThreadBesideThePaintsAllocatesNothingOnceWarm
             a.ProcessOutput(channels, n, 2);
         }
     };
-    std::atomic<bool> done{false};
+    // One feeding thread for both phases: beside the paints, then alone once warm.
+    std::atomic<int> phase{0};
     std::thread audio([&] {
         feed(0, tone.size() / 2);
-        done = true;
+        phase = 1;
+        while (phase.load() != 2)
+            std::this_thread::yield();
+        feed(tone.size() / 2, tone.size());
+        phase = 3;
     });
     int paints = 0;
-    while (!done.load() || paints < 3)
+    while (phase.load() == 0 || paints < 3)
     {
         s.editor->Paint(canvas.drawer);
         ++paints;
     }
-    audio.join();
     s.editor->Paint(canvas.drawer);
     EXPECT_GT(d.sonogram.ringSize, 0);
 
     int64_t allocations = -1;
     {
         zntest::AllocationScope scope;
-        std::thread warm([&] { feed(tone.size() / 2, tone.size()); });
-        warm.join();
+        phase = 2;
+        while (phase.load() != 3)
+            std::this_thread::yield();
         allocations = scope.Count();
     }
-    // std::thread's own start is one allocation of its state.
-    EXPECT_LE(allocations, 1);
+    audio.join();
+    EXPECT_EQ(allocations, 0);
+    // The frames the warm feed queued reach the sonogram with the next paint.
+    int32_t const at = d.sonogram.writePosition;
+    s.editor->Paint(canvas.drawer);
+    EXPECT_NE(d.sonogram.writePosition, at);
 
     s.Hook();
-    Spectrum const l = PostProcessed(a, a.first, -1.0f), r = PostProcessed(a, a.second, -1.0f);
+    Spectrum const l = PostProcessed(a, a.first, -1.0f);
     int peak = 0;
     for (int i = 0; i < Spectrum::kPoints; ++i)
         peak = l[i] > l[peak] ? i : peak;
@@ -341,6 +350,5 @@ TEST(SpectrumEndToEnd, TheFeedOnItsThreadBesideThePaintsAllocatesNothingOnceWarm
     a.GetResults(a.first, raw0, NSpectralAnalyzerBlockProcessorType::kAverage, 0.0);
     a.GetResults(a.second, raw1, NSpectralAnalyzerBlockProcessorType::kAverage, 0.0);
     EXPECT_NEAR(20.0 * std::log10(raw0[742] / raw1[742]), 6.02, 0.05);
-    (void)r;
 }
 } // namespace
