@@ -3,7 +3,8 @@
 // frame), then four appearances on two states (left and right), the comparison curve and the
 // sonogram, with peak labels, colour strips, fill and line, after half a second of two chords
 // fed. "Frames" paints given spectra without the fetch; "Hook" is the fetch and preparation
-// alone.
+// alone. "Running" feeds one hop of the chords between paints (outside the timing), so every
+// paint fetches fresh frames and the sonogram renders its new line and scrolls.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -96,13 +97,17 @@ struct Scene
     void Feed()
     {
         analyzer->Initialize(48000.0, 1);
+        FeedBlocks(47);
+    }
+    // The chords continued, in blocks of 512.
+    void FeedBlocks(int blocks)
+    {
         std::vector<float> left(512), right(512);
-        uint32_t seed = 68;
-        for (int block = 0; block < 47; ++block)
+        for (int block = 0; block < blocks; ++block, ++fed)
         {
             for (int i = 0; i < 512; ++i)
             {
-                double const t = double(block * 512 + i) / 48000.0;
+                double const t = double(fed * 512 + i) / 48000.0;
                 seed = seed * 1664525u + 1013904223u;
                 float const noise = float(int32_t(seed >> 8) - (1 << 23)) * (1e-3f / float(1 << 23));
                 left[size_t(i)] =
@@ -137,6 +142,8 @@ struct Scene
     NSpectralAnalyzerDisplay* display = nullptr;
     NBitmap bitmap;
     Drawer drawer;
+    int64_t fed = 0;
+    uint32_t seed = 68;
 };
 
 // The hook's fetch and preparation, then every visible graph painted.
@@ -152,6 +159,31 @@ void BM_FullPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
+
+// The same paint with the analyser running: a hop (1024 samples, one frame of each state and
+// one sonogram line) fed before each paint, untimed.
+void BM_FullPaintRunning(benchmark::State& state)
+{
+    Scene s;
+    NOnNotifyParams params(s.editor, 0);
+    // The first paint makes the sonogram's ring and pool.
+    s.editor->OnPaint.ExecuteImmediately(params);
+    s.PaintGraphs();
+    int64_t lines = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        int32_t const at = s.display->sonogram.writePosition;
+        s.FeedBlocks(2);
+        state.ResumeTiming();
+        s.editor->OnPaint.ExecuteImmediately(params);
+        s.PaintGraphs();
+        benchmark::ClobberMemory();
+        lines += s.display->sonogram.writePosition != at ? 1 : 0;
+    }
+    state.counters["sonogram lines per paint"] = double(lines) / double(state.iterations());
+}
+BENCHMARK(BM_FullPaintRunning)->Unit(benchmark::kMillisecond);
 
 // Given frames (a tone on every curve, so labels and strips are drawn), painted only.
 void BM_PaintFrames(benchmark::State& state)

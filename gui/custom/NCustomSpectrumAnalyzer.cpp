@@ -52,3 +52,11 @@ void NCustomSpectrumAnalyzer::InitializeAnalysis(NSynchronizer* lock, double sam
     // Reinitialising: the states and processors are rebuilt for the new rate and settings.
     analyzer.Initialize(sampleRate, 1);
 }
+
+void NCustomSpectrumAnalyzer::UpdateDisplay()
+{
+    // Only the editors the display still holds: a destroyed one has left its list.
+    if (auto* shown = dynamic_cast<NSpectralAnalyzerDisplay*>(analyzer.GetDisplay()))
+        for (NGraphEditor* editor : shown->editors)
+            editor->Invalidate();
+}

@@ -33,6 +33,9 @@ public:
     void ProcessAnalysis(float* const* input, float* const* output, float* const* sideChain, int n,
                          int channels) override;
     void InitializeAnalysis(NSynchronizer* lock, double sampleRate) override;
+    // Main thread, on the plug-in's heartbeat: the display's editors repaint with the frames
+    // fed since the last beat.
+    void UpdateDisplay() override;
 
     Analyzer analyzer;
     NGraphEditor* graphEditor = nullptr;

@@ -10,3 +10,9 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralSonogramTest.cpp
 )
+
+# the whole chain: engine, display, product editor and sonogram end to end
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerEndToEndTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerXvfbTest.cpp
+)
