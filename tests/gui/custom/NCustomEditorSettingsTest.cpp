@@ -45,15 +45,15 @@ struct FakeOpener
         tooltest::WriteText(script, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log + "'\n");
         ::chmod(script.c_str(), 0755);
     }
-    // The log once a line holding marker is in it (openers of calls that do not wait run on
-    // their own).
-    std::string WaitFor(std::string const& marker) const
+    // The log once it reads exactly text (openers of calls that do not wait run on their own,
+    // so a line is only known to be in once the whole log matches; the same URL may come twice).
+    std::string WaitFor(std::string const& text) const
     {
         for (int i = 0; i < 1000; ++i)
         {
-            std::string const text = customfixture::ReadText(log);
-            if (text.find(marker) != std::string::npos)
-                return text;
+            std::string const now = customfixture::ReadText(log);
+            if (now == text)
+                return now;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return customfixture::ReadText(log);
@@ -333,12 +333,12 @@ TEST_F(EditorSettingsTest, LinksAndTheirFallBacks)
             (Editor()->*action)();
             if (!opened.empty())
             {
-                opener.WaitFor(opened);
                 expected += opened + "\n";
+                opener.WaitFor(expected);
             }
             NFile::ExecuteWWW(NStringT<60>(mark));
-            opener.WaitFor(mark);
             expected += std::string(mark) + "\n";
+            opener.WaitFor(expected);
         };
         step(&NAudioPlugin::NCustomEditor::WWW, c.www, "mark-1");
         step(&NAudioPlugin::NCustomEditor::WWWHelp, c.help, "mark-2");
