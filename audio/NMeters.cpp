@@ -1,15 +1,65 @@
 #include "audio/NMeters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/core/NLockerT.h"
 #include "base/strings/NStringFormatter.h"
+#include "base/strings/NUnitText.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "dsp/spectral/NPitchDetector.h"
+
+namespace
+{
+NMetersGUIServices* registeredServices = nullptr;
+} // namespace
+
+void NMetersGUIServices::Register(NMetersGUIServices* services) noexcept
+{
+    registeredServices = services;
+}
+
+NMetersGUIServices* NMetersGUIServices::Get() noexcept
+{
+    return registeredServices;
+}
+
+NMeters::NMeters()
+{
+    deferred.name = NStringT<60>("Meters");
+}
+
+NMeters::~NMeters() = default;
+
+void NMeters::AddSource(NSource& source)
+{
+    if (auto* single = dynamic_cast<NSourceSingleValue*>(&source))
+        single->container = this;
+    sources.Add(&source);
+}
+
+void NMeters::AddMeter(NMeter& meter)
+{
+    meter.container = this;
+    meters.Add(&meter);
+    meter.Initialize(channelCount, sampleRate);
+}
+
+void NMeters::AddTimeGraph(NTimeGraph& timeGraph)
+{
+    timeGraph.container = this;
+    timeGraphs.Add(&timeGraph);
+}
 
 void NMeters::Initialize(int channels, double rate)
 {
     channelCount = channels < 1 ? 1 : (channels > maxChannels ? maxChannels : channels);
+    Initialize(rate);
+}
+
+void NMeters::Initialize(double rate)
+{
     sampleRate = rate;
     samplesPerPixel = 1;
     if (rate >= 1.0)
@@ -24,14 +74,134 @@ void NMeters::Reset()
     NLockerT<0> locked(lock, true, 1);
 }
 
-bool NMeters::NViewGainReduction::TryFeed(float* const* buffers, int n, int channels) noexcept
+void NMeters::Update() {}
+
+void NMeters::UpdateMode() {}
+
+void NMeters::LoadUpdateGUI() {}
+
+void NMeters::InitializePitchDetector() {}
+
+void NMeters::SyncTimeGraphsToStaticPosition() {}
+
+bool NMeters::IsLive() const noexcept
 {
-    NSynchronizer* const sync = meters->lock;
+    return created && !suspended && Enabled && (visible || externalDisplay != nullptr);
+}
+
+bool NMeters::IsMeterVisible(NMeter&) const noexcept
+{
+    return false;
+}
+
+bool NMeters::IsTimeGraphVisible(NTimeGraph&) const noexcept
+{
+    return false;
+}
+
+bool NMeters::HasModeControl() const noexcept
+{
+    return gui != nullptr && gui->HasModeControl();
+}
+
+NStringT<60> NMeters::SubItemName(NStringT<60> const& name, char suffix)
+{
+    NStringT<60> text;
+    for (int i = 0; i < name.GetLength(); ++i)
+    {
+        auto const c = name[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            text.AppendCharacters(c, 1);
+    }
+    text.AppendCharacters(suffix, 1);
+    return text;
+}
+
+NMeters::NMeterBase::NMeterBase(NStringT<60> const& meterName) : name(meterName) {}
+
+void NMeters::NMeterBase::Initialize(int channels, double)
+{
+    channelCount = channels;
+}
+
+void NMeters::NMeterBase::Reset()
+{
+    if (source != nullptr)
+        source->Reset();
+}
+
+NStringT<60> NMeters::NMeterBase::GetString(double value, char withUnit)
+{
+    return source != nullptr ? source->GetString(value, withUnit) : NStringT<60>();
+}
+
+void NMeters::NMeterBase::Store(NXmlStore&) {}
+
+void NMeters::NMeterBase::AddMenuItems(NMenu&) {}
+
+bool NMeters::NMeterBase::ProcessMenu(NMenu&, int, NControl&)
+{
+    return false;
+}
+
+void NMeters::NMeterBase::ResetMeters(bool command)
+{
+    if (!command && container != nullptr)
+        container->Reset();
+    else
+        Reset();
+}
+
+NMeters::NTimeGraph::NTimeGraph(NStringT<60> const& graphName) : NMeterBase(graphName) {}
+
+void NMeters::NTimeGraph::Reset()
+{
+    if (source != nullptr)
+        source->ResetTimeGraph();
+}
+
+void NMeters::NTimeGraph::Store(NXmlStore&) {}
+
+void NMeters::NTimeGraph::PreparePainting(int) {}
+
+void NMeters::NTimeGraph::RestoreDefaults()
+{
+    visible = defaultVisible;
+    color = defaultColor;
+    alpha = defaultAlpha;
+}
+
+NMeters::NView::~NView()
+{
+    if (menu != nullptr)
+        if (NMetersGUIServices* const services = NMetersGUIServices::Get())
+            services->DeleteMenu(menu);
+}
+
+void NMeters::NView::ShowMenu(NControl& control)
+{
+    if (NMetersGUIServices* const services = NMetersGUIServices::Get())
+        services->ShowMenu(*this, control);
+}
+
+void NMeters::NView::OnShowMenu(NOnNotifyParams&) {}
+
+void NMeters::NView::OnShowMenuHandler(NOnNotifyParams&) {}
+
+void NMeters::NViewGainReduction::CreateObjects(NStringT<60> meterName, NStringT<60> timeGraphName)
+{
+    NViewMT::CreateObjects(meterName, timeGraphName);
+}
+
+bool NMeters::NViewGainReduction::TryFeed(float* const* buffers, int n, int channelsFed) noexcept
+{
+    NMeters* const owner = meters;
+    NSynchronizer* const sync = owner != nullptr ? owner->lock : nullptr;
     if (sync != nullptr && !sync->Enter(false, 1, false))
         return false;
-    if (meters->IsMeterVisible() || meters->IsTimeGraphVisible())
+    if (owner != nullptr && (owner->IsMeterVisible() || owner->IsTimeGraphVisible()))
     {
-        int const count = channels < meters->channelCount ? channels : meters->channelCount;
+        int const count = channelsFed < owner->channelCount ? channelsFed : owner->channelCount;
         for (int c = 0; c < count && c < kMaxChannels; ++c)
         {
             if (buffers == nullptr || buffers[c] == nullptr || n <= 0)
@@ -40,7 +210,6 @@ bool NMeters::NViewGainReduction::TryFeed(float* const* buffers, int n, int chan
             for (int i = 0; i < n; ++i)
             {
                 float const g = buffers[c][i];
-                // A broken gain must not reach the display.
                 if (g < deepest && g >= 0.0f)
                     deepest = g;
             }
@@ -54,11 +223,16 @@ bool NMeters::NViewGainReduction::TryFeed(float* const* buffers, int n, int chan
     return true;
 }
 
-void NMeters::NViewGainReduction::Clear() noexcept
+void NMeters::NViewGainReduction::ClearGains() noexcept
 {
     for (float& g : gain)
         g = 1.0f;
     samplesFed = 0;
+}
+
+void NMeters::NViewWaveformAbs::CreateObjects(NStringT<60> meterName, NStringT<60> timeGraphName)
+{
+    NViewT::CreateObjects(meterName, timeGraphName);
 }
 
 namespace
@@ -96,7 +270,7 @@ void NMeters::Store(NXmlStore& store)
         else if (TempoSyncValue != 0)
             item.SetAttribute(key, NVariant(int32_t(TempoSyncValue)));
     }
-    if (hasModeControl && (storeBits & 8) != 0)
+    if ((hasModeControl || HasModeControl()) && (storeBits & 8) != 0)
     {
         NStringAndHashT<24> const key{NStringT<60>("Mode")};
         if (loading)

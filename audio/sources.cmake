@@ -20,4 +20,5 @@ list(APPEND ZN_AREA_SOURCES
 # meter sets fed by the modulators
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMeters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMeterSources.cpp
 )

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "gui/analysis/NMetersGUIServices.h"
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
 #include "gui/graphs/NEnvelopeToolsDocumentation.h"
 #include "gui/graphs/NOscillatorEditor.h"
@@ -129,6 +130,8 @@ void Start()
     NRegisterContentPainter();
     NRegisterMessageWindows();
     NRegisterMenus();
+    // The meters and time graphs that the modules' and modulators' meter views make.
+    NRegisterMeterGUI();
     NRegisterControlXmlLoader(NGetGlobals());
     // The expression language's text that the envelope tools' help appends.
     NRegisterEnvelopeToolsDocumentation();

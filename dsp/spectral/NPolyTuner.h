@@ -1,26 +1,43 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
+#include "dsp/spectral/NAudioFFTReader.h"
+#include "dsp/spectral/NFrequencyTransformer.h"
 #include "dsp/spectral/NTunerSettings.h"
 
-// The polyphonic tuner: a level per watched note. Fed and read without a lock. Only the
-// note frequencies and the feed are here so far; the levels come with the tuner engine.
-class NPolyTuner
+// The polyphonic tuner: up to eight target notes checked at once from one FFT frame. Fed on
+// the audio thread without a lock; the view reads the results (atomics, relaxed).
+class NPolyTuner : public NAudioFFTReader
 {
 public:
-    // The settings are not owned and must outlive the tuner.
-    explicit NPolyTuner(NTunerSettings& tunerSettings) : settings(&tunerSettings) {}
+    static constexpr int kSlots = NTunerSettings::kNotes;
+    static constexpr int kMaxCandidates = 256;
 
-    // Main thread, before processing.
+    NPolyTuner();
+    ~NPolyTuner() override;
+    NPolyTuner(NPolyTuner const&) = delete;
+    NPolyTuner& operator=(NPolyTuner const&) = delete;
+
+    // Main thread: the FFT size for the rate and the transformer prepared; allocates.
     void Initialize(double rate);
-    // Main thread: note k -> BaseFrequency * 2^((k - 69) / 12), -1 for a note of -1.
+    // Main thread: target[s] = BaseFrequency * 2^((Note[s] - 69) / 12), -1 for an unused slot.
     void UpdateFrequencies();
     // Audio thread. Never allocates.
     void Feed(float const* samples, int n) noexcept;
+    void ProcessFFT(int N, float* spectrum) override;
 
-    NTunerSettings* settings;
-    double frequencies[NTunerSettings::kNotes] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    double sampleRate = 44100.0;
+    double sampleRate = 0.0;
+    NFrequencyTransformer transformer;
+    int32_t peakCount = 0;
+    std::vector<int> peaks;
+    std::atomic<double> frequencies[kSlots];
+    std::atomic<double> deviations[kSlots];
+    double previous[kSlots] = {};
+    std::atomic<bool> present[kSlots];
+    NTunerSettings ownSettings;
+    NTunerSettings* settings = &ownSettings;
     int64_t samplesFed = 0;
 };

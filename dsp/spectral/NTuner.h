@@ -4,23 +4,38 @@
 
 #include "base/locks/NLock.h"
 #include "base/strings/NString.h"
+#include "dsp/spectral/NPitchDetector.h"
+#include "dsp/spectral/NTunerSettings.h"
 
-// The single-note tuner. Its lock orders the block feed (audio thread) against the
-// reading of the state (painting). Only the feed and the reading are here so far; the
-// pitch detection comes with the tuner engine.
-class NTuner
+// The single-note tuner: the pitch detector over the view's audio, its result as the nearest
+// note of equal temperament and the deviation from it. The lock orders the feed (audio
+// thread, only tried) against Initialize and GetState (main thread, waiting).
+class NTuner : public NPitchDetectorFFT
 {
 public:
-    // Main thread, before processing.
+    NTuner();
+    ~NTuner() override;
+    NTuner(NTuner const&) = delete;
+    NTuner& operator=(NTuner const&) = delete;
+
+    // Main thread, under the lock: the FFT size for the rate and the detector prepared.
+    // Nothing below a rate of 1.
     void Initialize(double rate);
-    // Audio thread, under the lock. Never allocates.
-    void Feed(float const* samples, int n) noexcept;
-    // Any thread; takes the lock. Frequency in Hz (0 when nothing is detected), the
-    // deviation in cents and the note's name (empty when none).
-    void GetState(double& frequency, double& cents, NStringT<60>& note);
+    // Audio thread: one block of one channel under the lock, tried once; false (and the
+    // block skipped) when it was busy. Never allocates.
+    bool TryFeed(float const* samples, int n) noexcept;
+    // Main thread, under the lock. False while nothing is detected (the outputs untouched
+    // but the frequency).
+    bool GetState(double& frequency, double& deviation, NStringT<60>& note);
+    // The note text and the deviation of a frequency against a pitch standard.
+    static void NoteOf(double frequency, double baseFrequency, double& deviation, NStringT<60>& note);
+    // The detector's copies of the range, stabilisation and mode from the record.
+    void ApplySettings() noexcept;
 
     NLock lock;
-    double sampleRate = 44100.0;
-    // Samples fed since the last Initialize.
+    NTunerSettings ownSettings;
+    NTunerSettings* settings = &ownSettings;
+    // Samples fed and blocks skipped for a busy lock since Initialize.
     int64_t samplesFed = 0;
+    int64_t skippedBlocks = 0;
 };

@@ -23,4 +23,6 @@ endif()
 # tuner engines: the single-note and polyphonic tuners and their settings
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTuner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPolyTuner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTunerSettings.cpp
 )
