@@ -58,12 +58,6 @@ void InitializePercentAxes(NAxisRendererPercents& xAxis, NAxisRendererPercents& 
 }
 } // namespace
 
-NLineGraphIndicatorVertical::NLineGraphIndicatorVertical()
-{
-    value = &indicatorPosition;
-    AlphaFactor = 0.5f;
-}
-
 NEnvelopeEditorControl::NEnvelopeEditorControl(NControl& parent_, NStringT<60> const& id_, NEnvelope* edited,
                                                NStringT<60> const& caption, int minimalEdge, int buttonShowName)
     : NControl(parent_, id_)
@@ -126,6 +120,7 @@ NEnvelopeEditor::NEnvelopeEditor(NControl& parent_, NStringT<60> const& id_, NSt
 {
     MakeWindow(parent_.IsDesktop() ? nullptr : &parent_, caption, 0, NVector2DT<int>(0, 0), NVector2DT<int>(1, 1), 0);
     InitializePercentAxes(xAxis, yAxis, &edited);
+    indicator.AlphaFactor = 0.5f;
     graph = &envelopeGraph;
     graph->SetEnvelope(edited, 0);
     Init();

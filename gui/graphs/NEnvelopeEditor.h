@@ -12,20 +12,10 @@
 #include "gui/graphs/NAxisRenderers.h"
 #include "gui/graphs/NEnvelopeGraph.h"
 #include "gui/graphs/NEnvelopePresetBase.h"
+#include "gui/graphs/NLineGraphIndicatorVertical.h"
 #include "gui/graphs/NLineGraphVertical.h"
 
 class NGraphEditor;
-
-// A vertical line at a position of its own (0 until set), half transparent; derived editors
-// move it to show a play position.
-class NLineGraphIndicatorVertical : public NLineGraphVertical
-{
-public:
-    NLineGraphIndicatorVertical();
-    ~NLineGraphIndicatorVertical() override = default;
-
-    double indicatorPosition = 0.0;
-};
 
 class NEnvelopeEditorControl : public NControl
 {
@@ -64,7 +54,9 @@ public:
 
     NEnvelope backup;
     NAxisRendererPercents xAxis, yAxis;
-    NLineGraphIndicatorVertical indicator;
+    // At a position of its own (0 until set), half transparent; derived editors move it
+    // to show a play position.
+    NLineGraphIndicatorVertical<1> indicator;
     NEnvelopeGraph* graph = nullptr;
     NEnvelopeGraph envelopeGraph;
     NGraphEditor* editor = nullptr;

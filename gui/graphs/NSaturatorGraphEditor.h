@@ -8,7 +8,7 @@
 #include "base/strings/NString.h"
 #include "dsp/saturation/NSaturationCurveSource.h"
 #include "gui/graphs/NAxisRenderers.h"
-#include "gui/graphs/NEnvelopeEditor.h"
+#include "gui/graphs/NLineGraphIndicatorVertical.h"
 #include "gui/graphs/NSaturatorGraph.h"
 
 class NControl;
@@ -16,15 +16,22 @@ class NGraphEditor;
 
 // The line indicator at the owner's input level, taken at every paint. It shows a level the
 // audio thread measures, so it is not dragged.
-class NSaturatorLevelIndicator : public NLineGraphIndicatorVertical
+class NSaturatorLevelIndicator : public NLineGraphIndicatorVertical<1>
 {
 public:
+    NSaturatorLevelIndicator()
+    {
+        AlphaFactor = 0.5f;
+        indicators[0].outsideValue = &indicatorPosition;
+    }
     ~NSaturatorLevelIndicator() override = default;
 
     void Paint(NGraphEditor& graphEditor, NDrawer& drawer) override;
     int Event(NGraphEditor&, NSystemEventParams const&) override { return 0; }
 
     NSaturationCurveSource const* owner = nullptr;
+    // The level shown, taken from the owner at every paint.
+    double indicatorPosition = 0.0;
 };
 
 class NSaturatorGraphEditor : public NSaturationCurveSource::Display

@@ -310,7 +310,9 @@ TEST_F(EnvelopeEditorWindowTest, TheWindowEditsTheCallersEnvelopeInAGraphEditor)
     EXPECT_NE(Button(*window, NModalValue::kOk), nullptr);
     EXPECT_NE(Button(*window, NModalValue::kCancel), nullptr);
     EXPECT_EQ(window->indicator.AlphaFactor, 0.5f);
-    EXPECT_EQ(*window->indicator.value, 0.0);
+    EXPECT_EQ(window->indicator.indicatorCount, 1);
+    EXPECT_EQ(window->indicator.indicators[0].value, 0.0);
+    EXPECT_EQ(window->indicator.indicators[0].outsideValue, nullptr);
 
     ChangeCount changes;
     window->OnChange.Add(&changes, &ChangeCount::On);
