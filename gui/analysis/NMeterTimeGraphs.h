@@ -6,6 +6,11 @@
 #include "gui/graphs/NGraph.h"
 #include "gui/graphs/NLineGraphHorizontal.h"
 
+// A time graph's colour brought to the brightness of the reference's: dimmed to a brightest
+// channel of at most 128 on a dark reference, raised or lowered to the reference's brightest
+// channel on a light one. Alpha kept.
+NColor NAdaptTimeGraphColor(NColor colour, NColor reference) noexcept;
+
 // A time graph over a source's time buffer: one pixel column per pixel of the buffer. Main
 // thread; painting copies the buffer under the container's lock.
 class NMeters::NTimeGraphSingle : public NMeters::NTimeGraph
