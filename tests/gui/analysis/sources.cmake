@@ -16,3 +16,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerEndToEndTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerXvfbTest.cpp
 )
+
+# meters: time graphs and the container's GUI
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMeterTimeGraphsTest.cpp
+)
