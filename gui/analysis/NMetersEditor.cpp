@@ -181,7 +181,8 @@ void NMetersGUI::RelayoutMetersPanel()
 
 bool NMetersGUI::GetReferenceColor(NColor& color)
 {
-    if (editor == nullptr)
+    // Without a style there is no background to adapt to.
+    if (editor == nullptr || editor->GetWindowStyle() == nullptr)
         return false;
     color = editor->GetColor(NStdColor::kShape);
     return true;

@@ -20,4 +20,5 @@ list(APPEND ZN_TEST_SOURCES
 # meters: time graphs and the container's GUI
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMeterTimeGraphsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMetersEditorTest.cpp
 )
