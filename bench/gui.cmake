@@ -166,3 +166,5 @@ zn_add_bench(zn_bench_gui_wobbler_visualizer ${CMAKE_CURRENT_LIST_DIR}/gui_wobbl
 zn_add_bench(zn_bench_gui_spectral_analyzer ${CMAKE_CURRENT_LIST_DIR}/gui_spectral_analyzer.cpp)
 # sonogram: a paint with one new line and a full re-render on a 1000 x 400 field; queueing one frame
 zn_add_bench(zn_bench_gui_spectral_sonogram ${CMAKE_CURRENT_LIST_DIR}/gui_spectral_sonogram.cpp)
+# meter time graphs: the copy of a 1000-pixel time buffer, a paint of a level graph and of a band over 1000 x 400 (and with a silent drawer), the time-graph editor's layers
+zn_add_bench(zn_bench_gui_meters_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_meters_graphs.cpp)
