@@ -10,10 +10,11 @@
 #include "base/locks/NLock.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
+#include "graphics/NGraphColors.h"
+#include "graphics/NLineParams.h"
 #include "gui/analysis/NMeterTimeGraphs.h"
 #include "gui/analysis/NMetersEditor.h"
 #include "gui/core/NControl.h"
-#include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace
 {
@@ -55,6 +56,25 @@ private:
         position = 0;
         container->staticPosition = 417;
     }
+};
+
+// Draws nothing: what the graph itself costs.
+class SilentDrawer : public NDrawer
+{
+public:
+    NColor GetColor(NStdColor::Enum) override { return NColor(200, 120, 40, 255); }
+    NRectT<int> GetClipRect() const override { return clip; }
+    void SetClipRect(NRectT<int> const& r) override { clip = r; }
+    void PaintHorizontalPolyLine(NPolygonT<NVector2DT<double>>&, NLineParams const&, NVector2DT<int> const&) override {}
+    void PaintHorizontalGraph(NPolygonT<NVector2DT<double>>&, int, NGraphColors&, NColorOp::Enum,
+                              NVector2DT<int> const&) override
+    {
+    }
+    void PaintHorizontalIntervalGraph(NPolygonT<NVector2DT<double>>&, NPolygonT<NVector2DT<double>>&, NColor,
+                                      NColorOp::Enum, NVector2DT<int> const&) override
+    {
+    }
+    NRectT<int> clip{0, 0, kColumns - 1, kRows - 1};
 };
 
 class Canvas : public NDrawerToNBitmap
@@ -144,7 +164,7 @@ BENCHMARK(BM_TimeGraphPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_TimeGraphPaintSilent(benchmark::State& state)
 {
     Scene s;
-    grapheditortest::SilentDrawer drawer(NRectT<int>(0, 0, kColumns - 1, kRows - 1));
+    SilentDrawer drawer;
     bool const band = state.range(0) != 0;
     NMeters::NTimeGraph& t = band ? *s.band : *s.level;
     NArrayGraphFromListWithCopyT<float>& g = band ? s.BandGraph() : s.LevelGraph();
