@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "audio/NLineGraphHorizontaldBLR1.h"
 #include "audio/NMeters.h"
 #include "base/core/NSynchronizer.h"
+#include "base/locks/NLock.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/analysis/NMeterTimeGraphs.h"
@@ -557,6 +560,84 @@ TEST(MeterTimeGraphs, PositionMarkerIsAShadowEndingAtTheWriteColumn)
         EXPECT_EQ(int(bar.first.a), 0) << c.what;
         ExpectColour(bar.second, c.colour, c.what);
         EXPECT_EQ(int(bar.second.a), c.shadowAlpha) << c.what;
+    }
+}
+
+// A ring the audio side writes after trying the lock once, as a source's pixels do, while
+// the painting side resizes it to changing widths. Without the lock around the resize and the
+// copy the writer would write into freed memory; TSan reports any overlap.
+class RacingSource final : public NMeters::NSourceSingleValue
+{
+public:
+    // Audio thread: never waits; a busy lock drops the pixel.
+    bool TryWrite(float v) noexcept
+    {
+        if (!lock->Enter(false, 1, false))
+            return false;
+        if (ring.GetCount() > 0)
+        {
+            ring[writePosition] = v;
+            writePosition = (writePosition + 1) % ring.GetCount();
+        }
+        lock->Exit(1);
+        return true;
+    }
+    void PrepareTimeGraphs(int width) override
+    {
+        ring.Clear();
+        ring.AddMultiple(width, floor);
+        writePosition = 0;
+    }
+    void GetTimeBuffer(NMeters::FloatList& list, int& position) override
+    {
+        list.Clear();
+        for (float v : ring)
+            list.Add(v);
+        position = writePosition;
+    }
+
+    NLock* lock = nullptr;
+    NMeters::FloatList ring;
+    int32_t writePosition = 0;
+};
+
+TEST(MeterTimeGraphs, PaintingResizesOnlyWhileTheWriterIsLockedOut)
+{
+    NLock lock;
+    NMeters meters;
+    meters.lock = &lock;
+    meters.TimeGraphStatic = false;
+    auto* source = new RacingSource;
+    source->lock = &lock;
+    meters.AddSource(*source);
+    auto* t = new NMeters::NTimeGraphSingle(NStringT<60>("Level"));
+    t->source = source;
+    meters.AddTimeGraph(*t);
+    t->CreateTimeGraphs(nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread audio([&] {
+        int i = 0;
+        while (!stop.load())
+        {
+            if (source->TryWrite(float(i % 100) * 0.01f))
+                written.fetch_add(1);
+            ++i;
+        }
+    });
+    int paints = 0;
+    while (paints < 2000 || written.load() < 2000)
+    {
+        t->PreparePainting(paints % 2 == 0 ? 64 : 1000);
+        ++paints;
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(t->graph.values.GetCount(), paints % 2 == 0 ? 1000 : 64);
+    for (float v : t->graph.values)
+    {
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 0.99f);
     }
 }
 } // namespace
