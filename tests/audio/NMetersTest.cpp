@@ -246,10 +246,8 @@ TEST(NMeterSources, GainReductionTable)
         double channelValue, top, maximum, value;
     };
     Case const cases[] = {
-        {0.5f, 0.5, 0.5, 0.5, 0.5},
-        {0.001f, 0.01, double(0.001f), double(0.001f), double(0.001f)},
-        {0.999995f, 1.0, 1.0, 1.0, 1.0},
-        {1.5f, 1.0, 1.0, 1.0, 1.0},
+        {0.5f, 0.5, 0.5, 0.5, 0.5},      {0.001f, 0.01, double(0.001f), double(0.001f), double(0.001f)},
+        {0.999995f, 1.0, 1.0, 1.0, 1.0}, {1.5f, 1.0, 1.0, 1.0, 1.0},
         {0.0f, 0.01, 1e-5, 1e-5, 1e-5},
     };
     for (Case const& c : cases)
