@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include "base/streams/NMemoryStream.h"
 #include "tests/audio/NMetersTestSupport.h"
 #include "tests/plugin/modulators/NModulatorTestPlugin.h"
 #include "tests/support/NCountingAllocator.h"
@@ -152,4 +154,44 @@ TEST(NLFOMeters, BusyLockSkipsTheBlockAndNothingAllocates)
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_FLOAT_EQ(float(f.WaveformView.source->GetTopValue()), 0.9f);
+}
+
+// The meter settings of a built follower go through the plug-in's state byte for byte into a
+// plug-in whose containers have no GUI (kept whole there), and the built one reads them back.
+TEST(NLFOMeters, StateRoundTripWithMetersBuilt)
+{
+    Rig r;
+    auto& f = r.lfo().FollowerSettings;
+    f.Meters2.SecondsPerPixel = 0.01;
+    f.Meters2.Guide[0] = 0.5;
+    f.LogView.meter->DisplayMaximum = true;
+    f.WaveformView.timeGraph->visible = false;
+    Input in(256, 0.3f, 0.3f);
+    for (int block = 0; block < 4; ++block)
+        r.lfo().Process(in.Get(), 256, 2);
+    NMemoryStream first;
+    ASSERT_TRUE(r.plugin.SaveSettings(first));
+
+    auto load = [&](NModulatorTestPlugin& target) {
+        NBuffer chunk;
+        chunk.Allocate(first.GetSize());
+        std::memcpy(chunk.data, first.GetData(), size_t(first.GetSize()));
+        return target.LoadSettings(chunk);
+    };
+    NModulatorTestPlugin other(1, 2);
+    other.InitializePlugin();
+    ASSERT_TRUE(load(other));
+    EXPECT_TRUE(other.LFOs()[0]->FollowerSettings.Meters2.loadPending);
+    NMemoryStream second;
+    ASSERT_TRUE(other.SaveSettings(second));
+    ASSERT_EQ(first.GetSize(), second.GetSize());
+    EXPECT_EQ(std::memcmp(first.GetData(), second.GetData(), size_t(first.GetSize())), 0);
+
+    Rig back;
+    ASSERT_TRUE(load(back.plugin));
+    auto& g = back.lfo().FollowerSettings;
+    EXPECT_DOUBLE_EQ(g.Meters2.SecondsPerPixel, 0.01);
+    EXPECT_DOUBLE_EQ(g.Meters2.Guide[0], 0.5);
+    EXPECT_TRUE(g.LogView.meter->DisplayMaximum);
+    EXPECT_FALSE(g.WaveformView.timeGraph->visible);
 }
