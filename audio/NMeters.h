@@ -110,7 +110,9 @@ public:
     void Reset();
     // Main thread: the periodic refresh of the displays.
     void Update();
-    // Main thread: applies the display mode to the GUI.
+    // Main thread: applies the display mode to the GUI. Showing the time graphs lines the
+    // sources' buffers up first (SyncTimeGraphsToStaticPosition); the GUI's UpdateMode need
+    // not.
     void UpdateMode();
     // Main thread: after loading and at GUI set-up.
     void LoadUpdateGUI();
@@ -124,16 +126,12 @@ public:
     bool IsLive() const noexcept;
     bool IsMeterVisible(NMeter& meter) const noexcept;
     bool IsTimeGraphVisible(NTimeGraph& timeGraph) const noexcept;
-    // Until the feeds land: the owners' old calls.
-    bool IsMeterVisible() const noexcept { return created && Enabled; }
-    bool IsTimeGraphVisible() const noexcept { return created && Enabled && (ProcessHiddenGraphs || mode != 0); }
-    void FeedLevel(int, float const*, int) noexcept {}
-    void FeedOutput(int, float const*, int) noexcept {}
-    void FeedTimeGraph(int, float const*, int) noexcept {}
-    bool hasModeControl = false;
 
     // Main thread; symmetric. Deferred (the item kept whole) until created.
     void Store(NXmlStore& store);
+    // Main thread, for the builder once created: loads a pending deferred item and clears
+    // the flag.
+    void ApplyDeferred();
     // The sub-item name of an object: its name with everything but ASCII letters and digits
     // removed, then the suffix ("M" for a meter, "T" for a time graph).
     static NStringT<60> SubItemName(NStringT<60> const& name, char suffix);
@@ -239,7 +237,9 @@ public:
     virtual NMeters::NMeter* CreateMeter(MeterKind kind, NStringT<60> const& name) = 0;
     virtual NMeters::NTimeGraph* CreateTimeGraph(TimeGraphKind kind, NStringT<60> const& name) = 0;
     virtual void AddMenuItem(NMenu& menu, NStringT<60> const& text, NStringT<60> const& text2, int icon, int id) = 0;
-    // Opens the view's menu for the control (NView::ShowMenu).
+    // Opens the view's menu for the control (NView::ShowMenu): makes the menu, sets the
+    // view's menu, lets the view add its items and, when there are any, subscribes
+    // NView::OnShowMenuHandler (the chosen identifier as the params' detail) and shows it.
     virtual void ShowMenu(NMeters::NView& view, NControl& control) = 0;
     virtual void DeleteMenu(NMenu* menu) = 0;
 };
@@ -334,6 +334,10 @@ public:
     int32_t samplesPerPixel = 1;
     // Blocks dropped because they were longer than what Initialize reserved.
     int64_t droppedBlocks = 0;
+
+    // Main thread, under the container's lock: room for blocks of maxBlock samples fed
+    // channel by channel and for one pixel, so that feeding never allocates.
+    void ReserveBuffers(int maxBlock, int pixel);
 };
 
 class NMeters::NSourceSingleValueMultiChannel : public NSourceSingleValue
@@ -379,6 +383,9 @@ class NMeters::NSourceGainReduction : public NSourceSingleValueMultiChannelMinim
 public:
     NSourceGainReduction() { floor = 1.0f; }
     void UpdateChannelValue(int channel, double value, int n) noexcept override;
+    // The source's own value and maximum count a gain above 0.99999 as no reduction too,
+    // as the channels do.
+    void UpdateValue(double value, int n) noexcept override;
 };
 
 class NMeters::NSourceSingleValueInterval : public NSourceSingleValue
@@ -483,6 +490,8 @@ public:
     virtual bool ProcessMenu(NMenu& menu, int id, NControl& control);
     // A value button's click: without Command the whole container, with it this meter.
     void ResetMeters(bool command);
+    // The menu item "Maximum value".
+    static constexpr int kMenuMaximumValue = 1000;
 
     NMeters* container = nullptr;
     NSource* source = nullptr;
@@ -514,9 +523,13 @@ public:
     void Reset() override;
     void Store(NXmlStore& store) override;
     virtual void CreateTimeGraphs(NGraphEditor* editor) = 0;
-    // Main thread, from the graph's painting: prepares and copies the source's buffers
-    // under the container's lock.
+    // Main thread, from the graph's painting: prepares the source's buffers for the width
+    // under the container's lock, taken waiting (the audio side only tries it).
     virtual void PreparePainting(int width);
+    // The same, then copies the buffers for painting inside the same lock: the main buffer,
+    // and the upper one when asked (interval sources). Positions as GetTimeBuffer gives them.
+    void PrepareAndCopy(int width, FloatList& list, int& position, FloatList* upperList = nullptr,
+                        int* upperPosition = nullptr);
     virtual void Update() {}
     // Back to the defaults a missing sub-item gives.
     void RestoreDefaults();
@@ -659,12 +672,9 @@ public:
     using NViewMT::NViewMT;
     void CreateObjects(NStringT<60> meterName, NStringT<60> timeGraphName) override;
     // Audio thread: tries the container's lock once and never waits; false when it was
-    // busy (that block's values are dropped). Then feeds when something shows the objects.
+    // busy (that block's values are dropped). Then feeds the gains (1 = no reduction) when
+    // something shows the objects.
     bool TryFeed(float* const* buffers, int n, int channels) noexcept;
-    // Until the feed lands: the deepest gain of the last block per channel.
-    void ClearGains() noexcept;
-    float gain[kMaxChannels] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    uint64_t samplesFed = 0;
 };
 
 // The absolute waveform of an input.

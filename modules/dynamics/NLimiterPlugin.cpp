@@ -286,10 +286,9 @@ void NLimiterPlugin::SetupBasicPlugin()
     if (metersEnabled)
     {
         Meters2.lock = &metersLock;
+        Meters2.maxBlockSize = std::max(GetMaxBlockSize(), 1);
         Meters2.Initialize(GetChannelCount(), fs);
         Meters2.Reset();
-        NLockerT<0> locked(Meters2.lock, true, 1);
-        GainReductionView.Clear();
     }
 }
 

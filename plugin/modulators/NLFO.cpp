@@ -415,7 +415,8 @@ void NAudioPlugin::NLFO::Initialize()
         }
         for (NMeters* m : {&FollowerSettings.Meters2, &EnvelopeSettings.Meters2})
         {
-            m->lock = nullptr;
+            m->lock = &metersLock;
+            m->maxBlockSize = std::max(owner->GetMaxBlockSize(), 1);
             m->Initialize(1, rate);
             m->Reset();
         }

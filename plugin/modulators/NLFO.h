@@ -7,6 +7,7 @@
 
 #include "audio/NLineGraphHorizontaldBLR1.h"
 #include "audio/NMeters.h"
+#include "base/locks/NLock.h"
 #include "dsp/delay/NDelay.h"
 #include "dsp/dynamics/NDynamicsProcessorFollower.h"
 #include "dsp/dynamics/NDynamicsProcessorPreprocessor.h"
@@ -308,6 +309,8 @@ public:
     int32_t Mode = 0;
     NLFOFollowerSettings FollowerSettings;
     NLFOEnvelopeSettings EnvelopeSettings;
+    // The follower's and the envelope's meter sets: the audio thread only tries it.
+    NLock metersLock;
     NLFORandomSettings RandomSettings;
     NLFOPitchSettings PitchSettings;
     NLFOTypes::Percent PitchModulation;
@@ -358,8 +361,10 @@ private:
     // list was busy.
     bool WriteTargets(double v, bool perTarget);
     double Project(double x, bool project, double phaseShift, double intervalSize) const noexcept;
-    // Audio thread: a group's meters, only while they are shown.
-    void FeedMeters(NMeters& meters, double level, float** inputs, int count);
+    // Audio thread: a group's meters, only while they are shown; a busy meter lock skips
+    // the block.
+    template <class Group>
+    void FeedMeters(Group& group, double level, float** inputs, int count);
     void ActOnEnvelope(int action, int offset);
     // Main thread under the owner's lock: prepares the pitch detector.
     void PreparePitchDetector(double rate);

@@ -281,7 +281,7 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
             ProcessDetector(inputs, analysed, channels, f.FollowerMode == 3, *f.BandPassMin.value.value,
                             *f.BandPassMax.value.value, *f.BandPassQ.value.value, f.Maximize);
             double const L = FollowerLevel;
-            FeedMeters(f.Meters2, std::sqrt(std::fmax(L, 0.0)), inputs, analysed);
+            FeedMeters(f, std::sqrt(std::fmax(L, 0.0)), inputs, analysed);
             double const levelMin = *f.LevelMin.value.value;
             double const levelMax = std::fmax(*f.LevelMax.value.value, levelMin + 1.0);
             double const a = FromDecibels(levelMin);
@@ -311,8 +311,8 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
         double const off = FromDecibels(*e.ThresholdOff.value.value);
         float const* levels = ProcessDetector(inputs, analysed, channels, false, *e.BandPassMin.value.value,
                                               *e.BandPassMax.value.value, *e.BandPassQ.value.value, false);
-        if (levels != nullptr && e.Meters2.IsMeterVisible())
-            FeedMeters(e.Meters2, std::sqrt(std::fmax(double(levels[analysed - 1]), 0.0)), inputs, analysed);
+        if (levels != nullptr)
+            FeedMeters(e, std::sqrt(std::fmax(double(levels[analysed - 1]), 0.0)), inputs, analysed);
         bool const was = gatePending ? gateOpen : NoteCount >= 1;
         bool const open = levels != nullptr ? UpdateGate(levels, analysed, on, off, was) : was;
         if (open != was || gatePending)
@@ -336,25 +336,22 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
     phaseWritten = LFOPhase;
 }
 
-void NAudioPlugin::NLFO::FeedMeters(NMeters& meters, double level, float** inputs, int count)
+template <class Group>
+void NAudioPlugin::NLFO::FeedMeters(Group& group, double level, float** inputs, int count)
 {
-    bool const meter = meters.IsMeterVisible();
-    bool const graph = meters.IsTimeGraphVisible();
-    if (!meter && !graph)
+    NMeters& meters = group.Meters2;
+    if (count < 1 || !meters.IsLive())
         return;
-    // Constant signals in chunks of at most 64 samples.
-    float chunk[64];
-    float out[64];
-    std::fill(std::begin(chunk), std::end(chunk), float(level));
-    std::fill(std::begin(out), std::end(out), float(LastValue * 0.5 + 0.5));
-    if (meter)
-        for (NBlockPieces::Piece const piece : NBlockPieces::Of(count, 64))
-        {
-            meters.FeedLevel(0, chunk, piece.count);
-            meters.FeedOutput(0, out, piece.count);
-        }
-    if (graph && inputs != nullptr && inputs[0] != nullptr)
-        meters.FeedTimeGraph(0, inputs[0], count);
+    NSynchronizer* const sync = meters.lock;
+    if (sync != nullptr && !sync->Enter(false, 1, false))
+        return;
+    // The views feed only what is shown; the levels are constant over the block.
+    group.LogView.ProcessSamplesConst(0, float(level), count);
+    group.LinearView.ProcessSamplesConst(0, float(LastValue * 0.5 + 0.5), count);
+    if (inputs != nullptr && inputs[0] != nullptr)
+        group.WaveformView.ProcessChannels(inputs, count, 1);
+    if (sync != nullptr)
+        sync->Exit(1);
 }
 
 double NAudioPlugin::NLFO::RandomValues(double lfo, bool perTarget, NMIDIState const& transport, double rate)

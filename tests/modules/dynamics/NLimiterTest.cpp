@@ -12,6 +12,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/dynamics/NLimiterMBPlugin.h"
+#include "tests/audio/NMetersTestSupport.h"
 #include "modules/dynamics/NLimiterPlugin.h"
 #include "modules/dynamics/NSaturatorPlugin.h"
 #include "tests/support/NDirectModule.h"
@@ -375,16 +376,30 @@ NXmlItem* MetersItem(NLimiterPlugin& p, NXmlItem& item)
     p.Store(store);
     return item.HasSubItem(NStringT<60>("NDynamicsMeters2")) ? item.GetSubItem() : nullptr;
 }
+
+// Stands in for the editor's builder: a GUI, created, the view's objects added.
+void BuildMeters(NLimiterPlugin& l)
+{
+    l.Meters2.gui = std::make_unique<meterstest::FakeGUI>();
+    l.Meters2.created = true;
+    l.GainReductionView.CreateObjects(NStringT<60>("Gain Reduction"), NStringT<60>("Gain Reduction"));
+    l.GainReductionView.AddObjects(l.Meters2);
+    l.Meters2.Initialize(l.GetChannelCount(), l.GetProcessingRate());
+    l.Meters2.Reset();
+}
 } // namespace
 
-// With meters on, the display settings live under "NDynamicsMeters2" (absent while they are
-// the defaults) and come back byte for byte through a fresh module.
+// With meters built, the display settings live under "NDynamicsMeters2" (absent while they
+// are the defaults) and come back byte for byte through a fresh module, whose container has
+// no GUI and so keeps the item whole.
 TEST(NLimiterTest, MeterSettingsRoundTrip)
 {
     MetersOn on;
+    meterstest::FakeServices services;
     zntest::ModuleHost m("LimiterEx");
     auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
     ASSERT_TRUE(p.metersEnabled);
+    BuildMeters(p);
     m.Render(zntest::StereoNoise(kRate, 1024), "", {256});
     NXmlItem plain;
     EXPECT_EQ(MetersItem(p, plain), nullptr) << "deleted when empty";
@@ -393,22 +408,30 @@ TEST(NLimiterTest, MeterSettingsRoundTrip)
     p.Meters2.Enabled = false;
     p.Meters2.ProcessHiddenGraphs = true;
     p.Meters2.Guide[1] = 0.25;
+    p.GainReductionView.meter->DisplayMaximum = true;
     NXmlItem item;
     NXmlItem* meters = MetersItem(p, item);
     ASSERT_NE(meters, nullptr);
     EXPECT_TRUE(meters->HasAttribute(NStringAndHashT<24>("SecondsPerPixel")));
     EXPECT_TRUE(meters->HasAttribute(NStringAndHashT<24>("Guide1")));
+    EXPECT_TRUE(meters->HasSubItem(NStringT<60>("GainReductionM")));
 
     std::vector<uint8_t> const first = m.State();
     zntest::ModuleHost fresh("LimiterEx");
     auto& q = *static_cast<NLimiterPlugin*>(fresh.plugin);
     fresh.Render(zntest::StereoNoise(kRate, 64), "", {64});
     ASSERT_TRUE(fresh.Load(first));
+    EXPECT_TRUE(q.Meters2.loadPending) << "no GUI: kept whole";
+    EXPECT_EQ(fresh.State(), first) << "state round trip";
+
+    BuildMeters(q);
+    q.Meters2.ApplyDeferred();
     EXPECT_DOUBLE_EQ(q.Meters2.SecondsPerPixel, 0.02);
     EXPECT_FALSE(q.Meters2.Enabled);
     EXPECT_TRUE(q.Meters2.ProcessHiddenGraphs);
     EXPECT_DOUBLE_EQ(q.Meters2.Guide[1], 0.25);
-    EXPECT_EQ(fresh.State(), first) << "state round trip";
+    EXPECT_TRUE(q.GainReductionView.meter->DisplayMaximum);
+    EXPECT_EQ(fresh.State(), first) << "the built container stores the same";
 }
 
 // The audio thread only tries the meters' lock: while another thread holds it the block still
@@ -417,6 +440,7 @@ TEST(NLimiterTest, MeterSettingsRoundTrip)
 TEST(NLimiterTest, MeterFeedingNeverWaits)
 {
     MetersOn on;
+    meterstest::FakeServices services;
     zntest::ModuleHost m("Limiter");
     zntest::ModuleHost reference("Limiter");
     auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
@@ -424,10 +448,11 @@ TEST(NLimiterTest, MeterFeedingNeverWaits)
     {
         auto& l = *static_cast<NLimiterPlugin*>(h->plugin);
         SetValue(l, l.threshold, 0.3);
-        // Stands in for the editor having built the meters.
-        l.Meters2.created = true;
+        BuildMeters(l);
         h->Render(zntest::StereoNoise(kRate, 1024, 4), "", {512});
     }
+    ASSERT_NE(p.GainReductionView.source, nullptr);
+    EXPECT_LT(p.GainReductionView.source->GetMaxValue(), 1.0) << "the set-up render was metered";
     constexpr int kBlock = 512;
     auto noise = zntest::StereoNoise(kRate, kBlock * 3, 9, 3.0f);
     std::vector<float> out[2][2];
@@ -447,26 +472,26 @@ TEST(NLimiterTest, MeterFeedingNeverWaits)
         stage.store(4);
     });
 
-    uint64_t fed[3] = {};
-    float gain[3] = {};
+    double deepest[3] = {};
     bool same = true;
+    for (int block = 0; block < 3; ++block)
     {
-        zntest::AllocationScope scope;
-        for (int block = 0; block < 3; ++block)
+        if (block == 2)
         {
-            if (block == 1)
-            {
-                stage.store(1);
-                while (stage.load() != 2)
-                    std::this_thread::yield();
-                p.GainReductionView.gain[0] = 1.0f;
-            }
-            if (block == 2)
-            {
-                stage.store(3);
-                while (stage.load() != 4)
-                    std::this_thread::yield();
-            }
+            stage.store(3);
+            while (stage.load() != 4)
+                std::this_thread::yield();
+        }
+        // Waits for the lock: before the holder takes it, after it let go.
+        p.Meters2.Reset();
+        if (block == 1)
+        {
+            stage.store(1);
+            while (stage.load() != 2)
+                std::this_thread::yield();
+        }
+        {
+            zntest::AllocationScope scope;
             for (int h = 0; h < 2; ++h)
             {
                 float* ins[4] = {noise.channels[0].data() + block * kBlock, noise.channels[1].data() + block * kBlock,
@@ -474,20 +499,56 @@ TEST(NLimiterTest, MeterFeedingNeverWaits)
                 float* outs[2] = {out[h][0].data(), out[h][1].data()};
                 (h == 0 ? m : reference).host.ProcessAudio(ins, outs, kBlock);
             }
-            same = same && out[0][0] == out[1][0] && out[0][1] == out[1][1];
-            fed[block] = p.GainReductionView.samplesFed;
-            gain[block] = p.GainReductionView.gain[0];
+            EXPECT_EQ(scope.Count(), 0) << block;
         }
-        EXPECT_EQ(scope.Count(), 0);
+        same = same && out[0][0] == out[1][0] && out[0][1] == out[1][1];
+        deepest[block] = p.GainReductionView.source->GetMaxValue();
     }
     holder.join();
     EXPECT_TRUE(same) << "a held meter lock changed the audio";
-    EXPECT_GT(fed[0], 0u);
-    EXPECT_LT(gain[0], 1.0f) << "a loud block reduces the gain";
-    EXPECT_EQ(fed[1], fed[0]) << "the busy block feeds nothing";
-    EXPECT_EQ(gain[1], 1.0f);
-    EXPECT_EQ(fed[2], fed[1] + kBlock) << "the next block feeds again";
-    EXPECT_LT(gain[2], 1.0f);
+    EXPECT_LT(deepest[0], 1.0) << "a loud block reduces the gain";
+    EXPECT_EQ(deepest[1], 1.0) << "the busy block feeds nothing";
+    EXPECT_LT(deepest[2], 1.0) << "the next block feeds again";
+}
+
+// The view's maximum reduction is the ratio of the output's peak to the input's for a sine
+// 12 dB over the ceiling, once the limiter has settled.
+TEST(NLimiterTest, MeterShowsTheMaximumReduction)
+{
+    MetersOn on;
+    meterstest::FakeServices services;
+    zntest::ModuleHost m("Limiter");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    BuildMeters(p);
+    // 12 dB over the ceiling.
+    double const ceiling = std::exp(*p.ceiling.value.value * std::log(10.0) / 20.0);
+    auto const in = zntest::StereoSine(kRate, 4.0 * ceiling, 1000.0, int(kRate));
+    m.Render(in, "", {512});
+    p.Meters2.Reset();
+    auto const out = m.Render(in, "", {512});
+    double inPeak = 0.0, outPeak = 0.0;
+    for (size_t i = size_t(kRate) / 2; i < in.channels[0].size(); ++i)
+    {
+        inPeak = std::max(inPeak, double(std::fabs(in.channels[0][i])));
+        outPeak = std::max(outPeak, double(std::fabs(out.channels[0][i])));
+    }
+    double const shown = p.GainReductionView.source->GetMaxValue();
+    ASSERT_GT(inPeak, 0.0);
+    EXPECT_NEAR(20.0 * std::log10(shown), 20.0 * std::log10(outPeak / inPeak), 0.1);
+}
+
+// The module checks with the meters built and fed.
+TEST(NLimiterTest, ModuleChecksWithMetersFed)
+{
+    MetersOn on;
+    meterstest::FakeServices services;
+    zntest::ModuleCheckOptions o;
+    o.configure = [](NAudioPlugin& plugin) {
+        auto& l = static_cast<NLimiterPlugin&>(plugin);
+        SetValue(l, l.threshold, 0.3);
+        BuildMeters(l);
+    };
+    zntest::ExpectModuleChecks("Limiter", o);
 }
 
 // A release frees the limiter's and the saturator's own states and windows with the base's;
