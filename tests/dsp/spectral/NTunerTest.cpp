@@ -283,6 +283,28 @@ TEST(NTuner, ABusyLockSkipsTheBlock)
     EXPECT_EQ(tuner.NAudioFFTReader::fillPosition, 256);
 }
 
+// The detected pitch does not depend on how the host cuts its blocks.
+TEST(NTuner, TheResultIsTheSameForEveryBlockSplit)
+{
+    std::vector<float> const x = Sine(48000.0, 261.63);
+    auto run = [&](int block, bool varying) {
+        NTuner tuner;
+        tuner.Initialize(48000.0);
+        size_t at = 0;
+        for (int step = 0; at < x.size(); ++step)
+        {
+            int const n = int(std::min(x.size() - at, size_t(varying ? 1 + (step * 53) % 997 : block)));
+            EXPECT_TRUE(tuner.TryFeed(x.data() + at, n));
+            at += size_t(n);
+        }
+        return tuner.detectedPitch;
+    };
+    double const whole = run(int(x.size()), false);
+    EXPECT_NEAR(whole, 261.63, 0.5);
+    for (auto [block, varying] : {std::pair{1, false}, std::pair{441, false}, std::pair{0, true}})
+        EXPECT_EQ(run(block, varying), whole) << block << " " << varying;
+}
+
 TEST(NTuner, FeedingAllocatesNothing)
 {
     for (bool highAccuracy : {true, false})
@@ -291,12 +313,11 @@ TEST(NTuner, FeedingAllocatesNothing)
         tuner.settings->HighAccuracy = highAccuracy;
         tuner.Initialize(48000.0);
         std::vector<float> const x = Sine(48000.0, 196.0);
-        // One frame first: the scratch pools settle.
-        FeedAll(tuner, std::vector<float>(x.begin(), x.begin() + 20000), 480);
         int64_t count = 0;
         {
+            // From the first sample: Initialize reserved the autocorrelation's scratch.
             zntest::AllocationScope scope;
-            for (size_t at = 20000; at + 480 <= x.size(); at += 480)
+            for (size_t at = 0; at + 480 <= x.size(); at += 480)
                 tuner.TryFeed(x.data() + at, 480);
             count = scope.Count();
         }
