@@ -25,8 +25,10 @@ public:
     void Initialize(double rate);
     // Main thread: target[s] = BaseFrequency * 2^((Note[s] - 69) / 12), -1 for an unused slot.
     void UpdateFrequencies();
-    // Audio thread. Never allocates.
+    // Audio thread. Never allocates; the owner orders it against Initialize.
     void Feed(float const* samples, int n) noexcept;
+    // Audio thread, from the feed: one frame updates present, deviations and previous. The
+    // candidates and harmonic arrays live on the stack; nothing allocates.
     void ProcessFFT(int N, float* spectrum) override;
 
     double sampleRate = 0.0;

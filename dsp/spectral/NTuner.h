@@ -29,13 +29,16 @@ public:
     bool GetState(double& frequency, double& deviation, NStringT<60>& note);
     // The note text and the deviation of a frequency against a pitch standard.
     static void NoteOf(double frequency, double baseFrequency, double& deviation, NStringT<60>& note);
-    // The detector's copies of the range, stabilisation and mode from the record.
+    // Main thread, under the lock: the detector's copies of the range, stabilisation and mode
+    // from the record (Initialize runs it too).
     void ApplySettings() noexcept;
 
     NLock lock;
     NTunerSettings ownSettings;
     NTunerSettings* settings = &ownSettings;
-    // Samples fed and blocks skipped for a busy lock since Initialize.
+    // Samples fed since Initialize (written under the lock). Blocks skipped for a busy lock
+    // since construction: written by the feed alone, outside the lock, so only the feeding
+    // thread or one that has joined it reads it.
     int64_t samplesFed = 0;
     int64_t skippedBlocks = 0;
 };
