@@ -276,15 +276,17 @@ void NPolyTunerView::PaintPolyphonic(NDrawer& drawer, NRectT<int> const& r)
             NRectT<int> bar;
             if (row)
             {
-                int const upper = (text.top + text.bottom - reference) / 2;
-                int const lower = (text.top + text.bottom + reference) / 2;
+                // A face taller than the cell would put the edges outside it, and a bar
+                // measured from there would grow the wrong way.
+                int const upper = std::max((text.top + text.bottom - reference) / 2, text.top);
+                int const lower = std::min((text.top + text.bottom + reference) / 2, text.bottom);
                 bar = e > 0.0 ? Span(text.left, upper - Round(e * (upper - text.top + 1)), text.right, upper)
                               : Span(text.left, lower, text.right, lower + Round(-e * (text.bottom - lower + 1)));
             }
             else
             {
-                int const xl = (text.left + text.right - reference) / 2;
-                int const xr = (text.left + text.right + reference) / 2;
+                int const xl = std::max((text.left + text.right - reference) / 2, text.left);
+                int const xr = std::min((text.left + text.right + reference) / 2, text.right);
                 bar = e > 0.0 ? Span(xr, text.top, xr + Round(e * (text.right - xr + 1)), text.bottom)
                               : Span(xl - Round(-e * (xl - text.left + 1)), text.top, xl, text.bottom);
             }

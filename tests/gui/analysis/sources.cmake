@@ -16,3 +16,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerEndToEndTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerXvfbTest.cpp
 )
+
+# the tuner view and its settings window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewTest.cpp
+)
