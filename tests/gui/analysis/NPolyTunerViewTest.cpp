@@ -880,3 +880,23 @@ TEST_F(PolyTunerViewTest, PicturesEqualTheGoldensAndCarryTheColoursOfTheRules)
         ExpectPicture(p);
 }
 } // namespace
+
+namespace
+{
+// The list picture's scene, made whole by its constructor for the server check.
+struct ListScene : Scene
+{
+    ListScene() : Scene(300, 100, false, true, kList)
+    {
+        SetNotes({-1, 40, -1, 45, 50});
+        Sound(1, -0.25);
+        Sound(3, 0.1);
+    }
+};
+
+TEST(PolyTunerViewXvfb, TheCellsOnTheServerEqualTheHeadlessRenderingAndTheGolden)
+{
+    x11picture::ExpectTheServerShowsTheHeadlessRenderingAndTheGolden(
+        "zn_tunerview_x11", "tests/gui/analysis/pictures/tunerview_cells_list.png", true, [] { return ListScene(); });
+}
+} // namespace

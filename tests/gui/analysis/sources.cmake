@@ -20,4 +20,5 @@ list(APPEND ZN_TEST_SOURCES
 # the tuner view and its settings window
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTunerSettingsEditorTest.cpp
 )
