@@ -30,3 +30,5 @@ target_link_libraries(eq_file_process PRIVATE zentrave_core)
 zn_add_bench(dsp_spectral_analyzer ${CMAKE_CURRENT_LIST_DIR}/dsp_spectral_analyzer.cpp)
 # spectrum analyser: reading results and shaping them for display
 zn_add_bench(dsp_spectral_results ${CMAKE_CURRENT_LIST_DIR}/dsp_spectral_results.cpp)
+# one frame of the single-note and the polyphonic tuner
+zn_add_bench(dsp_tuners ${CMAKE_CURRENT_LIST_DIR}/dsp_tuners.cpp)

@@ -112,6 +112,14 @@ char const* const NPitchDetectionMode::Names[NPitchDetectionMode::KeywordCount] 
     "Robust", "Spectrum", "Loudest frequency",
 };
 
+char const* const NPitchDetectionMode::Help =
+    "<name>Pitch detection mode</name> controls the way the pitch is detected. By default the "
+    "<value>Robust</value> algorithm is used, which takes into account both spectrum and time properties of "
+    "the audio signal. In most signals the fundamental frequency is related to the loudest harmonics as well, "
+    "so normally the engine analyses these relations to find the most probable fundamental. However in some "
+    "instruments such as bells, there may be lots of inharmonic content available and not so many harmonics, "
+    "which may confuse the engine. In that case try some of the other modes to see which works the best.";
+
 NPitchDetectionMode::Enum NPitchDetectionMode::ParseString(NStringT<60> const& text)
 {
     static NKeywordResolver<KeywordCount, 2, int> KeywordResolver(Names);

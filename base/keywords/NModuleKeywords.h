@@ -146,6 +146,8 @@ struct NPitchDetectionMode
     static constexpr int KeywordCount = 3;
     static constexpr Enum Fallback = kRobust;
     static char const* const Names[KeywordCount];
+    // The help text of the setting, in the help mark-up.
+    static char const* const Help;
     // Any thread; no allocation. The value the text names, Fallback for an
     // empty or unknown text.
     static Enum ParseString(NStringT<60> const& text);

@@ -20,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 TABLES = os.path.join(HERE, "keyword_tables.tsv")
 KEYWORDS = os.path.join(HERE, "keywords.tsv")
+HELPS = os.path.join(HERE, "keyword_help.tsv")
 STOP_LOAD = 2
 
 # Each source pair, in the order written, with the summary of its header.
@@ -48,6 +49,7 @@ class Table:
         self.enum_count = enum_count
         self.resolver = resolver
         self.keywords = []
+        self.help = None
 
     @property
     def count(self):
@@ -93,6 +95,15 @@ def read_tables():
         if number(value, table) != t.count:
             fail(f"{table}: keyword {keyword!r} is numbered {value}, expected {t.count}")
         t.keywords.append(keyword)
+    for table, text in rows(HELPS, ["table", "help"]):
+        t = by_name.get(table)
+        if t is None:
+            fail(f"help text of the unlisted table {table}")
+        if t.help is not None:
+            fail(f"{table}: two help texts")
+        if not text or not text.isascii() or '"' in text or "\\" in text:
+            fail(f"{table}: the help text is not a plain ASCII text")
+        t.help = text
     for t in tables:
         if t.count == 0:
             fail(f"{t.flat}: no keywords")
@@ -222,6 +233,18 @@ def wrap(items, indent, width=112):
     return "\n".join(lines)
 
 
+def wrap_text(text, indent, width=112):
+    """A long literal as adjacent literals of at most width characters a line."""
+    lines, line = [], ""
+    for word in re.findall(r"\S+\s*", text):
+        if line and len(indent) + len(line) + len(word) + 2 > width:
+            lines.append(line)
+            line = ""
+        line += word
+    lines.append(line)
+    return "\n".join(indent + quote(l) for l in lines)
+
+
 def header_text(stem, summary, tables):
     out = ["#pragma once", ""] + GENERATED.rstrip().split("\n") + ["// " + summary, "// Each value's text is entry v of Names; ParseString reads it back in any",
            "// ASCII case and diacritics.", "",
@@ -244,6 +267,9 @@ def header_text(stem, summary, tables):
         if t.fallback is not None:
             out.append(f"    static constexpr Enum Fallback = {enumerators(t)[t.fallback]};")
         out.append("    static char const* const Names[KeywordCount];")
+        if t.help is not None:
+            out.append("    // The help text of the setting, in the help mark-up.")
+            out.append("    static char const* const Help;")
         if t.fallback is not None:
             out.append("    // Any thread; no allocation. The value the text names, Fallback for an")
             out.append("    // empty or unknown text.")
@@ -264,6 +290,10 @@ def source_text(stem, tables):
         out.append(wrap([quote(k) for k in t.keywords], "    "))
         out.append("};")
         out.append("")
+        if t.help is not None:
+            out.append(f"char const* const {t.flat}::Help =")
+            out.append(wrap_text(t.help, "    ") + ";")
+            out.append("")
         if t.fallback is not None:
             out.append(f"{t.flat}::Enum {t.flat}::ParseString(NStringT<60> const& text)")
             out.append("{")

@@ -9,3 +9,10 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPitchDetectorTest.cpp
 )
+
+# the single-note and polyphonic tuners and their settings
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTunerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTunerSettingsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerTest.cpp
+)

@@ -256,12 +256,13 @@ TEST_F(AnalyzerControlsTest, NotesSetTheFirstSixNotesAndTheirFrequencies)
         char const* notes;
         int expected[8];
     };
+    // The slots the list does not reach keep the record's defaults (-1 40 45 50 55 59 64 -1).
     Case const cases[] = {
-        {"40,45,50,55,59,64,70,71", {40, 45, 50, 55, 59, 64, -1, -1}},
-        {"a,69,-3,,7", {0, 69, -3, 0, 7, -1, -1, -1}},
-        {"57", {57, -1, -1, -1, -1, -1, -1, -1}},
-        {"12x,-,69", {12, 0, 69, -1, -1, -1, -1, -1}},
-        {" 60", {0, -1, -1, -1, -1, -1, -1, -1}},
+        {"40,45,50,55,59,64,70,71", {40, 45, 50, 55, 59, 64, 64, -1}},
+        {"a,69,-3,,7", {0, 69, -3, 0, 7, 59, 64, -1}},
+        {"57", {57, 40, 45, 50, 55, 59, 64, -1}},
+        {"12x,-,69", {12, 0, 69, 50, 55, 59, 64, -1}},
+        {" 60", {0, 40, 45, 50, 55, 59, 64, -1}},
     };
     for (Case const& c : cases)
     {
@@ -271,7 +272,8 @@ TEST_F(AnalyzerControlsTest, NotesSetTheFirstSixNotesAndTheirFrequencies)
         {
             EXPECT_EQ(t->settings.Note[k], c.expected[k]) << c.notes << " note " << k;
             double const f = t->polyTunerEngine.frequencies[k];
-            if (c.expected[k] == -1)
+            // Any negative note is an unused slot.
+            if (c.expected[k] < 0)
                 EXPECT_EQ(f, -1.0) << c.notes << " note " << k;
             else
                 EXPECT_NEAR(f, 440.0 * std::pow(2.0, (c.expected[k] - 69) / 12.0), 1e-9) << c.notes << " note " << k;
@@ -349,8 +351,10 @@ TEST_F(AnalyzerControlsTest, TunerSettingsStoreSymmetrically)
     EXPECT_FALSE(u->settings.PolyTunerEnabled);
     EXPECT_TRUE(u->settings.TunerEnabled);
     EXPECT_EQ(u->settings.BaseFrequency, 432.0);
+    // The list sets slots 0 to 5; slots 6 and 7 keep their defaults, E4 and unused.
+    int32_t const notes[8] = {1, 2, 3, 4, 5, 6, 64, -1};
     for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(u->settings.Note[k], k < 6 ? k + 1 : -1);
+        EXPECT_EQ(u->settings.Note[k], notes[k]) << k;
 }
 
 // ---- the feed ----

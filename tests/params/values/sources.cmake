@@ -20,3 +20,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueMIDINoteTest.cpp
 )
+# the pitch-detection mode as a value
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NValuePitchDetectionModeTest.cpp
+)
