@@ -21,4 +21,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTunerSettingsEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewEndToEndTest.cpp
 )
