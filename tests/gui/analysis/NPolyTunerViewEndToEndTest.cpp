@@ -4,9 +4,11 @@
 // on and shows every string sounding in its own colour; silence shows the strings dimmed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
@@ -154,5 +156,49 @@ TEST_F(PolyTunerViewEndToEndTest, TheSixStringChordShowsEveryStringSoundingInIts
     ASSERT_EQ(silent.size(), 6u);
     for (Text const& t : silent)
         EXPECT_LT(t.color.a, 128) << t.text;
+}
+
+// The feed runs on its own thread, as the audio thread does, while the view paints and is
+// clicked on and off: the feed never waits (a busy single-note tuner skips the block), and
+// nothing the view reads is torn. TSan checks the hand-over in the tsan build.
+TEST_F(PolyTunerViewEndToEndTest, PaintingAndClicksRunBesideTheAudioFeed)
+{
+    Control c(NPolyTunerView::kOwnFonts | NPolyTunerView::kPolyWhenChord);
+    double const inTune[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<float> const chord = tunertest::Chord(48000.0, 1.0, inTune);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> block(256);
+        size_t at = 0;
+        while (!stop.load(std::memory_order_relaxed))
+        {
+            for (float& v : block)
+            {
+                v = chord[at];
+                at = (at + 1) % chord.size();
+            }
+            c.tuner->Process(block.data(), int(block.size()));
+            blocks.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    int painted = 0;
+    for (int k = 0; k < 300 || blocks.load() < 400; ++k)
+    {
+        c.Paint();
+        ++painted;
+        if (k % 50 == 49)
+        {
+            NSystemEventParams e;
+            e.type = NSystemEventParams::kLeftDown;
+            c.tuner->Event(e);
+        }
+        if (k > 100000)
+            break;
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GE(blocks.load(), 400);
+    EXPECT_GE(painted, 300);
 }
 } // namespace
