@@ -14,8 +14,8 @@ public:
     NPolyTunerViewWithProcessors(NControl& parentControl, NStringT<60> const& controlId);
     ~NPolyTunerViewWithProcessors() override;
 
-    // Audio thread: one block of one channel. Never allocates; waits only for the
-    // tuner's lock, which painting holds for one reading.
+    // Audio thread: one block of one channel. Never allocates or waits: the single-note
+    // tuner's lock is only tried, and a block that finds it busy is skipped.
     void Process(float* samples, int n);
     void ProcessTuner(float const* samples, int n) override { Process(const_cast<float*>(samples), n); }
     // Main thread, before the feed starts.

@@ -22,3 +22,9 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMeterTimeGraphsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMetersEditorTest.cpp
 )
+# the tuner view and its settings window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTunerSettingsEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewEndToEndTest.cpp
+)
