@@ -33,9 +33,14 @@ int ArgMax(T const* v, int from, int to) noexcept
 template <class T>
 int NSpectralUtils::GetFundamentalUsingAutoCorrelation(int n, T* x, int& bin, NFFT<float>& fft)
 {
+    NTemp temp(int(sizeof(float)) * PowerOfTwoAtLeast(2 * n));
+    return GetFundamentalUsingAutoCorrelation(n, x, bin, fft, temp.Get<float>());
+}
+
+template <class T>
+int NSpectralUtils::GetFundamentalUsingAutoCorrelation(int n, T* x, int& bin, NFFT<float>& fft, float* r)
+{
     const int M = PowerOfTwoAtLeast(2 * n);
-    NTemp temp(int(sizeof(float)) * M);
-    float* r = temp.Get<float>();
     for (int i = 0; i < n; ++i)
         r[i] = float(x[i]);
     std::memset(r + n, 0, sizeof(float) * size_t(M - n));
@@ -79,6 +84,7 @@ int NSpectralUtils::GetFundamentalUsingAutoCorrelation(int n, T* x, int& bin, NF
 }
 
 template int NSpectralUtils::GetFundamentalUsingAutoCorrelation<float>(int, float*, int&, NFFT<float>&);
+template int NSpectralUtils::GetFundamentalUsingAutoCorrelation<float>(int, float*, int&, NFFT<float>&, float*);
 
 // ---- set-up ----
 
@@ -111,7 +117,7 @@ void NPitchFFTBase::InitializePitchDetector(double overlap_, double fs, int N)
     {
         const int M = PowerOfTwoAtLeast(2 * N);
         fft.SetSize(M);
-        NTemp::Reserve(int(sizeof(float)) * M);
+        autoCorrelationScratch.assign(size_t(M), 0.0f);
     }
     UpdateStabilization();
     UpdateSpeed();
@@ -404,7 +410,15 @@ void NPitchDetectorFFT::ProcessBeforeWindowing(int N, float* samples)
         return;
     }
     int b = -1;
-    const int lag = NSpectralUtils::GetFundamentalUsingAutoCorrelation<float>(N, samples, b, NPitchFFTBase::fft);
+    // The scratch was sized for this N by the detector's set-up; a frame it does not fit is
+    // not cross-checked rather than allocated for.
+    if (size_t(PowerOfTwoAtLeast(2 * N)) > autoCorrelationScratch.size())
+    {
+        autoCorrelationUsable = false;
+        return;
+    }
+    const int lag = NSpectralUtils::GetFundamentalUsingAutoCorrelation<float>(N, samples, b, NPitchFFTBase::fft,
+                                                                             autoCorrelationScratch.data());
     if (b >= 1 && b < int(binFrequencies.size()) && binFrequencies[size_t(b)] >= 500.0)
     {
         autoCorrelationUsable = false;

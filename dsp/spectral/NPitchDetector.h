@@ -21,6 +21,10 @@ namespace NSpectralUtils
 // FFT is resized to that length, which allocates unless it already has it.
 template <class T>
 int GetFundamentalUsingAutoCorrelation(int n, T* x, int& bin, NFFT<float>& fft);
+// The same with the caller's scratch of at least 2·n rounded up to a power of two floats, so
+// the audio thread takes no pool lock.
+template <class T>
+int GetFundamentalUsingAutoCorrelation(int n, T* x, int& bin, NFFT<float>& fft, float* scratch);
 } // namespace NSpectralUtils
 
 class NPitchFFTBase
@@ -55,6 +59,8 @@ public:
     bool autoCorrelationUsable = false;
     std::vector<float> magnitudes, phases, work;
     std::vector<double> binFrequencies, previousPhases;
+    // The autocorrelation's scratch, sized by InitializePitchDetector.
+    std::vector<float> autoCorrelationScratch;
     float peakMagnitude = 0.0f;
     double candidate = 0.0;
     int32_t countdown = 0;

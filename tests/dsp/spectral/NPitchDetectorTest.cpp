@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "dsp/spectral/NTemp.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
 
@@ -192,4 +195,37 @@ TEST(NPitchDetector, FramesAllocateNothingAfterActualise)
     zntest::AllocationScope scope;
     d.NAudioFFTReader::Process(x.data(), int(x.size()));
     EXPECT_EQ(scope.Count(), 0);
+}
+
+// The autocorrelation's scratch is the detector's own: frames never wait for the process-wide
+// scratch pools, which another thread may hold (a held pool would stall this feed for good).
+TEST(NPitchDetector, FramesTakeNoScratchPoolLock)
+{
+    for (int const size : {2048, 16384})
+    {
+        SCOPED_TRACE(size);
+        NPitchDetectorFFT d;
+        Configure(d, NPitchDetectionMode::kRobust, size);
+        const auto x = Sine(220.0, 4 * size);
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        std::thread holder([&] {
+            for (auto& pool : NTemp::Pipelines)
+                pool.lock.Enter(true, 1, false);
+            NTemp::PipelineUnlimited.lock.Enter(true, 1, false);
+            held = true;
+            while (!release)
+                std::this_thread::yield();
+            NTemp::PipelineUnlimited.lock.Exit(1);
+            for (auto& pool : NTemp::Pipelines)
+                pool.lock.Exit(1);
+        });
+        while (!held)
+            std::this_thread::yield();
+        d.NAudioFFTReader::Process(x.data(), int(x.size()));
+        release = true;
+        holder.join();
+        EXPECT_GT(d.detectedPitch, 200.0);
+        EXPECT_LT(d.detectedPitch, 240.0);
+    }
 }
