@@ -91,7 +91,9 @@ bool SameText(NStringT<60> const& a, NStringT<60> const& b)
 }
 } // namespace
 
-NMeters::NMeterClassic::NMeterClassic(NStringT<60> const& meterName) : NMeter(meterName) {}
+NMeters::NMeterClassic::NMeterClassic(NStringT<60> const& meterName) : NMeter(meterName)
+{
+}
 
 NMeters::NMeterClassic::~NMeterClassic()
 {

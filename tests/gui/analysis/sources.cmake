@@ -16,3 +16,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerEndToEndTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSpectralAnalyzerXvfbTest.cpp
 )
+# level meters: controls, updates, value buttons, menus and the painted panel
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMeterControlsTest.cpp
+)
