@@ -166,3 +166,5 @@ zn_add_bench(zn_bench_gui_wobbler_visualizer ${CMAKE_CURRENT_LIST_DIR}/gui_wobbl
 zn_add_bench(zn_bench_gui_spectral_analyzer ${CMAKE_CURRENT_LIST_DIR}/gui_spectral_analyzer.cpp)
 # sonogram: a paint with one new line and a full re-render on a 1000 x 400 field; queueing one frame
 zn_add_bench(zn_bench_gui_spectral_sonogram ${CMAKE_CURRENT_LIST_DIR}/gui_spectral_sonogram.cpp)
+# level meters: a meter panel of 8 bars painted, and its refresh
+zn_add_bench(zn_bench_gui_meters ${CMAKE_CURRENT_LIST_DIR}/gui_meters.cpp)

@@ -17,6 +17,8 @@
 #include "base/events/NEventProcessor.h"
 #include "gui/analysis/NMetersGUIServices.h"
 #include "gui/analysis/NMeterTimeGraphs.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "gui/lists/NMenu.h"
 #include "gui/widgets/NButton.h"
 #include "tests/gui/analysis/NMeterControlsScene.h"
@@ -647,6 +649,69 @@ TEST_F(MeterControls, ABarsPaintedRowsAreTheLinesItsValueAndTopGive)
         ASSERT_EQ(r.status, 0) << r.output;
         std::string const painted = r.output.substr(0, r.output.find('\n'));
         EXPECT_EQ(!painted.empty(), g.painted) << painted;
+    }
+}
+} // namespace
+
+namespace
+{
+// A level view as an owner holds it, its objects made by the editor's services; the meter's
+// panel is placed in the window as the container's builder places it.
+using LevelView = NMeters::NViewMT<FakeSource, Classic, NMeters::NTimeGraphSingle>;
+
+TEST_F(MeterControls, MaximumValueFromTheViewsMenuSwitchesTheTextAndIsStored)
+{
+    MeterWindow w(300, 200);
+    w.meters->displayFlags = 2 | 8;
+    LevelView view(*w.meters);
+    view.CreateObjects(NStringT<60>("Level"), NStringT<60>("Level"));
+    ASSERT_NE(view.meter, nullptr);
+    view.source->meterLanes = 2;
+    view.AddObjects(*w.meters);
+    auto& meter = dynamic_cast<Classic&>(*view.meter);
+    if (meter.panel == nullptr)
+        w.row->Add(*meter.CreateMeter(*w.window));
+    meter.InitializeGUI();
+    w.Show();
+    view.source->text = 0.5;
+    view.source->maximum = 0.25;
+    meter.Update();
+    ASSERT_NE(meter.valueButton, nullptr);
+    struct Step
+    {
+        char const* what;
+        double shown;
+        bool stored;
+    } const steps[] = {
+        {"peak hold", 0.5, false},
+        {"maximum chosen: the maximum shows and is stored", 0.25, true},
+        {"chosen again: back to the peak hold", 0.5, false},
+    };
+    for (int k = 0; k < 3; ++k)
+    {
+        Step const& s = steps[k];
+        SCOPED_TRACE(s.what);
+        if (k > 0)
+        {
+            // A right click on a bar opens the view's menu; its one item is chosen.
+            meter.bars[0]->OnRightClick.ExecuteImmediately(NOnClickParams(meter.bars[0], NVector2DT<int>(1, 1)));
+            ASSERT_NE(view.menu, nullptr);
+            ASSERT_EQ(view.menu->GetList().GetCount(), 1);
+            NMenuItem& item = *view.menu->GetList()[0];
+            EXPECT_EQ(item.id, 1000);
+            view.menu->SetSelectedIndex(0);
+            view.menu->ExecuteSelected();
+            NEventProcessor::Global.ExecuteEvents();
+            EXPECT_EQ(view.menu, nullptr);
+            meter.Update();
+        }
+        EXPECT_EQ(Text(*meter.valueButton), Decibels(s.shown, true));
+        EXPECT_EQ(meter.DisplayMaximum, s.stored);
+        NXmlItem item;
+        NXmlStore store(&item, NXmlStore::kStoring);
+        meter.Store(store);
+        EXPECT_EQ(Utf8(item.GetAttribute(NStringAndHashT<24>("DisplayMaximum"), NStringT<60>("absent"))),
+                  s.stored ? "1" : "absent");
     }
 }
 } // namespace
