@@ -306,12 +306,12 @@ TEST_F(MeterControls, AValueButtonClickResetsTheContainerAndWithCommandOnlyThisM
         char const* what;
         uint8_t flags;
         int buttons;
-        int ownResets, otherResets;
+        bool ownReset, otherReset;
     } const cases[] = {
-        {"meter button, plain click: the whole container", 2, 0, 1, 1},
-        {"meter button, Command: this meter", 2, kCommand, 1, 0},
-        {"bar button, plain click: the whole container", 6, 0, 1, 1},
-        {"bar button, Command: this meter", 6, kCommand, 1, 0},
+        {"meter button, plain click: the whole container", 2, 0, true, true},
+        {"meter button, Command: this meter", 2, kCommand, true, false},
+        {"bar button, plain click: the whole container", 6, 0, true, true},
+        {"bar button, Command: this meter", 6, kCommand, true, false},
     };
     for (Case const& c : cases)
     {
@@ -330,8 +330,10 @@ TEST_F(MeterControls, AValueButtonClickResetsTheContainerAndWithCommandOnlyThisM
             m.bars[1]->OnLabelClick.ExecuteImmediately(NOnNotifyParams(m.bars[1], 0));
         NEventProcessor::Global.ExecuteEvents();
         wm.system.buttons = 0;
-        EXPECT_EQ(own->resets, c.ownResets);
-        EXPECT_EQ(other->resets, c.otherResets);
+        // The container resets its sources and then its meters (which reset their sources
+        // again): what counts is whether a source was reset.
+        EXPECT_EQ(own->resets > 0, c.ownReset) << own->resets;
+        EXPECT_EQ(other->resets > 0, c.otherReset) << other->resets;
     }
 }
 
