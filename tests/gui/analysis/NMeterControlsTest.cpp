@@ -132,6 +132,12 @@ TEST_F(MeterControls, SourceLanesChannelsAndDisplayFlagsBuildTheControls)
         {
             EXPECT_EQ(label->minimalClientSize.x, 80);
         }
+        // Channel 0's values reach the first bar whatever the lanes.
+        source->value = source->channelValue[0] = 0.375;
+        source->top = source->channelTop[0] = 0.625;
+        m.Update();
+        EXPECT_DOUBLE_EQ(m.barRanges2[0]->toSource.Get(), 0.375);
+        EXPECT_DOUBLE_EQ(m.peakRanges2[0]->fromSource.Get(), 0.625);
     }
 }
 
