@@ -168,3 +168,5 @@ zn_add_bench(zn_bench_gui_spectral_analyzer ${CMAKE_CURRENT_LIST_DIR}/gui_spectr
 zn_add_bench(zn_bench_gui_spectral_sonogram ${CMAKE_CURRENT_LIST_DIR}/gui_spectral_sonogram.cpp)
 # meter time graphs: the copy of a 1000-pixel time buffer, a paint of a level graph and of a band over 1000 x 400 (and with a silent drawer), the time-graph editor's layers
 zn_add_bench(zn_bench_gui_meters_graphs ${CMAKE_CURRENT_LIST_DIR}/gui_meters_graphs.cpp)
+# level meters: a meter panel of 8 bars painted, and its refresh
+zn_add_bench(zn_bench_gui_meters ${CMAKE_CURRENT_LIST_DIR}/gui_meters.cpp)

@@ -28,3 +28,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTunerSettingsEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPolyTunerViewEndToEndTest.cpp
 )
+# level meters: controls, updates, value buttons, menus and the painted panel
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMeterControlsTest.cpp
+)
