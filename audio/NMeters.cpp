@@ -216,15 +216,7 @@ void NMeters::InitializePitchDetector()
     if (sampleRate < 1.0)
         return;
     long const n = std::lround(sampleRate * 0.08533333333333333);
-    long size = n;
-    if (n > 2)
-    {
-        long p = 1;
-        while (p < n)
-            p *= 2;
-        size = (std::labs(p - n) < std::labs(n - p / 2)) ? p : p / 2;
-    }
-    size = std::clamp(size, 16L, 65536L);
+    long const size = std::clamp(NNearestPowerOfTwo(n), 16L, 65536L);
     if (size != d.NAudioFFTReader::fftSize)
     {
         d.NAudioFFTReader::fftSize = int32_t(size);

@@ -4,6 +4,19 @@
 
 #include "platform/layers/vdsp/ZnVdspFFT.h"
 
+// The power of two nearest to n, the lower one on a tie: the smallest p >= n, or p / 2 when
+// that lies closer (n itself below 3). The FFT sizes chosen for a sample rate.
+constexpr long NNearestPowerOfTwo(long n) noexcept
+{
+    if (n < 3)
+        return n;
+    long p = 1;
+    while (p < n)
+        p <<= 1;
+    long const below = p / 2;
+    return (p - n < n - below) ? p : below;
+}
+
 template <typename T>
 class NFFT;
 

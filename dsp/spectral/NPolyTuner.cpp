@@ -15,16 +15,6 @@ constexpr double kSilentPeak = 10.0;
 // Two consecutive sounding frames must agree this closely (semitones) to be shown.
 constexpr double kAgreement = 0.1;
 
-int NearestPowerOfTwo(int n) noexcept
-{
-    if (n < 3)
-        return n;
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return std::abs(p - n) < std::abs(p / 2 - n) ? p : p / 2;
-}
-
 // At most 11 values: an insertion sort, in place, no scratch.
 void SortAscending(double* v, int n) noexcept
 {
@@ -149,7 +139,7 @@ void NPolyTuner::Initialize(double rate)
     if (!(rate >= 1.0))
         return;
     sampleRate = rate;
-    int const size = NearestPowerOfTwo(int(std::lround(rate * 0.3413333333333333)));
+    int const size = int(NNearestPowerOfTwo(std::lround(rate * 0.3413333333333333)));
     if (size != fftSize)
     {
         fftSize = size;

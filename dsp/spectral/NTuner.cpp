@@ -7,18 +7,6 @@
 
 namespace
 {
-// The power of two nearest to n, the lower one on a tie: the smallest p >= n, or p / 2 when
-// that lies closer (p = n below 3).
-int NearestPowerOfTwo(int n) noexcept
-{
-    if (n < 3)
-        return n;
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return std::abs(p - n) < std::abs(p / 2 - n) ? p : p / 2;
-}
-
 // Holds the tuner's lock for a scope on a thread that may wait (never the audio thread).
 class WaitingLock
 {
@@ -54,7 +42,7 @@ void NTuner::Initialize(double rate)
         return;
     WaitingLock const hold(lock);
     double const points = settings->HighAccuracy ? 4096.0 : 16384.0;
-    int const size = NearestPowerOfTwo(int(std::lround(rate / 48000.0 * points)));
+    int const size = int(NNearestPowerOfTwo(std::lround(rate / 48000.0 * points)));
     if (size != NAudioFFTReader::fftSize)
     {
         NAudioFFTReader::fftSize = size;
