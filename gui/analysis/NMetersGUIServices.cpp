@@ -88,7 +88,8 @@ private:
             view->menu = nullptr;
         return view;
     }
-    // The selection: the chosen item's identifier to the view, then the menu goes.
+    // The selection: the view's handler hears the chosen item's identifier (the close event
+    // carries none) and lets the menu go. Dismissing chooses nothing.
     void OnMenuClosed(NOnNotifyParams& params)
     {
         auto const at =
@@ -97,9 +98,13 @@ private:
             return;
         NMenu* const menu = at->menu;
         NMeters::NView* const view = at->view;
-        if (menu->resultID >= 0 && view->menuControl != nullptr)
-            view->ProcessMenu(*menu, int(menu->resultID), *view->menuControl);
-        DeleteMenu(menu);
+        if (menu->resultID < 0 || view->menu != menu)
+        {
+            DeleteMenu(menu);
+            return;
+        }
+        NOnNotifyParams chosen(menu, intptr_t(menu->resultID));
+        view->OnShowMenuHandler(chosen);
     }
     void OnMenuDestroyed(NOnNotifyParams& params) { Forget(params.sender); }
 
