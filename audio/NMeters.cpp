@@ -71,6 +71,9 @@ void NMeters::AddSource(NSource& source)
 {
     if (auto* single = dynamic_cast<NSourceSingleValue*>(&source))
         single->container = this;
+    // Else a source added after the set-up has no buffers and drops every block.
+    if (sampleRate >= 1.0)
+        source.Initialize(channelCount, sampleRate);
     sources.Add(&source);
 }
 
@@ -91,6 +94,8 @@ void NMeters::AddMeter(NMeter& meter)
 void NMeters::AddTimeGraph(NTimeGraph& timeGraph)
 {
     timeGraph.container = this;
+    if (sampleRate >= 1.0)
+        timeGraph.Initialize(channelCount, sampleRate);
     timeGraphs.Add(&timeGraph);
 }
 

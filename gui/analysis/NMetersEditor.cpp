@@ -1,5 +1,7 @@
 #include "gui/analysis/NMetersEditor.h"
 
+#include "base/core/NLockerT.h"
+
 #include <memory>
 
 #include "base/xml/NXmlStore.h"
@@ -249,15 +251,20 @@ NControl* NBuildMetersGUI(NControl& parentControl, NMeters& meters, NMetersViewE
     // References first, then created: adding a meter places it in the panel.
     meters.gui = std::move(owned);
     meters.created = true;
-    for (int i = 0; i < viewCount; ++i)
     {
-        NMetersViewEntry const& entry = views[i];
-        if (entry.view == nullptr)
-            continue;
-        entry.view->CreateObjects(entry.meterName, entry.timeGraphName);
-        entry.view->AddObjects(meters);
-        if (entry.color.a != 0)
-            entry.view->SetColor(entry.color);
+        // The owner's audio thread may be feeding: it reads the views' sources and flags
+        // under this lock, which it only tries, so it skips these blocks.
+        NLockerT<0> const locked(meters.lock, true, 1);
+        for (int i = 0; i < viewCount; ++i)
+        {
+            NMetersViewEntry const& entry = views[i];
+            if (entry.view == nullptr)
+                continue;
+            entry.view->CreateObjects(entry.meterName, entry.timeGraphName);
+            entry.view->AddObjects(meters);
+            if (entry.color.a != 0)
+                entry.view->SetColor(entry.color);
+        }
     }
     for (NMeters::NTimeGraph* timeGraph : meters.timeGraphs)
         timeGraph->CreateTimeGraphs(editor);
