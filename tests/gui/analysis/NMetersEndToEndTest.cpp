@@ -30,108 +30,20 @@
 #include "hosts/test/NTestHost.h"
 #include "hosts/test/NTestHostAudioFile.h"
 #include "modules/dynamics/NLimiterPlugin.h"
+#include "tests/gui/analysis/NMetersEndToEndSupport.h"
 #include "tests/plugin/modulators/NModulatorTestPlugin.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
+using namespace meterse2e;
+
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-
-// Meters are off in the product; these tests switch them on for the modules they create.
-struct MetersOn
-{
-    MetersOn() { NAudioPlugin::NAudioPlugin_Meters = true; }
-    ~MetersOn() { NAudioPlugin::NAudioPlugin_Meters = false; }
-};
-
-NTestHostAudio ReadWav(std::string const& path)
-{
-    NTestHostAudio a;
-    std::string error;
-    EXPECT_TRUE(NTestHostReadAudio(path, a, error)) << error;
-    return a;
-}
-
-// The first frames of a file, whole blocks only: a picture "at block n".
-NTestHostAudio FirstBlocks(NTestHostAudio const& a, int blocks)
-{
-    NTestHostAudio b = a;
-    for (auto& ch : b.channels)
-        ch.resize(std::min(ch.size(), size_t(blocks) * size_t(kBlock)));
-    return b;
-}
-
 std::string Db(double v)
 {
     return std::to_string(20.0 * std::log10(v));
 }
-
-// A headless window of the base style holding the container's GUI as the builder makes it.
-struct MetersWindow
-{
-    MetersWindow(int width, int height)
-    {
-        NRegisterContentPainter();
-        module = std::make_unique<NWindowsModule>();
-        module->InitNWindows(nullptr, nullptr, nullptr);
-        window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Meters"));
-        window->SetB(NControl::kAutoSaveState, false);
-        window->MakeWindow(nullptr, NStringT<60>("Meters"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(width, height),
-                           0);
-        window->SetB(NControl::kMoveToScreenCenter, false);
-        row = new NLayoutHorizontal(*window);
-    }
-    ~MetersWindow()
-    {
-        window->Hide();
-        window.reset();
-        module->CloseNWindows();
-        NEventProcessor::Global.ExecuteEvents();
-    }
-    MetersWindow(MetersWindow const&) = delete;
-    MetersWindow& operator=(MetersWindow const&) = delete;
-
-    void Build(NMeters& meters, NMetersViewEntry const* views, int count)
-    {
-        container = &meters;
-        top = NBuildMetersGUI(*window, meters, views, count);
-        row->Add(*top);
-        window->Show();
-    }
-    // The time buffers take the editor's width when it paints and lose it at every set-up:
-    // after the owner's set-up the editor paints once, as an open one does, then the panel.
-    void PaintBothOnce()
-    {
-        Paint(1);
-        Paint(0);
-    }
-    // The container's GUI step and a paint, in the display mode given.
-    NBitmap& Paint(uint8_t shownMode)
-    {
-        *container->displayMode = shownMode;
-        container->UpdateMode();
-        container->Update();
-        window->Invalidate();
-        window->Update();
-        return NWindowSystemCocoa::Find(*window)->view->surface;
-    }
-    // Before the owner goes: the container's GUI references these controls.
-    void Close()
-    {
-        window->Hide();
-        delete top;
-        top = nullptr;
-    }
-
-    std::unique_ptr<NWindowsModule> module;
-    std::unique_ptr<NControl> window;
-    NLayout* row = nullptr;
-    NControl* top = nullptr;
-    NMeters* container = nullptr;
-};
 
 void ExpectGolden(NBitmap& bitmap, tooltest::TempFolder& folder, std::string const& name)
 {
@@ -216,66 +128,15 @@ TEST(MetersEndToEnd, LimiterMaximumReductionEqualsTheHostRenderingsPeakRatio)
     w.Close();
 }
 
-namespace
-{
-// sox's burst: a quarter second of silence, a quarter of 1 kHz and half a second of silence.
-std::string Burst(tooltest::TempFolder& folder, int channels, double gainDb)
-{
-    std::string const path = folder.File("burst.wav");
-    tooltest::RunTool({"sox",
-                       "-R",
-                       "-n",
-                       "-r",
-                       "48000",
-                       "-c",
-                       std::to_string(channels),
-                       "-b",
-                       "32",
-                       "-e",
-                       "floating-point",
-                       path,
-                       "synth",
-                       "0.25",
-                       "sine",
-                       "1000",
-                       "pad",
-                       "0.25",
-                       "0.5",
-                       "gain",
-                       std::to_string(gainDb)});
-    return path;
-}
-
-// The block the pictures show: just after the burst's end, its decay on the meters.
-constexpr int kShownBlock = 52;
-} // namespace
-
 // The limiter's view fed the burst (-6 dB, the threshold at -12 dB) up to the shown block: its
 // meter panel and its time-graph editor, the time graph fed while the panel is shown.
 TEST(MetersEndToEnd, LimiterViewPicturesAtTheShownBlock)
 {
     MetersOn on;
-    zntest::ModuleHost m("Limiter");
-    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
     tooltest::TempFolder folder("zn_meters_e2e_limiter_pictures");
-    NTestHostAudio const burst = FirstBlocks(ReadWav(Burst(folder, 2, -6.0)), kShownBlock);
-
     MetersWindow w(300, 240);
-    NMetersViewEntry const views[1] = {{&p.GainReductionView, NStringT<60>("Gain Reduction"),
-                                        NStringT<60>("Gain Reduction"), NColor(200, 100, 50, 255)}};
-    w.Build(p.Meters2, views, 1);
-    p.Meters2.ProcessHiddenGraphs = true;
-    NTestHostOptions options;
-    options.blocks = {kBlock};
-    options.progress = [&](long long done, long long) {
-        if (done == kBlock)
-            w.PaintBothOnce();
-    };
-    NTestHostAudio rendered;
-    std::string error;
-    ASSERT_TRUE(m.host.Render(burst, zntest::ModuleScript("0 text threshold1 -12\n"), options, rendered, error))
-        << error;
-    EXPECT_LT(p.GainReductionView.source->GetMaxValue(), std::pow(10.0, -5.0 / 20.0)) << "the burst was limited";
+    LimiterFed l(w, Burst(folder, 2, -6.0));
+    EXPECT_LT(l.p.GainReductionView.source->GetMaxValue(), std::pow(10.0, -5.0 / 20.0)) << "the burst was limited";
 
     ExpectGolden(w.Paint(0), folder, "meters_e2e_limiter_panel.png");
     ExpectGolden(w.Paint(1), folder, "meters_e2e_limiter_graphs.png");
