@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/NMeters.h"
@@ -32,6 +34,7 @@
 #include "modules/dynamics/NLimiterPlugin.h"
 #include "tests/gui/analysis/NMetersEndToEndSupport.h"
 #include "tests/plugin/modulators/NModulatorTestPlugin.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -269,5 +272,68 @@ print(' '.join(repr(float(v)) for v in b))
         }
         EXPECT_EQ(off, 0) << c;
     }
+    w.Close();
+}
+
+// The limiter fed on its own thread while the main thread paints its time-graph editor and
+// resizes the window (so the time buffers change width under the writer): the painting side
+// resizes and copies under the container's lock, which the feed only tries (TSan quiet in
+// the tsan build). Fed alone after that, the feed allocates nothing.
+TEST(MetersEndToEnd, LimiterFedOnAThreadWhileItsEditorPaintsAndResizes)
+{
+    MetersOn on;
+    zntest::ModuleHost m("Limiter");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    MetersWindow w(300, 240);
+    NMetersViewEntry const views[1] = {{&p.GainReductionView, NStringT<60>("Gain Reduction"),
+                                        NStringT<60>("Gain Reduction"), NColor(200, 100, 50, 255)}};
+    w.Build(p.Meters2, views, 1);
+    p.Meters2.ProcessHiddenGraphs = true;
+    // The set-up, as a host's first render makes it.
+    m.Render(zntest::StereoNoise(kRate, kBlock, 3, 0.1f), "0 text threshold1 -12\n", {kBlock});
+    w.PaintBothOnce();
+
+    constexpr int kBlocks = 200;
+    NTestHostAudio const loud = zntest::StereoNoise(kRate, kBlock * kBlocks, 5, 1.0f);
+    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    auto feed = [&](int first, int count) {
+        for (int b = first; b < first + count; ++b)
+        {
+            float* ins[4] = {const_cast<float*>(loud.channels[0].data()) + b * kBlock,
+                             const_cast<float*>(loud.channels[1].data()) + b * kBlock, nullptr, nullptr};
+            float* outs[2] = {out[0].data(), out[1].data()};
+            m.host.ProcessAudio(ins, outs, kBlock);
+        }
+    };
+
+    // The feed goes on until the editor has painted at three widths several times over.
+    std::atomic<bool> fed{false};
+    std::atomic<int> paints{0};
+    std::thread audio([&] {
+        do
+            feed(0, kBlocks / 2);
+        while (paints.load() < 12);
+        fed.store(true);
+    });
+    while (!fed.load())
+    {
+        int const k = paints.load();
+        w.window->SetSize(NVector2DT<int>(260 + 40 * (k % 3), 240));
+        w.Paint(1);
+        paints.store(k + 1);
+    }
+    audio.join();
+    EXPECT_GE(paints.load(), 12);
+    EXPECT_LT(p.GainReductionView.source->GetMaxValue(), 1.0) << "the loud blocks were metered";
+
+    int64_t allocations = 0;
+    std::thread alone([&] {
+        zntest::AllocationScope scope;
+        feed(kBlocks / 2, kBlocks / 2);
+        allocations = scope.Count();
+    });
+    alone.join();
+    EXPECT_EQ(allocations, 0) << "the feed allocates after set-up";
+    w.Paint(1);
     w.Close();
 }
