@@ -272,6 +272,54 @@ print(' '.join(repr(float(v)) for v in b))
         }
         EXPECT_EQ(off, 0) << c;
     }
+
+    // The painted band, the waveform's graph alone: in a few columns of silence, of the
+    // burst and after it (away from its edges, where the curves join the neighbouring pixels), the band's blue rows run
+    // from numpy's upper bound down to its lower one (the lower curve is drawn two pixels up), and silence paints no
+    // band.
+    for (NMeters::NTimeGraph* t : {f.LogView.timeGraph, f.LinearView.timeGraph})
+    {
+        t->visible = false;
+        t->InitializeGUI();
+    }
+    std::string const alone = folder.File("waveform_alone.png");
+    w.Paint(1).SavePNG(NStringT<60>(alone.c_str()));
+    NMetersTimeGraphEditor const& editor = *dynamic_cast<NMetersGUI*>(f.Meters2.gui.get())->editor;
+    NRectT<int> const field = editor.FieldRect;
+    NVector2DT<int> const o = editor.originInWindow;
+    std::string columns;
+    for (int i : {20, 55, 70, 85, 105})
+        columns += std::to_string(i) + ":" + std::to_string(want[0][size_t(i)]) + ":" +
+                   std::to_string(want[1][size_t(i)]) + ",";
+    columns.pop_back();
+    tooltest::ToolResult const look = tooltest::RunPython(
+        R"(import sys
+import numpy as np
+from PIL import Image
+img = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)
+left, top, right, bottom = [int(v) for v in sys.argv[2:6]]
+h = bottom - top
+bad = []
+for item in sys.argv[6].split(','):
+    i, lo, hi = item.split(':')
+    x, lo, hi = left + int(i), float(lo), float(hi)
+    blue = [y for y in range(top, bottom + 1) if img[y, x, 2] > img[y, x, 0] + 60 and img[y, x, 2] > img[y, x, 1] + 20]
+    if hi < 1e-6:
+        if any(y < bottom - 3 for y in blue):
+            bad.append(('silence painted', i, blue[:3], bottom))
+        continue
+    upper, lower = bottom - hi * h, bottom - lo * h - 2
+    if not blue or abs(blue[0] - upper) > 1.5 or abs(blue[-1] - lower) > 2.5:
+        bad.append((i, blue[:1], blue[-1:], round(upper, 1), round(lower, 1)))
+if bad:
+    print(bad); sys.exit(1)
+print('ok')
+)",
+        {alone, std::to_string(o.x + field.left), std::to_string(o.y + field.top), std::to_string(o.x + field.right),
+         std::to_string(o.y + field.bottom), columns});
+    EXPECT_EQ(look.status, 0) << look.output;
+    if (look.status != 0)
+        tooltest::CaptureTool({"/bin/cp", alone, zntest::SourceDir() + "/build/release/meters_waveform_alone.png"});
     w.Close();
 }
 
