@@ -1,9 +1,8 @@
 #include "gui/analysis/NMetersEditor.h"
 
-#include "base/core/NLockerT.h"
-
 #include <memory>
 
+#include "base/core/NLockerT.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/analysis/NMetersGUIServices.h"
 #include "gui/core/NLayout.h"

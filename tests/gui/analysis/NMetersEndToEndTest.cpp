@@ -121,7 +121,7 @@ TEST(MetersEndToEnd, LimiterMaximumReductionEqualsTheHostRenderingsPeakRatio)
 
     NTestHostAudio const hosted = ReadWav(out);
     ASSERT_EQ(hosted.channels.size(), rendered.channels.size());
-    EXPECT_EQ(hosted.channels[0], rendered.channels[0]) << "the same engine, settings and blocks";
+    EXPECT_EQ(hosted.channels, rendered.channels) << "the same engine, settings and blocks";
 
     double const ratio = NumpyPeakRatio(in, out, (long long)kSettled * kBlock);
     double const shown = p.GainReductionView.source->GetMaxValue();
