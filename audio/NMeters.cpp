@@ -145,7 +145,15 @@ void NMeters::Update()
         return;
     bool const modeControl = HasModeControl();
     if (modeControl)
-        visible = gui->IsModeControlShown();
+    {
+        // The feed reads the flag under the lock it only tries: written only when it changes.
+        bool const shown = gui->IsModeControlShown();
+        if (shown != visible)
+        {
+            NLockerT<0> locked(lock, true, 1);
+            visible = shown;
+        }
+    }
     if (!IsLive())
         return;
     if (!modeControl || *displayMode != 0)

@@ -193,7 +193,11 @@ void NMetersGUI::OnModeSelected(NOnNotifyParams&)
 {
     if (modeControl == nullptr)
         return;
-    *meters.displayMode = uint8_t(modeControl->GetSelected() != 0 ? 1 : 0);
+    {
+        // The feed reads the mode under this lock, which it only tries.
+        NLockerT<0> const locked(meters.lock, true, 1);
+        *meters.displayMode = uint8_t(modeControl->GetSelected() != 0 ? 1 : 0);
+    }
     meters.UpdateMode();
 }
 

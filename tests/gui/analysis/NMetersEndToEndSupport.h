@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/NMeters.h"
+#include "base/core/NLockerT.h"
 #include "base/events/NEventProcessor.h"
 #include "gui/analysis/NMetersEditor.h"
 #include "gui/core/NContentPainter.h"
@@ -96,7 +97,11 @@ struct MetersWindow
     // The container's GUI step and a paint, in the display mode given.
     NBitmap& Paint(uint8_t shownMode)
     {
-        *container->displayMode = shownMode;
+        {
+            // As the mode control writes it: under the lock the feed only tries.
+            NLockerT<0> const locked(container->lock, true, 1);
+            *container->displayMode = shownMode;
+        }
         container->UpdateMode();
         container->Update();
         window->Invalidate();
