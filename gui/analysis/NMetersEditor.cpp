@@ -252,12 +252,13 @@ NControl* NBuildMetersGUI(NControl& parentControl, NMeters& meters, NMetersViewE
     editor->AddGraph(gui.marker, 0);
 
     // References first, then created: adding a meter places it in the panel.
-    meters.gui = std::move(owned);
-    meters.created = true;
     {
         // The owner's audio thread may be feeding: it reads the views' sources and flags
-        // under this lock, which it only tries, so it skips these blocks.
+        // and the container's created under this lock, which it only tries, so it skips
+        // these blocks.
         NLockerT<0> const locked(meters.lock, true, 1);
+        meters.gui = std::move(owned);
+        meters.created = true;
         for (int i = 0; i < viewCount; ++i)
         {
             NMetersViewEntry const& entry = views[i];
