@@ -71,6 +71,9 @@ void NMeters::AddSource(NSource& source)
 {
     if (auto* single = dynamic_cast<NSourceSingleValue*>(&source))
         single->container = this;
+    // Else a source added after the set-up has no buffers and drops every block.
+    if (sampleRate >= 1.0)
+        source.Initialize(channelCount, sampleRate);
     sources.Add(&source);
 }
 
@@ -91,6 +94,8 @@ void NMeters::AddMeter(NMeter& meter)
 void NMeters::AddTimeGraph(NTimeGraph& timeGraph)
 {
     timeGraph.container = this;
+    if (sampleRate >= 1.0)
+        timeGraph.Initialize(channelCount, sampleRate);
     timeGraphs.Add(&timeGraph);
 }
 
@@ -140,7 +145,15 @@ void NMeters::Update()
         return;
     bool const modeControl = HasModeControl();
     if (modeControl)
-        visible = gui->IsModeControlShown();
+    {
+        // The feed reads the flag under the lock it only tries: written only when it changes.
+        bool const shown = gui->IsModeControlShown();
+        if (shown != visible)
+        {
+            NLockerT<0> locked(lock, true, 1);
+            visible = shown;
+        }
+    }
     if (!IsLive())
         return;
     if (!modeControl || *displayMode != 0)

@@ -95,7 +95,9 @@ public:
     NMeters(NMeters const&) = delete;
     NMeters& operator=(NMeters const&) = delete;
 
-    // Main thread. The container takes the object and records itself in it.
+    // Main thread. The container takes the object and records itself in it; one added after
+    // Initialize (an editor opened on a running owner) is initialised at once. While the
+    // audio runs, the caller holds the container's lock.
     void AddSource(NSource& source);
     // Also initialises the meter and places its control in the meters panel (or the
     // alternative parent's); the GUI must exist.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/core/NLockerT.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/analysis/NMetersGUIServices.h"
 #include "gui/core/NLayout.h"
@@ -192,7 +193,11 @@ void NMetersGUI::OnModeSelected(NOnNotifyParams&)
 {
     if (modeControl == nullptr)
         return;
-    *meters.displayMode = uint8_t(modeControl->GetSelected() != 0 ? 1 : 0);
+    {
+        // The feed reads the mode under this lock, which it only tries.
+        NLockerT<0> const locked(meters.lock, true, 1);
+        *meters.displayMode = uint8_t(modeControl->GetSelected() != 0 ? 1 : 0);
+    }
     meters.UpdateMode();
 }
 
@@ -247,17 +252,23 @@ NControl* NBuildMetersGUI(NControl& parentControl, NMeters& meters, NMetersViewE
     editor->AddGraph(gui.marker, 0);
 
     // References first, then created: adding a meter places it in the panel.
-    meters.gui = std::move(owned);
-    meters.created = true;
-    for (int i = 0; i < viewCount; ++i)
     {
-        NMetersViewEntry const& entry = views[i];
-        if (entry.view == nullptr)
-            continue;
-        entry.view->CreateObjects(entry.meterName, entry.timeGraphName);
-        entry.view->AddObjects(meters);
-        if (entry.color.a != 0)
-            entry.view->SetColor(entry.color);
+        // The owner's audio thread may be feeding: it reads the views' sources and flags
+        // and the container's created under this lock, which it only tries, so it skips
+        // these blocks.
+        NLockerT<0> const locked(meters.lock, true, 1);
+        meters.gui = std::move(owned);
+        meters.created = true;
+        for (int i = 0; i < viewCount; ++i)
+        {
+            NMetersViewEntry const& entry = views[i];
+            if (entry.view == nullptr)
+                continue;
+            entry.view->CreateObjects(entry.meterName, entry.timeGraphName);
+            entry.view->AddObjects(meters);
+            if (entry.color.a != 0)
+                entry.view->SetColor(entry.color);
+        }
     }
     for (NMeters::NTimeGraph* timeGraph : meters.timeGraphs)
         timeGraph->CreateTimeGraphs(editor);

@@ -32,3 +32,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMeterControlsTest.cpp
 )
+# the meters end to end: owners' audio paths, the builder's GUI, pictures and a real display
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMetersEndToEndTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMetersXvfbTest.cpp
+)
