@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/NAlphaMask.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -35,8 +36,7 @@ struct LineCase
 
 std::string Oracle()
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/gui/graphs/curvature_icons_oracle.py";
+    return zntest::SourceDir() + "/tests/gui/graphs/curvature_icons_oracle.py";
 }
 
 std::vector<Pixel> Row(int y, int from, int to, int value)

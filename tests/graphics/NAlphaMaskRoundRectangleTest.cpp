@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "graphics/NAlphaMask.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
 std::string Oracle()
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/graphics/mask_round_rect_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/mask_round_rect_oracle.py";
 }
 
 struct RoundCase

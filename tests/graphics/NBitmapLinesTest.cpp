@@ -17,6 +17,7 @@
 #include "graphics/NGeometry2D.h"
 #include "graphics/NLineParams.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -73,7 +74,7 @@ bool AllInside(std::vector<Hit> const& hits, NRectT<int> const& r)
 
 std::string Oracle()
 {
-    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") +
+    return zntest::SourceDir() +
            "/tests/graphics/lines_oracle.py";
 }
 } // namespace

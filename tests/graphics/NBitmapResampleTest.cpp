@@ -10,6 +10,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NColorOp.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -60,7 +61,7 @@ NBitmap Smooth(int w, int h)
 
 std::string Oracle()
 {
-    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") +
+    return zntest::SourceDir() +
            "/tests/graphics/resample_oracle.py";
 }
 

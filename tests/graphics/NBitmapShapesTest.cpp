@@ -12,6 +12,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NColorOp.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -84,7 +85,7 @@ NPolygonT<NVector2DT<int> > Ring(std::vector<NVector2DT<int> > const& points)
 }
 std::string Script(char const* name)
 {
-    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") + "/tests/graphics/" + name;
+    return zntest::SourceDir() + "/tests/graphics/" + name;
 }
 
 // Draws one command line of the reference's gallery.

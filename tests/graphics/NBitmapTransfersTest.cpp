@@ -9,6 +9,7 @@
 
 #include "graphics/NColorOp.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -85,7 +86,7 @@ std::string Where(NColor c)
 
 std::string Script(char const* name)
 {
-    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") + "/tests/graphics/" +
+    return zntest::SourceDir() + "/tests/graphics/" +
            name;
 }
 

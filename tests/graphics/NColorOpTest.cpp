@@ -8,6 +8,7 @@
 #include "base/streams/NHashStream.h"
 #include "base/streams/NMemoryStream.h"
 #include "graphics/NColorOp.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -79,7 +80,7 @@ std::string Md5(NBitmap const& bitmap)
 
 std::string Oracle()
 {
-    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") +
+    return zntest::SourceDir() +
            "/tests/graphics/colorops_oracle.py";
 }
 } // namespace

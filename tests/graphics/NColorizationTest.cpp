@@ -8,6 +8,7 @@
 #include "base/xml/NXmlStore.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NColorization.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -37,8 +38,7 @@ NBitmap Skin(int w, int h)
 
 std::string Oracle()
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/graphics/colorize_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/colorize_oracle.py";
 }
 
 NColor Recoloured(NColor pixel, NColor target, char sat, char bright, NColorizationBrightnessAlgorithm::Enum alg)

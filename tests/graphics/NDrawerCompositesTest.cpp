@@ -14,6 +14,7 @@
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NLineParams.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -892,7 +893,7 @@ else:
 
 std::string GoldenPath(std::string const& name)
 {
-    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") + "/tests/graphics/golden/" +
+    return zntest::SourceDir() + "/tests/graphics/golden/" +
            name + ".png";
 }
 

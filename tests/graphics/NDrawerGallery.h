@@ -15,6 +15,7 @@
 #include "graphics/NDrawer.h"
 #include "graphics/NGraphColors.h"
 #include "graphics/NLineParams.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace zngallery
@@ -23,8 +24,7 @@ inline constexpr int kWidth = 256, kHeight = 160;
 
 inline std::string Script(char const* name)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/graphics/" + name;
+    return zntest::SourceDir() + "/tests/graphics/" + name;
 }
 
 // Runs graphs_oracle.py with the arguments; its stdout, or a failure of the calling test.

@@ -19,6 +19,7 @@
 #include "graphics/NGraphColors.h"
 #include "graphics/NLineParams.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -368,7 +369,7 @@ namespace
 {
 std::string Oracle()
 {
-    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") +
+    return zntest::SourceDir() +
            "/tests/graphics/colorops_oracle.py";
 }
 } // namespace

@@ -23,6 +23,7 @@
 #include "system/module/NGlobals.h"
 #include "system/module/NModule.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -37,8 +38,7 @@ std::string const kSample = "Hello, W\xc3\xb6rld \xe2\x82\xac";
 
 std::string Oracle()
 {
-    char const* source = std::getenv("ZN_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/tests/graphics/font_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/font_oracle.py";
 }
 
 std::vector<std::string> OracleLines(std::vector<std::string> const& arguments)

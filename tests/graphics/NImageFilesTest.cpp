@@ -10,6 +10,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NImageFiles.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -25,7 +26,7 @@ struct Rgba
 
 std::string Oracle()
 {
-    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") +
+    return zntest::SourceDir() +
            "/tests/graphics/image_files_oracle.py";
 }
 

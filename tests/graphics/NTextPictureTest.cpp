@@ -21,6 +21,7 @@
 #include "graphics/NFont.h"
 #include "graphics/NRenderingDrawer.h"
 #include "system/module/NModule.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -35,8 +36,7 @@ NColor const kBackground(40, 80, 120, 255);
 
 std::string Script(char const* name)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/graphics/" + name;
+    return zntest::SourceDir() + "/tests/graphics/" + name;
 }
 
 // The data folders are fixed for the process when first asked for, so this program gets

@@ -19,6 +19,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NFont.h"
 #include "graphics/NRenderingDrawer.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace texttest
@@ -28,8 +29,7 @@ inline std::string const kCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN
 
 inline std::string Oracle()
 {
-    char const* source = std::getenv("ZN_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/tests/graphics/font_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/font_oracle.py";
 }
 
 // One face at one size as FreeType renders it.

@@ -43,6 +43,7 @@
 #include "system/module/NMessageBox.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NFatalReports.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -325,10 +326,10 @@ TEST(LibraryStart, EightThreadsStartOnce)
 // entries and editors register nothing again.
 TEST(LibraryStart, ProductImagesAreRegisteredOnce)
 {
-    char const* source = std::getenv("ZN_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "ZN_SOURCE_DIR is not set (ctest sets it)";
+    std::filesystem::path const folder = zntest::SourcePath("resources/images");
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << "no folder " << folder;
     std::vector<std::filesystem::path> files;
-    for (auto const& item : std::filesystem::directory_iterator(std::filesystem::path(source) / "resources/images"))
+    for (auto const& item : std::filesystem::directory_iterator(folder))
         if (item.path().extension() == ".nimg")
             files.push_back(item.path());
     ASSERT_EQ(files.size(), 50u);

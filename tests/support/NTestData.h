@@ -2,6 +2,8 @@
 
 // Seeded test signals, the repository's own paths and committed reference data.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -26,19 +28,34 @@ inline std::vector<float> Noise(int n, uint64_t seed)
     return out;
 }
 
-// The source tree, as CTest passes it (ZN_SOURCE_DIR), else the working directory.
-inline std::string SourceDir()
+// The source tree: ZN_SOURCE_DIR when set, else the tree these tests were built from, so a
+// test binary finds its data from any working folder.
+std::string SourceDir();
+// The build folder (built tools, the plug-in library, scratch pictures): ZN_BUILD_DIR when
+// set, else the folder these tests were built in.
+std::string BuildDir();
+// A path in either, given from its root ("tests/...", "resources/...", "tools/zn-host").
+inline std::string SourcePath(std::string const& relative)
 {
-    char const* dir = std::getenv("ZN_SOURCE_DIR");
-    return dir != nullptr ? std::string(dir) : std::string(".");
+    return SourceDir() + "/" + relative;
+}
+inline std::string BuildPath(std::string const& relative)
+{
+    return BuildDir() + "/" + relative;
 }
 // The data lines (neither empty nor starting with '#') of a committed
 // reference file, by its path from the source tree's root. A missing file
-// gives no lines; callers check what they expect to find.
+// fails the calling test with the path looked for and gives no lines.
 inline std::vector<std::string> ReferenceLines(std::string const& relativePath)
 {
     std::vector<std::string> lines;
-    std::ifstream file(SourceDir() + "/" + relativePath);
+    std::string const path = SourcePath(relativePath);
+    std::ifstream file(path);
+    if (!file)
+    {
+        ADD_FAILURE() << "cannot read the reference file " << path;
+        return lines;
+    }
     for (std::string line; std::getline(file, line);)
         if (!line.empty() && line[0] != '#')
             lines.push_back(line);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NSignalMeasures.h"
 #include "tests/support/NTestData.h"
+#include "tests/support/NToolTestSupport.h"
 #include "tests/support/NXvfb.h"
 
 namespace
@@ -128,4 +130,56 @@ TEST(NXvfbTest, StartsAPrivateServerThatToolsReach)
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Width: 1280"), std::string::npos) << r.output;
     EXPECT_FALSE(tooltest::HasTool("zn-no-such-tool"));
+}
+
+// The data folders: what the environment names when set, else the tree the tests were built
+// from, whatever the working folder.
+TEST(TestSupport, FoldersComeFromTheEnvironmentElseFromTheBuild)
+{
+    {
+        tooltest::ScopedEnv source("ZN_SOURCE_DIR", nullptr);
+        tooltest::ScopedEnv build("ZN_BUILD_DIR", nullptr);
+        std::filesystem::path const previous = std::filesystem::current_path();
+        std::filesystem::current_path("/");
+        EXPECT_TRUE(std::filesystem::is_regular_file(zntest::SourcePath("tests/support/NTestData.h")))
+            << zntest::SourceDir();
+        EXPECT_TRUE(std::filesystem::is_regular_file(zntest::BuildPath("CMakeCache.txt"))) << zntest::BuildDir();
+        EXPECT_FALSE(zntest::ReferenceLines("tests/dsp/eq/data/equalizer_reference.txt").empty());
+        std::filesystem::current_path(previous);
+    }
+    tooltest::TempFolder other;
+    tooltest::ScopedEnv source("ZN_SOURCE_DIR", other.path.c_str());
+    tooltest::ScopedEnv build("ZN_BUILD_DIR", other.path.c_str());
+    EXPECT_EQ(zntest::SourcePath("x"), other.path + "/x");
+    EXPECT_EQ(zntest::BuildPath("y"), other.path + "/y");
+}
+
+// A missing reference file fails the test that asked for it, naming the path looked for.
+TEST(TestSupport, AMissingReferenceFileFailsWithItsPath)
+{
+    std::vector<std::string> lines;
+    EXPECT_NONFATAL_FAILURE(lines = zntest::ReferenceLines("tests/no/such/reference.txt"),
+                            "/tests/no/such/reference.txt");
+    EXPECT_TRUE(lines.empty());
+}
+
+// A failing Python check reports the script's own error and its exit status; stdout alone
+// comes back when it succeeds.
+TEST(TestSupport, AFailingPythonScriptGivesItsErrorText)
+{
+    tooltest::ToolResult const failed =
+        tooltest::RunPython("import sys\nprint('partial')\nopen(sys.argv[1])\n", {"/no/such/golden.png"});
+    EXPECT_NE(failed.status, 0);
+    EXPECT_NE(failed.output.find("partial\n"), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find("exit status 1"), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find("FileNotFoundError"), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find("/no/such/golden.png"), std::string::npos) << failed.output;
+
+    tooltest::ToolResult const ok = tooltest::RunPython("import sys\nsys.stderr.write('noise')\nprint('fine')\n");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.output, "fine\n");
+
+    EXPECT_EQ(tooltest::StatusText(-1), "not started");
+    EXPECT_NE(tooltest::StatusText(tooltest::RunPython("import os\nos.kill(os.getpid(), 9)\n").status).find("signal 9"),
+              std::string::npos);
 }

@@ -253,19 +253,32 @@ if diff:
 // with ZN_UPDATE_GOLDEN=1 the golden picture is rewritten instead.
 inline ToolResult CheckGoldenPicture(std::string const& picture, std::string const& golden);
 
-// Runs a Python script (as -c) with the arguments and the bytes on stdin;
-// returns stdout alone (stderr is dropped). The caller judges the status.
+// A waitpid status in words: "exit status 1", "signal 11" or "not started".
+inline std::string StatusText(int status)
+{
+    if (status == -1)
+        return "not started";
+    if (WIFEXITED(status))
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// Runs a Python script (as -c) with the arguments and the bytes on stdin; returns
+// stdout. The caller judges the status. stderr is kept apart: when the script fails, its
+// exit status and what it wrote to stderr follow stdout, for the caller's message.
 inline ToolResult RunPython(std::string const& script, std::vector<std::string> const& arguments = {},
                             Bytes const& input = Bytes())
 {
+    std::string const folder = MakeTempFolder("zn_python");
     std::string inputPath;
-    std::string folder;
     if (!input.empty())
     {
-        folder = MakeTempFolder("zn_python");
         inputPath = folder + "/stdin";
         WriteFile(inputPath, input);
     }
+    std::string const errorPath = folder + "/stderr";
     std::vector<std::string> argv;
     argv.reserve(3 + arguments.size());
     argv.push_back(kPython);
@@ -273,7 +286,15 @@ inline ToolResult RunPython(std::string const& script, std::vector<std::string> 
     argv.push_back(script);
     for (std::string const& argument : arguments)
         argv.push_back(argument);
-    ToolResult result = CaptureTool(argv, inputPath, "/dev/null");
+    ToolResult result = CaptureTool(argv, inputPath, errorPath.c_str());
+    if (result.status != 0)
+    {
+        if (!result.output.empty() && result.output.back() != '\n')
+            result.output += '\n';
+        result.output += std::string(kPython) + " failed (" + StatusText(result.status) + ")";
+        std::string const errors = ReadText(errorPath);
+        result.output += errors.empty() ? std::string(", nothing on stderr") : ":\n" + errors;
+    }
     RemoveTree(folder);
     return result;
 }

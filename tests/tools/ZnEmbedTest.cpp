@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "ZnEmbedSample.h"
@@ -9,6 +10,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlWriter.h"
 #include "base/streams/NMemoryStream.h"
+#include "tests/support/NTestData.h"
 
 namespace
 {
@@ -30,9 +32,8 @@ TEST(ZnEmbedDocument, EmbeddedBytesAreTheCompressedSource)
     NXmlItem fromLibrary;
     fromLibrary.Load(embedded);
 
-    char const* sourceDir = std::getenv("ZN_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr) << "ZN_SOURCE_DIR is not set";
-    const std::string path = std::string(sourceDir) + "/tests/tools/data/EmbedSample.xml";
+    const std::string path = zntest::SourcePath("tests/tools/data/EmbedSample.xml");
+    ASSERT_TRUE(std::ifstream(path).good()) << "cannot read " << path;
     NXmlItem fromSource;
     fromSource.Load(NStringT<60>(const_cast<char*>(path.c_str())));
 

@@ -8,6 +8,7 @@
 #include "ZnRlibSample.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "base/streams/NMemoryStream.h"
+#include "tests/support/NTestData.h"
 
 namespace
 {
@@ -22,9 +23,9 @@ std::string ReadAll(NStream& stream)
 
 std::string SourceFile(std::string const& name)
 {
-    char const* sourceDir = std::getenv("ZN_SOURCE_DIR");
-    EXPECT_NE(sourceDir, nullptr) << "ZN_SOURCE_DIR is not set";
-    std::ifstream file(std::string(sourceDir ? sourceDir : ".") + "/tests/tools/data/rlib/" + name, std::ios::binary);
+    std::string const path = zntest::SourcePath("tests/tools/data/rlib/" + name);
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << "cannot read " << path;
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();

@@ -319,7 +319,7 @@ print('ok')
          std::to_string(o.y + field.bottom), columns});
     EXPECT_EQ(look.status, 0) << look.output;
     if (look.status != 0)
-        tooltest::CaptureTool({"/bin/cp", alone, zntest::SourceDir() + "/build/release/meters_waveform_alone.png"});
+        tooltest::CaptureTool({"/bin/cp", alone, zntest::BuildPath("meters_waveform_alone.png")});
     w.Close();
 }
 

@@ -117,6 +117,6 @@ TEST(MetersXvfb, TheLimiterPanelFedInProcessEqualsItsGoldenAtTheShownBlock)
     if (char const* keep = std::getenv("ZN_KEEP_PICTURES"))
         tooltest::CaptureTool({"/bin/cp", capture, std::string(keep) + "/meters_x11_limiter_panel.png"});
     if (cmp.status != 0)
-        tooltest::CaptureTool({"/bin/cp", capture, x11picture::Source("build/release/meters_x11_limiter_panel.png")});
+        tooltest::CaptureTool({"/bin/cp", capture, zntest::BuildPath("meters_x11_limiter_panel.png")});
     w.Close();
 }

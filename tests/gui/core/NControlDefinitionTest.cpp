@@ -17,6 +17,7 @@
 #include "gui/styles/NWindowsModule.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/loader/NLoaderTestSupport.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 using loadertest::ParseXml;
@@ -343,9 +344,8 @@ TEST(NControlDefinitionTest, TheServerShowsAWindowReadFromADocument)
     tooltest::TempFolder folder("zn_definition_display");
     std::string const rgba = folder.path + "/painted.rgba";
     tooltest::WriteFile(rgba, back.GetPixels(), size_t(kW * kH * 4));
-    char const* source = std::getenv("ZN_SOURCE_DIR");
     std::vector<std::string> argv = {tooltest::kPython,
-                                     std::string(source != nullptr ? source : ".") +
+                                     zntest::SourceDir() +
                                          "/tests/gui/styles/plain_display_check.py",
                                      rgba,
                                      std::to_string(kW),

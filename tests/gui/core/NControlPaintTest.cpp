@@ -24,6 +24,7 @@
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NFatalReports.h"
+#include "tests/support/NTestData.h"
 
 namespace
 {
@@ -34,8 +35,7 @@ NStringT<60> S(char const* text)
 
 std::string Source(std::string const& file)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + file;
+    return zntest::SourceDir() + "/" + file;
 }
 
 // Fills each control with its type's colour; content is a 2-pixel inner frame in the

@@ -20,14 +20,14 @@
 #include "tests/gui/core/NLayoutFixtures.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
 std::string Source(std::string const& relative)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
+    return zntest::SourceDir() + "/" + relative;
 }
 
 std::string ReadAll(std::string const& path)

@@ -19,6 +19,7 @@
 #include "gui/core/NSTML.h"
 #include "tests/gui/core/NGuiTestStyle.h"
 #include "tests/gui/core/NSTMLDump.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -49,8 +50,7 @@ NColor const kTextColor(240, 225, 210, 255);
 
 std::string Source(std::string const& file)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + file;
+    return zntest::SourceDir() + "/" + file;
 }
 
 std::string const kReference = Source("tests/gui/core/stml_shapes_reference.py");

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "gui/graphs/NEnvelopeGraphMenu.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
 std::string Oracle()
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/gui/graphs/curvature_icons_oracle.py";
+    return zntest::SourceDir() + "/tests/gui/graphs/curvature_icons_oracle.py";
 }
 
 struct Icons

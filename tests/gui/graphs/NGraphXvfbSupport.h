@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace graphxvfb
@@ -69,6 +70,6 @@ void ExpectCaptureEquals(Wired& s, NControl& window, std::string const& folder, 
     tooltest::ToolResult const cmp = tooltest::CaptureTool({"/usr/bin/python3", same, capture, headless});
     EXPECT_EQ(cmp.status, 0) << cmp.output;
     if (cmp.status != 0)
-        tooltest::CaptureTool({"/bin/cp", capture, x11picture::Source(std::string("build/release/") + keepAs)});
+        tooltest::CaptureTool({"/bin/cp", capture, zntest::BuildPath(keepAs)});
 }
 } // namespace graphxvfb

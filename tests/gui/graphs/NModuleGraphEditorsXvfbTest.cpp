@@ -43,6 +43,7 @@
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NDirectModule.h"
 #include "tests/support/NModuleChecks.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -378,10 +379,10 @@ void ExpectCaptureEquals(Wired& s, Scene& scene, std::string const& folder, std:
         tooltest::CaptureTool({"/bin/cp", capture, std::string(keep) + "/" + keepAs});
     if (cmp.status != 0)
     {
-        tooltest::CaptureTool({"/bin/cp", capture, x11picture::Source("build/release/" + keepAs)});
+        tooltest::CaptureTool({"/bin/cp", capture, zntest::BuildPath(keepAs)});
         tooltest::CaptureTool(
             {"/bin/cp", references.front(),
-             x11picture::Source("build/release/" + keepAs.substr(0, keepAs.size() - 4) + "_headless.png")});
+             zntest::BuildPath(keepAs.substr(0, keepAs.size() - 4) + "_headless.png")});
     }
 }
 

@@ -16,6 +16,7 @@
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/graphs/NSampleLevelAnalyzer.h"
 #include "tests/gui/widgets/NDialogTestSupport.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -29,8 +30,7 @@ struct Point
 
 std::string Script(char const* name)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/gui/graphs/" + name;
+    return zntest::SourceDir() + "/tests/gui/graphs/" + name;
 }
 
 void Sox(std::vector<std::string> const& arguments)

@@ -21,14 +21,14 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
 std::string Source(std::string const& relative)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
+    return zntest::SourceDir() + "/" + relative;
 }
 
 // The message (the area of the window's "Info" static) holds separate bands of text rows (a paragraph each, the

@@ -14,6 +14,7 @@
 #include "base/core/NRandT.h"
 #include "system/presets/NPresetManager.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace presetnamestest
@@ -254,7 +255,7 @@ TEST_F(NamesTest, CallsNeverWriteToTheLists)
 // (even an empty one) stays the user's.
 TEST_F(NamesTest, AMissingListIsCreatedFromTheBuiltInCopy)
 {
-    std::string const source = std::string(std::getenv("ZN_SOURCE_DIR")) + "/resources/presets/";
+    std::string const source = zntest::SourcePath("resources/presets/");
     Seed(7);
     NStringT<60> const name = NPresetManager::GenerateRandomName();
     EXPECT_EQ(Md5(List("WORDLIST1.txt")), Md5(source + "WORDLIST1.txt"));

@@ -16,6 +16,7 @@
 #include "gui/styles/NWindowsModule.h"
 #include "tests/graphics/NTextTestSupport.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -140,9 +141,8 @@ TEST(NPlainStyleTest, TheServerShowsThePaintedWindow)
     tooltest::TempFolder folder("zn_plain_display");
     std::string const rgba = folder.path + "/painted.rgba";
     tooltest::WriteFile(rgba, painted.rgba.data(), painted.rgba.size());
-    char const* source = std::getenv("ZN_SOURCE_DIR");
     std::vector<std::string> argv = {tooltest::kPython,
-                                     std::string(source != nullptr ? source : ".") +
+                                     zntest::SourceDir() +
                                          "/tests/gui/styles/plain_display_check.py",
                                      rgba, std::to_string(kW), std::to_string(kH), folder.path};
     argv.insert(argv.end(), painted.rectangles.begin(), painted.rectangles.end());

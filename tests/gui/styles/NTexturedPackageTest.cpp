@@ -38,9 +38,7 @@ namespace texturedpackage_test
 // The build folder: ctest names it; run by hand, the test binary lies three levels below it.
 std::string BuildDir()
 {
-    if (char const* dir = std::getenv("ZN_BUILD_DIR"); dir != nullptr && *dir != 0)
-        return dir;
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path();
+    return zntest::BuildDir();
 }
 
 struct Look

@@ -20,6 +20,7 @@
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 TEST(NTexturedStyleConfiguration, StyleKeyDefaultsToVarnel)
@@ -202,10 +203,9 @@ TEST(NTexturedStyleConfiguration, AHandedInPackageWithoutANameIsNoBuiltInPackage
 // and initialises, and what it says arrives.
 TEST(NTexturedStyleConfiguration, PackageWrittenByPythonLoadsAndInitialises)
 {
-    char const* const root = std::getenv("ZN_SOURCE_DIR");
-    ASSERT_NE(root, nullptr) << "ZN_SOURCE_DIR names the source tree";
-    std::ifstream file(std::string(root) + "/tests/fuzz/corpus/zn_fuzz_base_style/plain.nstyle", std::ios::binary);
-    ASSERT_TRUE(file.good());
+    std::string const path = zntest::SourcePath("tests/fuzz/corpus/zn_fuzz_base_style/plain.nstyle");
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.good()) << "cannot read " << path;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 13u);
     NMemoryStream in;

@@ -26,6 +26,7 @@
 #include "gui/windows/x11/NX11Backend.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "tests/gui/styles/NWindowsModuleSupport.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 #include "tests/support/NXvfb.h"
 
@@ -81,8 +82,7 @@ using tooltest::Rgb;
 
 std::string Source(std::string const& relative)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
+    return zntest::SourceDir() + "/" + relative;
 }
 
 // PIL compares the capture (argv 1) and, unless updating, the golden picture (argv 5) with

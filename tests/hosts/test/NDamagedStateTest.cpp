@@ -18,6 +18,7 @@
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "tests/hosts/NFaceProductSupport.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -256,9 +257,7 @@ TEST_F(NDamagedStateTest, RefusedThroughTheVST3FaceWithThePreviousSoundKept)
 TEST_F(NDamagedStateTest, ZnHostExitsWithTheRefusal)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
-    // The build's zn-host, beside this test program's folder.
-    std::string const tool =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../tools/zn-host").lexically_normal();
+    std::string const tool = zntest::BuildPath("tools/zn-host");
     tooltest::TempFolder folder("zn_damaged_state");
     tooltest::RunTool({"sox", "-R", "-n", "-r", "48000", "-c", "2", "-b", "32", "-e", "floating-point",
                        folder.File("in.wav"), "synth", "0.05", "noise"});

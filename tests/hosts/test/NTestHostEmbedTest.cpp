@@ -4,6 +4,7 @@
 // holds them are the same picture, and both close without leaving a window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -23,6 +24,27 @@ std::string Hex(unsigned long w)
     return text;
 }
 
+// Generous: a loaded machine is slow, and the waits end at their events.
+constexpr int64_t kEventGuardMs = 120000;
+
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// The host's window clears to magenta, a colour no editor frame has: a grab without it shows
+// an editor frame over the whole window.
+bool Presented(Picture const& p)
+{
+    if (p.width <= 0 || p.rgba.size() != size_t(p.width) * size_t(p.height) * 4)
+        return false;
+    for (size_t i = 0; i < p.rgba.size(); i += 4)
+        if (p.rgba[i] == 0xFF && p.rgba[i + 1] == 0 && p.rgba[i + 2] == 0xFF)
+            return false;
+    return true;
+}
+
 std::string Read(std::string const& path)
 {
     std::ifstream file(path);
@@ -40,11 +62,6 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
     GTEST_SKIP() << "two whole products unloaded; the release build runs it";
 #endif
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
-    struct Picture
-    {
-        int width = 0, height = 0;
-        std::vector<uint8_t> rgba;
-    };
     std::map<std::string, Picture> pictures;
     auto keep = [&pictures](std::string const& path, int w, int h, std::vector<uint8_t> const& rgba) {
         pictures[path] = Picture{w, h, rgba};
@@ -76,18 +93,28 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
         NTestHostEmbeddedEditor* const editors[] = {&first, &second};
         std::string error;
         int opened = 0;
-        auto pump = [&] {
-            for (int i = 0; i < opened; ++i)
-                editors[i]->RunUntil(editors[i]->Now() + 10);
+        // Runs the open hosts' loops until the event, however slow the machine; the bound only
+        // keeps a lost event from hanging the run.
+        auto pumpUntil = [&](auto&& happened) {
+            int64_t const guard = first.Now() + kEventGuardMs;
+            while (!happened() && first.Now() < guard)
+                for (int i = 0; i < opened; ++i)
+                    editors[i]->RunUntil(editors[i]->Now() + 10);
+            return happened();
         };
-        // Before any click: the host's window grabbed from the server, the same editor in both.
+        // Before any click: the host's window grabbed from the server once the editor has
+        // presented a frame over all of it, the same editor in both.
         for (int i = 0; i < 2; ++i)
         {
             ASSERT_TRUE(editors[i]->Open(error)) << error;
             ++opened;
-            for (int pass = 0; pass < 30; ++pass)
-                pump();
-            ASSERT_TRUE(editors[i]->Shot(i == 0 ? "vst3" : "vst2", error)) << error;
+            char const* const name = i == 0 ? "vst3" : "vst2";
+            bool shot = true;
+            EXPECT_TRUE(pumpUntil([&] {
+                shot = editors[i]->Shot(name, error);
+                return !shot || Presented(pictures[name]);
+            })) << name << ": the editor never covered the host's window";
+            ASSERT_TRUE(shot) << error;
         }
         ASSERT_EQ(pictures.size(), 2u);
         Picture const& a = pictures["vst3"];
@@ -108,9 +135,7 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
         {
             std::string const wanted =
                 "dispatch type=0 x=" + std::to_string(cases[i].x) + " y=" + std::to_string(cases[i].y) + " ";
-            for (int pass = 0; pass < 1000 && Read(cases[i].options.logPath).find(wanted) == std::string::npos; ++pass)
-                pump();
-            EXPECT_NE(Read(cases[i].options.logPath).find(wanted), std::string::npos)
+            EXPECT_TRUE(pumpUntil([&] { return Read(cases[i].options.logPath).find(wanted) != std::string::npos; }))
                 << i << ": " << Read(cases[i].options.logPath);
             EXPECT_EQ(Read(cases[1 - i].options.logPath).find(wanted), std::string::npos) << "no clash: " << i;
         }

@@ -264,9 +264,7 @@ TEST_F(NAudioPluginBaseLookupTest, RotarysFastIsTheSwitch)
 // switch on, so the saved state holds it (the container stores nothing).
 TEST_F(NAudioPluginBaseLookupTest, ZnHostSetFastMovesTheRotarysSwitch)
 {
-    // The build's zn-host, beside this test program's folder.
-    std::string const tool =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../tools/zn-host").lexically_normal();
+    std::string const tool = zntest::BuildPath("tools/zn-host");
     tooltest::TempFolder folder("zn_rotary_fast");
     tooltest::RunTool({"sox", "-R", "-n", "-r", "48000", "-c", "2", "-b", "32", "-e", "floating-point",
                        folder.File("in.wav"), "synth", "0.1", "noise"});

@@ -887,9 +887,7 @@ TEST_F(NCustomPluginTest, MacroControlsOfTheAvailableKindsResolve)
 TEST_F(NCustomPluginTest, EmbeddedDocumentsInflateToTheResources)
 {
     tooltest::TempFolder folder("zn_product_docs");
-    // The build's zn-doc, beside this test program's folder.
-    std::string const tool =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../tools/zn-doc").lexically_normal();
+    std::string const tool = zntest::BuildPath("tools/zn-doc");
     struct Case
     {
         unsigned char const* data;

@@ -21,6 +21,7 @@
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
+#include "tests/support/NTestData.h"
 
 namespace styletest
 {
@@ -28,12 +29,7 @@ namespace styletest
 // ctest names, else the one three levels above the test binary.
 inline std::string BuiltVarnelPackage()
 {
-    char const* dir = std::getenv("ZN_BUILD_DIR");
-    std::string const build =
-        dir != nullptr && *dir != 0
-            ? std::string(dir)
-            : std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
-    return build + "/Zentrave.vst3/Contents/Varnel.nstyle";
+    return zntest::BuildPath("Zentrave.vst3/Contents/Varnel.nstyle");
 }
 
 using Bytes = std::vector<unsigned char>;

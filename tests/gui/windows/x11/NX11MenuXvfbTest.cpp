@@ -34,6 +34,7 @@
 #include <X11/Xlib.h>
 
 #include "tests/gui/windows/x11/NX11TestSupport.h"
+#include "tests/support/NTestData.h"
 
 namespace
 {
@@ -218,8 +219,7 @@ Rendering Of(PictureMenus& m)
 
 std::string Source(std::string const& relative)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
+    return zntest::SourceDir() + "/" + relative;
 }
 
 // PIL compares (or, with update, writes) the golden picture: both windows at their places

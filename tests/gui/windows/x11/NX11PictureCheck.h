@@ -19,6 +19,7 @@
 #include "tests/gui/windows/x11/NX11WiredManager.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NBuiltInStylePackage.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 #include "tests/support/NXvfb.h"
 
@@ -54,8 +55,7 @@ inline bool PumpUntil(Wired& s, std::function<bool()> const& done, int seconds =
 
 inline std::string Source(std::string const& relative)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
+    return zntest::SourceDir() + "/" + relative;
 }
 
 inline char const* const kSame = R"(import sys
