@@ -224,6 +224,7 @@ TEST_F(EditorSettingsTest, TheCopyButtonSavesLoadsOrCopiesAToB)
     EXPECT_TRUE(std::filesystem::exists(both));
 
     // A cancelled dialog does nothing.
+    zn::appkit::ZnPushPanelAnswer("");
     ClickCopy(NHeadlessBackend::kCtrl);
     EXPECT_EQ(Values(), loaded);
 
