@@ -118,9 +118,13 @@ private:
         }
         if (!written)
         {
-            // What the last events started is shown before the picture is taken.
-            if (settleUntil < 0)
+            // What the last events started is shown before the picture is taken: a loop
+            // opened meanwhile (a menu opened on the heartbeat) gets its own beat to paint.
+            if (settleUntil < 0 || settleDepth != ak::ZnRunLoopNestingDepth())
+            {
                 settleUntil = trace.now + kStepMs;
+                settleDepth = ak::ZnRunLoopNestingDepth();
+            }
             if (!failed && trace.now < settleUntil)
                 return Advance(settleUntil - trace.now), true;
             written = true;
@@ -295,6 +299,7 @@ private:
     TraceLog& trace;
     size_t next = 0;
     int64_t settleUntil = -1;
+    int settleDepth = 0;
     bool written = false;
     bool failed = false;
     std::string error;
