@@ -19,6 +19,7 @@
 #include "system/module/NGlobals.h"
 #include "tests/gui/core/NLayoutTestSupport.h"
 #include "tests/gui/loader/NLoaderTestSupport.h"
+#include "tests/support/NTestData.h"
 
 using namespace layouttest;
 
@@ -186,11 +187,9 @@ TEST(LayoutDocuments, PlacingInARectangleAtTheEndOfTheRangeDoesNotOverflow)
 // wide, a space of 2^30 - 1 and a ratio of 2^31 - 1. It loads and lays out with the bound.
 TEST(LayoutDocuments, TheSizeOverflowFindingLoadsAndLaysOutWithinTheBound)
 {
-    char const* const root = std::getenv("ZN_SOURCE_DIR");
-    ASSERT_NE(root, nullptr) << "ZN_SOURCE_DIR names the source tree";
-    std::ifstream file(std::string(root) + "/tests/fuzz/corpus/zn_fuzz_layouts/size-overflow.bin",
-                       std::ios::binary);
-    ASSERT_TRUE(file.good());
+    std::string const path = zntest::SourcePath("tests/fuzz/corpus/zn_fuzz_layouts/size-overflow.bin");
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.good()) << "cannot read " << path;
     std::vector<char> const bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     NMemoryStream in;
     in.Write(bytes.data(), (long long)bytes.size());
