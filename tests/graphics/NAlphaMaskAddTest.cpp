@@ -146,7 +146,7 @@ TEST(NAlphaMaskAdd, FillCircleAndLinesEqualTheReference)
         tooltest::TempFolder folder("zn_mask_add");
         tooltest::WriteText(folder.File("ops"), c.commands);
         tooltest::ToolResult const ref =
-            tooltest::CaptureTool({tooltest::kPython, Oracle(), "ops", "48", "48"}, folder.File("ops"), "/dev/null");
+            tooltest::CaptureStdout({tooltest::kPython, Oracle(), "ops", "48", "48"}, folder.File("ops"));
         ASSERT_EQ(ref.status, 0) << ref.output;
         ASSERT_EQ(ref.output.size(), size_t(kSize * kSize)) << c.name;
         NAlphaMask m;

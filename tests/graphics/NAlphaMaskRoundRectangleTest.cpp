@@ -56,8 +56,7 @@ TEST(NAlphaMaskRoundRectangle, EqualsTheReference)
     }
     tooltest::TempFolder folder("zn_mask_round");
     tooltest::WriteText(folder.File("cases"), input);
-    tooltest::ToolResult const ref =
-        tooltest::CaptureTool({tooltest::kPython, Oracle()}, folder.File("cases"), "/dev/null");
+    tooltest::ToolResult const ref = tooltest::CaptureStdout({tooltest::kPython, Oracle()}, folder.File("cases"));
     ASSERT_EQ(ref.status, 0) << ref.output;
     size_t at = 0;
     int checked = 0;

@@ -74,8 +74,7 @@ bool AllInside(std::vector<Hit> const& hits, NRectT<int> const& r)
 
 std::string Oracle()
 {
-    return zntest::SourceDir() +
-           "/tests/graphics/lines_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/lines_oracle.py";
 }
 } // namespace
 
@@ -461,9 +460,8 @@ tooltest::Bytes RunOracle(std::string const& command, std::vector<GalleryCase> c
     std::string const input = folder.File("cases");
     tooltest::WriteText(input, CaseText(cases));
     tooltest::ToolResult const r =
-        tooltest::CaptureTool({tooltest::kPython, Oracle(), command, std::to_string(w), std::to_string(h)}, input,
-                              "/dev/null");
-    EXPECT_EQ(r.status, 0) << command;
+        tooltest::CaptureStdout({tooltest::kPython, Oracle(), command, std::to_string(w), std::to_string(h)}, input);
+    EXPECT_EQ(r.status, 0) << command << ": " << r.output;
     return tooltest::Bytes(r.output.begin(), r.output.end());
 }
 } // namespace

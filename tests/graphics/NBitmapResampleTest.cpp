@@ -61,8 +61,7 @@ NBitmap Smooth(int w, int h)
 
 std::string Oracle()
 {
-    return zntest::SourceDir() +
-           "/tests/graphics/resample_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/resample_oracle.py";
 }
 
 std::string Case(char const* kind, int sw, int sh, int tw, int th, int q)
@@ -416,7 +415,7 @@ TEST(NBitmapResample, ResizingEqualsTheReference)
             argv.push_back(Case("mask", sw, sh, s.w, s.h, q));
             made.push_back({argv.back(), std::vector<uint8_t>(m.coverage, m.coverage + size_t(s.w) * s.h), s.w, 1});
         }
-    tooltest::ToolResult const reference = tooltest::CaptureTool(argv, std::string(), "/dev/null");
+    tooltest::ToolResult const reference = tooltest::CaptureStdout(argv);
     ASSERT_EQ(reference.status, 0) << reference.output;
     size_t at = 0;
     for (Made const& m : made)
@@ -437,8 +436,8 @@ TEST(NBitmapResample, BilinearResizingAgreesWithPillow)
     NBitmap const source = Smooth(32, 24);
     NBitmap b;
     b.CreateSized(source, NVector2DT<int>(64, 48), 1);
-    tooltest::ToolResult const reference = tooltest::CaptureTool(
-        {tooltest::kPython, Oracle(), Case("smooth", 32, 24, 64, 48, 1)}, std::string(), "/dev/null");
+    tooltest::ToolResult const reference =
+        tooltest::CaptureStdout({tooltest::kPython, Oracle(), Case("smooth", 32, 24, 64, 48, 1)});
     ASSERT_EQ(reference.status, 0) << reference.output;
     ASSERT_EQ(reference.output.size(), 64u * 48u * 4u);
     int worst = 0;

@@ -160,11 +160,11 @@ std::string FirstDifference(uint8_t const* ours, std::string const& theirs, int 
 TEST(NBitmapShapes, TheGalleryEqualsTheReference)
 {
     tooltest::ToolResult const list =
-        tooltest::CaptureTool({tooltest::kPython, Script("shapes_oracle.py"), "gallery"}, std::string(), "/dev/null");
+        tooltest::CaptureStdout({tooltest::kPython, Script("shapes_oracle.py"), "gallery"});
     ASSERT_EQ(list.status, 0) << list.output;
     tooltest::ToolResult const pixels =
-        tooltest::CaptureTool({tooltest::kPython, Script("shapes_oracle.py"), "pixels"}, std::string(), "/dev/null");
-    ASSERT_EQ(pixels.status, 0);
+        tooltest::CaptureStdout({tooltest::kPython, Script("shapes_oracle.py"), "pixels"});
+    ASSERT_EQ(pixels.status, 0) << pixels.output;
     NBitmap b(NVector2DT<int>(160, 100));
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 160; ++x)
@@ -185,8 +185,8 @@ TEST(NBitmapShapes, TheGalleryEqualsTheReference)
 TEST(NBitmapShapes, MaskDiscsEqualTheReference)
 {
     tooltest::ToolResult const ref =
-        tooltest::CaptureTool({tooltest::kPython, Script("shapes_oracle.py"), "masks", "12"}, std::string(), "/dev/null");
-    ASSERT_EQ(ref.status, 0);
+        tooltest::CaptureStdout({tooltest::kPython, Script("shapes_oracle.py"), "masks", "12"});
+    ASSERT_EQ(ref.status, 0) << ref.output;
     size_t at = 0;
     for (int r = 0; r <= 12; ++r)
     {
@@ -381,11 +381,10 @@ TEST(NBitmapShapes, FilledRectanglesEqualTheColourOperationsReference)
                 NColor const k(uint8_t(y), uint8_t(y * 3 + 1), uint8_t(255 - y), q);
                 NColorOp::Dispatch(c.op, k, [&](auto f) { target.FillRectangle(NRectT<int>(x, y, x, y), f); });
             }
-        tooltest::ToolResult const ref = tooltest::CaptureTool(
-            {tooltest::kPython, Script("colorops_oracle.py"), "case", std::to_string(c.op), std::to_string(c.weight),
-             std::to_string(c.destAlpha), "shape"},
-            std::string(), "/dev/null");
-        ASSERT_EQ(ref.status, 0);
+        tooltest::ToolResult const ref =
+            tooltest::CaptureStdout({tooltest::kPython, Script("colorops_oracle.py"), "case", std::to_string(c.op),
+                                     std::to_string(c.weight), std::to_string(c.destAlpha), "shape"});
+        ASSERT_EQ(ref.status, 0) << ref.output;
         ASSERT_EQ(ref.output.size(), size_t(256 * 256 * 4));
         EXPECT_EQ(FirstDifference(target.pixels, ref.output, 256), "none") << NColorOp::Names[c.op];
     }
@@ -450,7 +449,7 @@ TEST(NBitmapShapes, ShapesAgreeWithCairo)
         "polyi 0 0 6 20 5 100 17 115 60 90 110 30 100 4 55"};
     std::vector<std::string> argv = {tooltest::kPython, Script("shapes_cairo.py"), std::to_string(w), std::to_string(h)};
     argv.insert(argv.end(), shapes.begin(), shapes.end());
-    tooltest::ToolResult const ref = tooltest::CaptureTool(argv, std::string(), "/dev/null");
+    tooltest::ToolResult const ref = tooltest::CaptureStdout(argv);
     ASSERT_EQ(ref.status, 0) << ref.output;
     ASSERT_EQ(ref.output.size(), shapes.size() * size_t(w * h));
     for (size_t s = 0; s < shapes.size(); ++s)

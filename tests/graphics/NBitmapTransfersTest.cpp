@@ -86,8 +86,7 @@ std::string Where(NColor c)
 
 std::string Script(char const* name)
 {
-    return zntest::SourceDir() + "/tests/graphics/" +
-           name;
+    return zntest::SourceDir() + "/tests/graphics/" + name;
 }
 
 std::string Number(double v)
@@ -449,7 +448,7 @@ TEST(NBitmapTransfers, MappingsEqualTheReference)
             argv.push_back(std::to_string(v));
         for (size_t i = 0; i < a.size(); ++i)
             argv.push_back(kind == "arc" && i >= 4 ? Number(a[i]) : Number(float(a[i])));
-        tooltest::ToolResult const reference = tooltest::CaptureTool(argv, std::string(), "/dev/null");
+        tooltest::ToolResult const reference = tooltest::CaptureStdout(argv);
         ASSERT_EQ(reference.status, 0) << reference.output;
         ASSERT_EQ(reference.output.size(), size_t(c.tw) * size_t(c.th) * 4) << kind;
         size_t i = 0;
@@ -488,10 +487,9 @@ TEST(NBitmapTransfers, CopyAppliesTheOperationStepExactly)
         NColorOp::Dispatch(c.op, NColor(255, 255, 255, uint8_t(c.weight)), [&](auto op) {
             target.BitBlt(NRectT<int>(0, 0, 255, 255), source, NVector2DT<int>(0, 0), op);
         });
-        tooltest::ToolResult const reference = tooltest::CaptureTool(
-            {tooltest::kPython, Script("colorops_oracle.py"), "case", std::to_string(c.op), std::to_string(c.weight),
-             std::to_string(c.destAlpha), "pixel"},
-            std::string(), "/dev/null");
+        tooltest::ToolResult const reference =
+            tooltest::CaptureStdout({tooltest::kPython, Script("colorops_oracle.py"), "case", std::to_string(c.op),
+                                     std::to_string(c.weight), std::to_string(c.destAlpha), "pixel"});
         ASSERT_EQ(reference.output.size(), 256u * 256u * 4u) << reference.output;
         EXPECT_EQ(std::memcmp(reference.output.data(), target.pixels, reference.output.size()), 0)
             << NColorOp::Names[c.op] << " weight " << c.weight;

@@ -80,8 +80,7 @@ std::string Md5(NBitmap const& bitmap)
 
 std::string Oracle()
 {
-    return zntest::SourceDir() +
-           "/tests/graphics/colorops_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/colorops_oracle.py";
 }
 } // namespace
 
@@ -146,8 +145,7 @@ TEST(NColorOp, NamesParse)
 // operation bytes, both pixel steps, against the independent reference byte for byte.
 TEST(NColorOp, EveryOperationEqualsTheReferenceOverRamps)
 {
-    tooltest::ToolResult const digests =
-        tooltest::CaptureTool({tooltest::kPython, Oracle(), "digests"}, std::string(), "/dev/null");
+    tooltest::ToolResult const digests = tooltest::CaptureStdout({tooltest::kPython, Oracle(), "digests"});
     ASSERT_EQ(digests.status, 0) << digests.output;
     std::istringstream lines(digests.output);
     int op, weight, destAlpha, cases = 0;
@@ -161,9 +159,9 @@ TEST(NColorOp, EveryOperationEqualsTheReferenceOverRamps)
             continue;
         // Show the first pixel that differs.
         tooltest::ToolResult const bytes =
-            tooltest::CaptureTool({tooltest::kPython, Oracle(), "case", std::to_string(op), std::to_string(weight),
-                                   std::to_string(destAlpha), mode},
-                                  std::string(), "/dev/null");
+            tooltest::CaptureStdout({tooltest::kPython, Oracle(), "case", std::to_string(op), std::to_string(weight),
+                                     std::to_string(destAlpha), mode});
+        ASSERT_EQ(bytes.status, 0) << bytes.output;
         ASSERT_EQ(bytes.output.size(), 256u * 256u * 4u);
         auto const* ours = target.pixels;
         size_t i = 0;

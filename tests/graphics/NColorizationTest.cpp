@@ -125,7 +125,7 @@ TEST(NColorization, SkinsRecolourAsTheReference)
                     for (int v : {sat, bright, alg, int(target.r), int(target.g), int(target.b), int(target.a)})
                         argv.push_back(std::to_string(v));
                 }
-    tooltest::ToolResult const reference = tooltest::CaptureTool(argv, std::string(), "/dev/null");
+    tooltest::ToolResult const reference = tooltest::CaptureStdout(argv);
     ASSERT_EQ(reference.status, 0) << reference.output;
     ASSERT_EQ(reference.output.size(), made.size() * size_t(w) * h * 4);
     for (size_t i = 0; i < made.size(); ++i)

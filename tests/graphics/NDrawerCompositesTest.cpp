@@ -893,8 +893,7 @@ else:
 
 std::string GoldenPath(std::string const& name)
 {
-    return zntest::SourceDir() + "/tests/graphics/golden/" +
-           name + ".png";
+    return zntest::SourceDir() + "/tests/graphics/golden/" + name + ".png";
 }
 
 tooltest::Bytes Rgba(NBitmap const& b)

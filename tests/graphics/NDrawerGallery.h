@@ -32,8 +32,8 @@ inline std::string Oracle(std::vector<std::string> const& arguments)
 {
     std::vector<std::string> argv = {tooltest::kPython, Script("graphs_oracle.py")};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    tooltest::ToolResult const r = tooltest::CaptureTool(argv, std::string(), "/dev/null");
-    EXPECT_EQ(r.status, 0) << "graphs_oracle.py " << (arguments.empty() ? "" : arguments[0]);
+    tooltest::ToolResult const r = tooltest::CaptureStdout(argv);
+    EXPECT_EQ(r.status, 0) << "graphs_oracle.py " << (arguments.empty() ? "" : arguments[0]) << ": " << r.output;
     return r.status == 0 ? r.output : std::string();
 }
 

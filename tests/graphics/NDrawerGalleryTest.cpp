@@ -193,7 +193,7 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
                                      std::to_string(kHeight)};
     for (Shape const& s : shapes)
         argv.push_back(s.cairo);
-    tooltest::ToolResult const ref = tooltest::CaptureTool(argv, std::string(), "/dev/null");
+    tooltest::ToolResult const ref = tooltest::CaptureStdout(argv);
     ASSERT_EQ(ref.status, 0) << ref.output;
     size_t const plane = size_t(kWidth) * kHeight;
     ASSERT_EQ(ref.output.size(), shapes.size() * plane);
@@ -272,9 +272,9 @@ TEST(NDrawerGallery, LinesAgreeWithCairo)
     int const w = tile * columns, h = tile * int((pieces.size() + columns - 1) / columns);
     tooltest::TempFolder folder("zn_gallery_lines");
     tooltest::WriteText(folder.File("cases"), cases);
-    tooltest::ToolResult const ref = tooltest::CaptureTool(
+    tooltest::ToolResult const ref = tooltest::CaptureStdout(
         {tooltest::kPython, zngallery::Script("lines_oracle.py"), "cairo", std::to_string(w), std::to_string(h)},
-        folder.File("cases"), "/dev/null");
+        folder.File("cases"));
     ASSERT_EQ(ref.status, 0) << ref.output;
     ASSERT_EQ(ref.output.size(), size_t(w) * h);
 

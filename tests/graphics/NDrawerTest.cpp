@@ -369,8 +369,7 @@ namespace
 {
 std::string Oracle()
 {
-    return zntest::SourceDir() +
-           "/tests/graphics/colorops_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/colorops_oracle.py";
 }
 } // namespace
 
@@ -392,9 +391,8 @@ TEST(NDrawerToNBitmap, BitBltDrawsEveryOperationAsTheReference)
                 target.Pixel(x, y) = NColor(uint8_t(x), uint8_t(x + 85), uint8_t(x * 5 + 7), uint8_t(destAlpha));
         drawer.BitBlt(NRectT<int>(0, 0, 255, 255), source, NVector2DT<int>(), uint8_t(weight), NColorOp::Enum(op));
         tooltest::ToolResult const expected =
-            tooltest::CaptureTool({tooltest::kPython, Oracle(), "case", std::to_string(op), std::to_string(weight),
-                                   std::to_string(destAlpha), "pixel"},
-                                  std::string(), "/dev/null");
+            tooltest::CaptureStdout({tooltest::kPython, Oracle(), "case", std::to_string(op), std::to_string(weight),
+                                     std::to_string(destAlpha), "pixel"});
         ASSERT_EQ(expected.status, 0) << expected.output;
         ASSERT_EQ(expected.output.size(), 256u * 256u * 4u);
         EXPECT_EQ(std::string(reinterpret_cast<char const*>(target.pixels), expected.output.size()), expected.output)

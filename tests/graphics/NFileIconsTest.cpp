@@ -55,10 +55,9 @@ Bytes WritePng(std::string const& path, int size)
 // Reads back through PIL what it made, so a fixture that came out otherwise fails here.
 Bytes PilPixels(std::string const& path)
 {
-    tooltest::ToolResult const r = tooltest::CaptureTool(
-        {tooltest::kPython, zntest::SourceDir() + "/tests/graphics/image_files_oracle.py", "decode", path}, "",
-        "/dev/null");
-    EXPECT_EQ(r.status, 0) << "PIL could not read " << path;
+    tooltest::ToolResult const r = tooltest::CaptureStdout(
+        {tooltest::kPython, zntest::SourceDir() + "/tests/graphics/image_files_oracle.py", "decode", path});
+    EXPECT_EQ(r.status, 0) << "PIL could not read " << path << ": " << r.output;
     return r.output.size() < 8 ? Bytes() : Bytes(r.output.begin() + 8, r.output.end());
 }
 

@@ -45,8 +45,8 @@ std::vector<std::string> OracleLines(std::vector<std::string> const& arguments)
 {
     std::vector<std::string> argv{tooltest::kPython, Oracle()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    tooltest::ToolResult const result = tooltest::CaptureTool(argv, std::string(), "/dev/null");
-    EXPECT_EQ(result.status, 0) << "font_oracle.py failed: install python3-freetype";
+    tooltest::ToolResult const result = tooltest::CaptureStdout(argv);
+    EXPECT_EQ(result.status, 0) << result.output;
     std::vector<std::string> lines;
     std::istringstream in(result.output);
     for (std::string line; std::getline(in, line);)

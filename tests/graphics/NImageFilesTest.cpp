@@ -26,8 +26,7 @@ struct Rgba
 
 std::string Oracle()
 {
-    return zntest::SourceDir() +
-           "/tests/graphics/image_files_oracle.py";
+    return zntest::SourceDir() + "/tests/graphics/image_files_oracle.py";
 }
 
 // ImageMagick's reading at 8 bits a channel, rows turned top first; the size comes from
@@ -35,9 +34,9 @@ std::string Oracle()
 // own 8-bit output truncates).
 Rgba Magick(std::string const& path, int w, int h, bool sixteen = false)
 {
-    tooltest::ToolResult const r = tooltest::CaptureTool(
-        {"convert", path, "-auto-orient", "-depth", sixteen ? "16" : "8", "rgba:-"}, "", "/dev/null");
-    EXPECT_EQ(r.status, 0) << "convert could not read " << path;
+    tooltest::ToolResult const r =
+        tooltest::CaptureStdout({"convert", path, "-auto-orient", "-depth", sixteen ? "16" : "8", "rgba:-"});
+    EXPECT_EQ(r.status, 0) << "convert could not read " << path << ": " << r.output;
     Rgba out{w, h, Bytes()};
     if (!sixteen)
         out.bytes.assign(r.output.begin(), r.output.end());
@@ -53,9 +52,8 @@ Rgba Magick(std::string const& path, int w, int h, bool sixteen = false)
 // PIL's reading.
 Rgba Pil(std::string const& path)
 {
-    tooltest::ToolResult const r =
-        tooltest::CaptureTool({tooltest::kPython, Oracle(), "decode", path}, "", "/dev/null");
-    EXPECT_EQ(r.status, 0) << "PIL could not read " << path;
+    tooltest::ToolResult const r = tooltest::CaptureStdout({tooltest::kPython, Oracle(), "decode", path});
+    EXPECT_EQ(r.status, 0) << "PIL could not read " << path << ": " << r.output;
     Rgba out;
     if (r.output.size() < 8)
         return out;

@@ -254,7 +254,8 @@ protected:
         for (size_t k = 2; k < words.size(); ++k)
             if (k != 4 && k != 5 && k != 11)
                 argv.push_back(words[k]);
-        tooltest::ToolResult const r = tooltest::CaptureTool(argv, std::string(), "/dev/null");
+        tooltest::ToolResult const r = tooltest::CaptureStdout(argv);
+        EXPECT_EQ(r.status, 0) << r.output;
         std::vector<std::string> theirs;
         std::istringstream in(r.output);
         for (std::string line; std::getline(in, line);)

@@ -57,10 +57,9 @@ struct OracleFace
 
 inline OracleFace ReadOracle(std::string const& path, double size, std::string const& characters)
 {
-    tooltest::ToolResult const result = tooltest::CaptureTool(
-        {tooltest::kPython, Oracle(), "glyphs", path, std::to_string(size), "0", "65536", "0", characters},
-        std::string(), "/dev/null");
-    EXPECT_EQ(result.status, 0) << "font_oracle.py failed: install python3-freetype";
+    tooltest::ToolResult const result = tooltest::CaptureStdout(
+        {tooltest::kPython, Oracle(), "glyphs", path, std::to_string(size), "0", "65536", "0", characters});
+    EXPECT_EQ(result.status, 0) << result.output;
     OracleFace face;
     std::istringstream in(result.output);
     std::string word;

@@ -2,11 +2,10 @@
 
 // Seeded test signals, the repository's own paths and committed reference data.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,18 +43,16 @@ inline std::string BuildPath(std::string const& relative)
     return BuildDir() + "/" + relative;
 }
 // The data lines (neither empty nor starting with '#') of a committed
-// reference file, by its path from the source tree's root. A missing file
-// fails the calling test with the path looked for and gives no lines.
+// reference file, by its path from the source tree's root. A missing file ends
+// the calling test with the path looked for (the test framework reports the
+// exception), so no test goes on to index data it does not have.
 inline std::vector<std::string> ReferenceLines(std::string const& relativePath)
 {
-    std::vector<std::string> lines;
     std::string const path = SourcePath(relativePath);
     std::ifstream file(path);
     if (!file)
-    {
-        ADD_FAILURE() << "cannot read the reference file " << path;
-        return lines;
-    }
+        throw std::runtime_error("cannot read the reference file " + path);
+    std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)
         if (!line.empty() && line[0] != '#')
             lines.push_back(line);

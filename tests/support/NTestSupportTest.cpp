@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -154,13 +155,19 @@ TEST(TestSupport, FoldersComeFromTheEnvironmentElseFromTheBuild)
     EXPECT_EQ(zntest::BuildPath("y"), other.path + "/y");
 }
 
-// A missing reference file fails the test that asked for it, naming the path looked for.
+// A missing reference file ends the test that asked for it, naming the path looked for.
 TEST(TestSupport, AMissingReferenceFileFailsWithItsPath)
 {
-    std::vector<std::string> lines;
-    EXPECT_NONFATAL_FAILURE(lines = zntest::ReferenceLines("tests/no/such/reference.txt"),
-                            "/tests/no/such/reference.txt");
-    EXPECT_TRUE(lines.empty());
+    try
+    {
+        zntest::ReferenceLines("tests/no/such/reference.txt");
+        ADD_FAILURE() << "no error for a missing reference file";
+    }
+    catch (std::runtime_error const& e)
+    {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot read the reference file " + zntest::SourceDir() + "/tests/no/such/reference.txt");
+    }
 }
 
 // A failing Python check reports the script's own error and its exit status; stdout alone

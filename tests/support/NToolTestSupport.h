@@ -265,20 +265,39 @@ inline std::string StatusText(int status)
     return "status " + std::to_string(status);
 }
 
-// Runs a Python script (as -c) with the arguments and the bytes on stdin; returns
-// stdout. The caller judges the status. stderr is kept apart: when the script fails, its
-// exit status and what it wrote to stderr follow stdout, for the caller's message.
+// Runs a tool (a reference script, most often) with stdin from inputPath (/dev/null when
+// empty) and returns its stdout, which the caller parses; stderr is kept apart. When the tool
+// fails, its exit status and what it wrote to stderr follow stdout, for the caller's message.
+inline ToolResult CaptureStdout(std::vector<std::string> const& argv, std::string const& inputPath = std::string())
+{
+    std::string const folder = MakeTempFolder("zn_stderr");
+    std::string const errorPath = folder + "/stderr";
+    ToolResult result = CaptureTool(argv, inputPath, errorPath.c_str());
+    if (result.status != 0)
+    {
+        if (!result.output.empty() && result.output.back() != '\n')
+            result.output += '\n';
+        result.output += argv[0] + " failed (" + StatusText(result.status) + ")";
+        std::string const errors = ReadText(errorPath);
+        result.output += errors.empty() ? std::string(", nothing on stderr") : ":\n" + errors;
+    }
+    RemoveTree(folder);
+    return result;
+}
+
+// Runs a Python script (as -c) with the arguments and the bytes on stdin, as CaptureStdout
+// runs a tool. The caller judges the status.
 inline ToolResult RunPython(std::string const& script, std::vector<std::string> const& arguments = {},
                             Bytes const& input = Bytes())
 {
-    std::string const folder = MakeTempFolder("zn_python");
     std::string inputPath;
+    std::string folder;
     if (!input.empty())
     {
+        folder = MakeTempFolder("zn_python");
         inputPath = folder + "/stdin";
         WriteFile(inputPath, input);
     }
-    std::string const errorPath = folder + "/stderr";
     std::vector<std::string> argv;
     argv.reserve(3 + arguments.size());
     argv.push_back(kPython);
@@ -286,15 +305,7 @@ inline ToolResult RunPython(std::string const& script, std::vector<std::string> 
     argv.push_back(script);
     for (std::string const& argument : arguments)
         argv.push_back(argument);
-    ToolResult result = CaptureTool(argv, inputPath, errorPath.c_str());
-    if (result.status != 0)
-    {
-        if (!result.output.empty() && result.output.back() != '\n')
-            result.output += '\n';
-        result.output += std::string(kPython) + " failed (" + StatusText(result.status) + ")";
-        std::string const errors = ReadText(errorPath);
-        result.output += errors.empty() ? std::string(", nothing on stderr") : ":\n" + errors;
-    }
+    ToolResult result = CaptureStdout(argv, inputPath);
     RemoveTree(folder);
     return result;
 }

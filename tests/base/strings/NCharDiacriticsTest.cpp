@@ -22,7 +22,7 @@ TEST(NCharDiacritics, TableMatchesPythonUnicodedata)
 {
     RequirePython();
     tooltest::ToolResult const result =
-        tooltest::CaptureTool({tooltest::kPython, zntest::SourceDir() + "/scripts/gen/gen_diacritics.py", "--rows"}, "", "/dev/null");
+        tooltest::CaptureStdout({tooltest::kPython, zntest::SourceDir() + "/scripts/gen/gen_diacritics.py", "--rows"});
     std::string const& rows = result.output;
     ASSERT_EQ(result.status, 0) << rows;
 

@@ -345,8 +345,7 @@ TEST(NControlDefinitionTest, TheServerShowsAWindowReadFromADocument)
     std::string const rgba = folder.path + "/painted.rgba";
     tooltest::WriteFile(rgba, back.GetPixels(), size_t(kW * kH * 4));
     std::vector<std::string> argv = {tooltest::kPython,
-                                     zntest::SourceDir() +
-                                         "/tests/gui/styles/plain_display_check.py",
+                                     zntest::SourceDir() + "/tests/gui/styles/plain_display_check.py",
                                      rgba,
                                      std::to_string(kW),
                                      std::to_string(kH),

@@ -67,6 +67,7 @@ std::vector<Band> SixBands()
             bands.push_back(b);
         }
     }
+    EXPECT_EQ(bands.size(), 6u) << "bands of six_bands in the equalisers' reference";
     return bands;
 }
 // The committed magnitudes of the six bands (Hz, dB).
@@ -146,7 +147,8 @@ struct DynamicOwner
     DynamicOwner()
     {
         auto bands = SixBands();
-        bands.pop_back(); // the dynamic equaliser of the product has five
+        if (!bands.empty())
+            bands.pop_back(); // the dynamic equaliser of the product has five
         SetBands(eq, bands);
         for (int i = 0; i < eq.bands.GetCount(); ++i)
             eq.bands[i].dynamics.Enabled = false;

@@ -381,8 +381,7 @@ void ExpectCaptureEquals(Wired& s, Scene& scene, std::string const& folder, std:
     {
         tooltest::CaptureTool({"/bin/cp", capture, zntest::BuildPath(keepAs)});
         tooltest::CaptureTool(
-            {"/bin/cp", references.front(),
-             zntest::BuildPath(keepAs.substr(0, keepAs.size() - 4) + "_headless.png")});
+            {"/bin/cp", references.front(), zntest::BuildPath(keepAs.substr(0, keepAs.size() - 4) + "_headless.png")});
     }
 }
 

@@ -142,9 +142,11 @@ TEST(NPlainStyleTest, TheServerShowsThePaintedWindow)
     std::string const rgba = folder.path + "/painted.rgba";
     tooltest::WriteFile(rgba, painted.rgba.data(), painted.rgba.size());
     std::vector<std::string> argv = {tooltest::kPython,
-                                     zntest::SourceDir() +
-                                         "/tests/gui/styles/plain_display_check.py",
-                                     rgba, std::to_string(kW), std::to_string(kH), folder.path};
+                                     zntest::SourceDir() + "/tests/gui/styles/plain_display_check.py",
+                                     rgba,
+                                     std::to_string(kW),
+                                     std::to_string(kH),
+                                     folder.path};
     argv.insert(argv.end(), painted.rectangles.begin(), painted.rectangles.end());
     tooltest::ToolResult const r = tooltest::CaptureTool(argv);
     if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == 77)

@@ -113,7 +113,8 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
             EXPECT_TRUE(pumpUntil([&] {
                 shot = editors[i]->Shot(name, error);
                 return !shot || Presented(pictures[name]);
-            })) << name << ": the editor never covered the host's window";
+            })) << name
+                << ": the editor never covered the host's window";
             ASSERT_TRUE(shot) << error;
         }
         ASSERT_EQ(pictures.size(), 2u);

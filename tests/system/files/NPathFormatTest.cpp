@@ -40,8 +40,9 @@ TEST_P(GetCorrectPathCases, Normalises)
 {
     ScopedEnv home("HOME", "/home/tester");
     std::string expected = GetParam().expected;
+    // Run from the root, the working folder adds no second slash.
     if (expected.starts_with("CWD"))
-        expected = CurrentFolder() + expected.substr(3);
+        expected = (CurrentFolder() == "/" ? std::string() : CurrentFolder()) + expected.substr(3);
     EXPECT_EQ(Narrow(Path::GetCorrectPath(Chars(GetParam().input))), expected);
 }
 

@@ -28,9 +28,11 @@ inline void PrintTo(NVector2DT<int> const& v, std::ostream* os)
 
 namespace x11test
 {
+// xdotool reads typed text in the locale's encoding: UTF-8 always, whatever the test
+// program was started with.
 inline ::testing::AssertionResult Xdo(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "xdotool");
+    args.insert(args.begin(), {"/usr/bin/env", "LC_ALL=C.UTF-8", "xdotool"});
     tooltest::ToolResult const r = tooltest::RunOnXvfb(args);
     if (r.status != 0)
         return ::testing::AssertionFailure() << "xdotool failed: " << r.output;
