@@ -94,7 +94,7 @@ TEST(NFileIcons, EachKindGivesItsBuiltInIconAsTheGeneratorDrewIt)
         seen[i] = icon;
 
         tooltest::ToolResult const drawn = tooltest::CaptureTool({tooltest::kPython, script, "--rgba", row.name});
-        ASSERT_EQ(drawn.status, 0);
+        ASSERT_EQ(drawn.status, 0) << drawn.output;
         Bytes const expected(drawn.output.begin(), drawn.output.end());
         ASSERT_EQ(expected.size(), size_t(32 * 32 * 4));
         EXPECT_TRUE(Pixels(*icon) == expected);

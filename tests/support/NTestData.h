@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,16 @@ inline std::string SourcePath(std::string const& relative)
 inline std::string BuildPath(std::string const& relative)
 {
     return BuildDir() + "/" + relative;
+}
+// A file or folder of the source tree that a test reads, by its path from the root. A missing
+// one ends the calling test with the path looked for. Not for golden pictures, which an update
+// may create.
+inline std::string SourceFile(std::string const& relative)
+{
+    std::string const path = SourcePath(relative);
+    if (!std::filesystem::exists(path))
+        throw std::runtime_error("cannot find " + path);
+    return path;
 }
 // The data lines (neither empty nor starting with '#') of a committed
 // reference file, by its path from the source tree's root. A missing file ends

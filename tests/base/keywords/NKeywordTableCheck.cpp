@@ -52,12 +52,7 @@ int Expected(NKeywordReferenceTable const& table, std::string const& text)
 std::vector<std::vector<std::string>> ReadRows(std::string const& name, size_t cells)
 {
     std::vector<std::vector<std::string>> rows;
-    std::ifstream in(zntest::SourceDir() + "/scripts/gen/" + name);
-    if (!in)
-    {
-        ADD_FAILURE() << "cannot read scripts/gen/" << name;
-        return rows;
-    }
+    std::ifstream in(zntest::SourceFile("scripts/gen/" + name));
     std::string line;
     bool header = true;
     while (std::getline(in, line))

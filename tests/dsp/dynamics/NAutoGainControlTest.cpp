@@ -29,8 +29,9 @@ double SectionDb(NFilter const& f, double hz, double rate)
 // Made by scripts/gen/gen_dynamics_reference.py from the standard's published coefficients.
 TEST(NAutoGainControl, KWeightingMatchesTheStandardAt48k)
 {
-    std::ifstream f(zntest::SourceDir() + "/tests/dsp/dynamics/data/dynamics_reference.txt");
-    ASSERT_TRUE(f.good());
+    std::string const path = zntest::SourcePath("tests/dsp/dynamics/data/dynamics_reference.txt");
+    std::ifstream f(path);
+    ASSERT_TRUE(f.good()) << "cannot read " << path;
     NFilter sections[2];
     NPsychoAcousticFilterITU1770::Initialize(sections, kRate);
     std::string line;

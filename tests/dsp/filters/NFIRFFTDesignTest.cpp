@@ -49,7 +49,7 @@ Reference const& Load()
 {
     static Reference const reference = [] {
         Reference r;
-        std::ifstream in(zntest::SourceDir() + "/tests/dsp/filters/data/fir_design_reference.txt");
+        std::ifstream in(zntest::SourceFile("tests/dsp/filters/data/fir_design_reference.txt"));
         std::string line;
         while (std::getline(in, line))
         {

@@ -97,7 +97,7 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     o.definition = customfixture::DataText("editor-host-definition.xml");
     // The bundle's product starts from the product's default graph, which sets its macro
     // controls' values.
-    o.graph = customfixture::ReadText(zntest::SourceDir() + "/resources/default-graph.xml");
+    o.graph = customfixture::ReadText(zntest::SourceFile("resources/default-graph.xml"));
     o.screenWidth = tooltest::Xvfb::kWidth;
     o.screenHeight = tooltest::Xvfb::kHeight;
     ASSERT_TRUE(Open(o)) << error;

@@ -63,13 +63,13 @@ inline std::string ReadText(std::string const& path)
 // tests/gui/custom/data/<file>, as text.
 inline std::string DataText(std::string const& file)
 {
-    return ReadText(zntest::SourceDir() + "/tests/gui/custom/data/" + file);
+    return ReadText(zntest::SourceFile("tests/gui/custom/data/" + file));
 }
 
 // The product's own definition (resources/definition.xml).
 inline std::string ProductDefinitionText()
 {
-    return ReadText(zntest::SourceDir() + "/resources/definition.xml");
+    return ReadText(zntest::SourceFile("resources/definition.xml"));
 }
 
 // A picture as rows of RGBA bytes.

@@ -32,7 +32,7 @@ using customfixture::Options;
 
 std::string DefaultGraph()
 {
-    return customfixture::ReadText(zntest::SourceDir() + "/resources/default-graph.xml");
+    return customfixture::ReadText(zntest::SourceFile("resources/default-graph.xml"));
 }
 
 // The product definition with its "menu" items replaced by these lines.
@@ -161,7 +161,7 @@ TEST_F(EditorMenuTest, TheEntriesOfTheProductDefinitionInOrder)
         "import sys, re, html\n"
         "t = open(sys.argv[1], encoding='utf-8').read()\n"
         "for n in (6, 10): print(html.unescape(re.search(r'<MultiParameter%d Name=\"([^\"]*)\"' % n, t).group(1)))\n",
-        {zntest::SourceDir() + "/resources/default-graph.xml"});
+        {zntest::SourceFile("resources/default-graph.xml")});
     ASSERT_EQ(names.status, 0);
     std::string const name7 = names.output.substr(0, names.output.find('\n'));
     std::string const name11 =

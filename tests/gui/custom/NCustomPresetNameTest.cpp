@@ -149,7 +149,7 @@ TEST_F(NCustomPresetNameTest, OptionClickRandomisesOnlyAnotherId)
     DestroyCustomPresets(*product);
 
     // A product whose definition declares the second preset ID.
-    std::string definition = tooltest::ReadText(zntest::SourceDir() + "/resources/definition.xml");
+    std::string definition = tooltest::ReadText(zntest::SourceFile("resources/definition.xml"));
     size_t const at = definition.find("<menu target=\"7\"/>");
     ASSERT_NE(at, std::string::npos);
     definition.insert(at, "<presetid name=\"Mix FX\" Modules=\"Delay 1\">3,4</presetid>");

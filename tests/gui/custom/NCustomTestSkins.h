@@ -16,7 +16,7 @@ namespace customskins
 // The path of a picture the script wrote.
 inline std::string PicturePath(std::string const& file)
 {
-    return zntest::SourceDir() + "/tests/gui/custom/data/" + file + ".png";
+    return zntest::SourceFile("tests/gui/custom/data/" + file + ".png");
 }
 
 // Registers data/<file>.png under name (the file's name when empty); a name already there

@@ -67,7 +67,7 @@ bool Updating()
 std::set<std::string> ProductImageNames()
 {
     std::set<std::string> names;
-    std::istringstream in(customfixture::ReadText(Source("resources/images/files.cmake")));
+    std::istringstream in(customfixture::ReadText(zntest::SourceFile("resources/images/files.cmake")));
     for (std::string line; std::getline(in, line);)
         if (line.size() > 2 && line[0] == ' ' && line.find('(') == std::string::npos)
             names.insert(line.substr(line.find_first_not_of(' ')));
@@ -106,7 +106,7 @@ protected:
     bool OpenProduct(double dpi)
     {
         customfixture::Options o;
-        o.graph = customfixture::ReadText(Source("resources/default-graph.xml"));
+        o.graph = customfixture::ReadText(zntest::SourceFile("resources/default-graph.xml"));
         o.dpiFactor = dpi;
         return Open(o);
     }
@@ -452,7 +452,8 @@ TEST_F(ProductEditorLayoutTest, DraggingTheOutputLevelKnobMakesTheAudioLouderAnd
     std::string why;
     ASSERT_TRUE(host->SaveState(dir.File("state.bin"), why)) << why;
     NCustomPlugin::Documents documents;
-    NXmlItem graph = customfixture::ItemFromText(customfixture::ReadText(Source("resources/default-graph.xml")));
+    NXmlItem graph =
+        customfixture::ItemFromText(customfixture::ReadText(zntest::SourceFile("resources/default-graph.xml")));
     documents.graph = &graph;
     NPluginCreateParams params("Zentrave", NStringT<60>());
     auto* other = new NCustomPlugin(params, &documents);

@@ -62,7 +62,7 @@ NControl* Find(NControl& parent, std::string const& id)
 
 std::string ReadDocument()
 {
-    std::ifstream in(zntest::SourceDir() + "/tests/gui/loader/data/vocabulary.xml", std::ios::binary);
+    std::ifstream in(zntest::SourceFile("tests/gui/loader/data/vocabulary.xml"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -71,10 +71,10 @@ std::unique_ptr<NResourceLibrary> LoadPackage(Look const& look)
 // Runs Python with the generator's modules importable; its stdout.
 std::string Python(std::string const& body)
 {
-    std::string const script = "import sys\nsys.path.insert(0, sys.argv[1] + '/scripts/gen')\n"
+    std::string const script = "import sys\nsys.path.insert(0, sys.argv[1])\n"
                                "import numpy as np\nimport style_textured as st\n" +
                                body;
-    tooltest::ToolResult const r = tooltest::RunPython(script, {zntest::SourceDir()});
+    tooltest::ToolResult const r = tooltest::RunPython(script, {zntest::SourceFile("scripts/gen")});
     EXPECT_EQ(r.status, 0) << r.output;
     return r.output;
 }

@@ -25,7 +25,7 @@ public:
 std::unique_ptr<NCustomPlugin> MakeProduct()
 {
     NXmlItem definition;
-    definition.Load(NStringT<60>((zntest::SourceDir() + "/resources/definition.xml").c_str()));
+    definition.Load(NStringT<60>(zntest::SourceFile("resources/definition.xml").c_str()));
     definition.DeleteAttribute(NStringAndHashT<24>(NStringT<60>("CeilingParam")));
     NXmlItem graph;
     graph.name = "Zentravesettings";

@@ -95,7 +95,7 @@ ProductPtr MakeProduct(std::string const& definition)
 
 std::string DefinitionText()
 {
-    return ReadFile(zntest::SourceDir() + "/resources/definition.xml");
+    return ReadFile(zntest::SourceFile("resources/definition.xml"));
 }
 
 std::string Documents()

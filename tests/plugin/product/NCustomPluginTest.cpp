@@ -74,7 +74,7 @@ NXmlItem ItemFromText(std::string const& text)
 
 std::string DefinitionText()
 {
-    return ReadFile(zntest::SourceDir() + "/resources/definition.xml");
+    return ReadFile(zntest::SourceFile("resources/definition.xml"));
 }
 
 // The text with the first occurrence of from replaced.
@@ -808,7 +808,7 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
 TEST_F(NCustomPluginTest, DefaultGraphDocumentNamesTheEffectKinds)
 {
     NXmlItem graph;
-    graph.Load(NStringT<60>((zntest::SourceDir() + "/resources/default-graph.xml").c_str()));
+    graph.Load(NStringT<60>(zntest::SourceFile("resources/default-graph.xml").c_str()));
     std::map<std::string, int> kinds;
     int innermostGraphs = 0;
     NXmlItem* top = graph.GetExistingSubItem(NStringT<60>("Plugins"));
@@ -903,7 +903,7 @@ TEST_F(NCustomPluginTest, EmbeddedDocumentsInflateToTheResources)
         std::ofstream(embedded, std::ios::binary).write(reinterpret_cast<char const*>(c.data), c.size);
         tooltest::ToolResult const fromLibrary = tooltest::CaptureTool({tool, "dump", embedded});
         tooltest::ToolResult const fromSource =
-            tooltest::CaptureTool({tool, "dump", zntest::SourceDir() + "/resources/" + c.resource});
+            tooltest::CaptureTool({tool, "dump", zntest::SourceFile(std::string("resources/") + c.resource)});
         EXPECT_EQ(fromLibrary.status, 0) << fromLibrary.output;
         EXPECT_EQ(fromSource.status, 0) << fromSource.output;
         EXPECT_EQ(fromLibrary.output, fromSource.output) << c.resource;
@@ -1351,7 +1351,7 @@ TEST_F(NCustomPluginTest, TwoEditorsInTwoInstancesRegisterTheImagesOnceInOrder)
     EXPECT_EQ(hooks.images[49].first, "Undo");
     for (int i = 0; i < 50; ++i)
     {
-        std::string const path = zntest::SourceDir() + "/resources/images/" + hooks.images[size_t(i)].first + ".nimg";
+        std::string const path = zntest::SourceFile("resources/images/" + hooks.images[size_t(i)].first + ".nimg");
         EXPECT_EQ(hooks.images[size_t(i)].second, int(ReadFile(path).size())) << path;
         EXPECT_EQ(std::string(table[i].name), hooks.images[size_t(i)].first);
     }
@@ -1509,7 +1509,8 @@ TEST_F(NCustomPluginTest, EmbeddedImagesPassAnIndependentCheck)
         std::string const path = folder.path + "/" + table[i].name + ".nimg";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(table[i].data), table[i].size);
         arguments.push_back(path);
-        EXPECT_EQ(ReadFile(path), ReadFile(zntest::SourceDir() + "/resources/images/" + table[i].name + ".nimg"))
+        EXPECT_EQ(ReadFile(path),
+                  ReadFile(zntest::SourceFile(std::string("resources/images/") + table[i].name + ".nimg")))
             << table[i].name;
     }
     std::string const script = R"(

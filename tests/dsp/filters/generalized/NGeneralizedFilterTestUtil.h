@@ -92,7 +92,7 @@ struct Block
 
 inline std::vector<Block> LoadReference()
 {
-    std::ifstream file(zntest::SourceDir() + "/tests/dsp/filters/generalized/data/generalized_reference.txt");
+    std::ifstream file(zntest::SourceFile("tests/dsp/filters/generalized/data/generalized_reference.txt"));
     std::vector<Block> blocks;
     std::string line;
     while (std::getline(file, line))

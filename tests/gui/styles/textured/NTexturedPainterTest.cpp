@@ -35,7 +35,7 @@ using styletest::TgaOf;
 
 Bytes ReadFile(std::string const& relative)
 {
-    std::ifstream in(zntest::SourceDir() + "/" + relative, std::ios::binary);
+    std::ifstream in(zntest::SourceFile(relative), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ TEST(ReferenceScene, TheSoftwareDrawerPaintsTheGolden)
     NBitmap picture = Software(a);
     if (std::getenv("ZN_UPDATE_GOLDEN") != nullptr)
         picture.SavePNG(NStringT<60>(Golden().c_str()));
+    ASSERT_TRUE(std::filesystem::is_regular_file(Golden())) << "no golden picture " << Golden();
     NBitmap golden;
     golden.LoadPNG(NStringT<60>(Golden().c_str()));
     ASSERT_EQ(golden.GetSize(), picture.GetSize());
