@@ -3,14 +3,11 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -31,7 +28,6 @@
 
 // Xlib's last: its macros would break the headers above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 char const kNTestHostTraceFileVariable[] = "ZN_EVENT_TRACE_FILE";

@@ -92,10 +92,7 @@ bool NTestHostEmbedUser::Play(std::vector<NTestHostGuiEvent> const& events, int6
         played = PlayOne(e, error);
     }
     if (played)
-    {
-        Settle();
-        played = host.Picture(out, error);
-    }
+        played = Shot(out, error);
     CloseLoops();
     return played;
 }
@@ -147,7 +144,7 @@ bool NTestHostEmbedUser::PlayOne(NTestHostGuiEvent const& e, std::string& error)
         if (!OpenWindows().empty())
             return (error = at + "resize needs the plug-in's menus and dialogs closed"), false;
         return host.Ask(e, error) || ((error = at + error), false);
-    case Verb::Shot: Settle(); return host.Picture(e.text, error);
+    case Verb::Shot: return Shot(e.text, error);
     }
     return true;
 }
@@ -189,6 +186,12 @@ bool NTestHostEmbedUser::Key(bool down, int key, int mods, std::string const& na
         line += Printed(" to 0x%x", unsigned(to));
     host.Note(line);
     return to != 0 || ((error = "the editor's window took no event"), false);
+}
+
+bool NTestHostEmbedUser::Shot(std::string const& path, std::string& error)
+{
+    Settle();
+    return host.Picture(path, error);
 }
 
 // Lets what the last events started show. The host's thread may be held by a menu the last
@@ -240,7 +243,9 @@ void NTestHostEmbedUser::CloseLoops()
     {
         std::vector<uint32_t> const open = OpenWindows();
         uint64_t const serial = calls.load();
-        host.Note(Printed("escape closes modal loop %zu", open.size()));
+        // The host sees the plug-in's windows, not its loops.
+        host.Note(Printed("escape closes a modal loop, %zu window%s of the plug-in open", open.size(),
+                          open.size() == 1 ? "" : "s"));
         std::string ignored;
         Key(true, 27, 0, "Escape", ignored);
         Key(false, 27, 0, "Escape", ignored);
@@ -253,7 +258,8 @@ void NTestHostEmbedUser::CloseLoops()
         unmoved = moved ? 0 : unmoved + 1;
         if (unmoved >= 2)
         {
-            host.Note(Printed("modal loop %zu does not end", open.size()));
+            host.Note(Printed("a modal loop does not end, %zu window%s of the plug-in open", open.size(),
+                              open.size() == 1 ? "" : "s"));
             std::fprintf(stderr, "zn-host: a menu or dialog of the plug-in stays open after Escape\n");
             std::_Exit(1);
         }

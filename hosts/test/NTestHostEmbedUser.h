@@ -73,6 +73,7 @@ private:
     bool Point(Pointer kind, unsigned button, int x, int y, int mods, std::string& error);
     bool Key(bool down, int key, int mods, std::string const& name, std::string& error);
     unsigned State(int mods) const noexcept;
+    bool Shot(std::string const& path, std::string& error);
     void Settle();
     bool HeldByPlugin();
     void CloseLoops();
