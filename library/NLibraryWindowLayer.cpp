@@ -473,6 +473,12 @@ bool NLibraryWindowLayer::SaveScreenshot(NControl& window, char const* path)
         // Paints what is pending first and gives the back buffer with alpha 255.
         if (!system->GetScreenshot(window, picture) || picture.GetWidth() < 1 || picture.GetHeight() < 1)
             return false;
+        // As the screen shows the window: an open menu or dialog lies over it.
+        NHeadlessBackend& backend = NHeadlessBackend::Get();
+        void* const view = system->GetSystemViewHandle(window);
+        for (NHeadlessView const* v : backend.views)
+            if (v == view)
+                backend.DrawWindowsAbove(*v, picture);
         picture.SavePNG(FromUtf8(path));
         return true;
     }

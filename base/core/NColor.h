@@ -66,8 +66,10 @@ struct NColor
     void CopyS(NColor x) noexcept;
     void CopyV(NColor x) noexcept;
     // The display colour of a plug-in category word; a word without category gives
-    // (79, 108, 127). Any thread; no allocation.
+    // NoPluginCategoryColor. Any thread; no allocation.
     static NColor GetColorByPluginCategory(NStringT<60> const& text) noexcept;
+    // The reserved colour of a word that names no category; no category has it.
+    static NColor NoPluginCategoryColor() noexcept { return NColor(79, 108, 127, 255); }
     // Recolours red, green and blue towards target's hue (and its saturation, and by the
     // algorithm its brightness, when the flags say so), blended by target's alpha; this
     // colour's alpha stays. Any thread.
@@ -294,5 +296,5 @@ inline NColor NColor::GetColorByPluginCategory(NStringT<60> const& text) noexcep
                 return NColor(row.r, row.g, row.b, 255);
         }
     }
-    return NColor(79, 108, 127, 255);
+    return NoPluginCategoryColor();
 }

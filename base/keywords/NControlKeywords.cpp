@@ -127,7 +127,7 @@ char const* const NStdIcon::Names[NStdIcon::KeywordCount] = {
     "youtube", "thumbup", "thumbdown", "starfull", "starempty", "heartfull", "heartempty", "presets",
     "randomize", "process", "settings", "menu", "reset", "meters", "metervu", "analyse", "normalize", "search",
     "dragndrop", "keyboard", "tap", "eq", "graph", "clock", "layout", "morphing", "network", "link", "bypass",
-    "user", "signal", "pin", "bell", "stepsequencer",
+    "user", "signal", "pin", "bell", "stepsequencer", "controlitem",
 };
 
 NStdIcon::Enum NStdIcon::ParseString(NStringT<60> const& text)

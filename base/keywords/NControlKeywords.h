@@ -336,8 +336,9 @@ struct NStdIcon
         kPin = 135,
         kBell = 136,
         kStepsequencer = 137,
+        kControlitem = 138,
     };
-    static constexpr int KeywordCount = 138;
+    static constexpr int KeywordCount = 139;
     static constexpr Enum Fallback = kLeft;
     static char const* const Names[KeywordCount];
     // Any thread; no allocation. The value the text names, Fallback for an

@@ -7,6 +7,7 @@
 // invalidation.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/core/NColor.h"
@@ -113,6 +114,8 @@ public:
         kSavedColorInversion = 47,
         // The style's upper-case setting may apply to the control's fonts.
         kUpperCaseText = 48,
+        // Content controls paint their content (cleared by static controls and the like).
+        kContentPaint = 49,
         kFullRepaint = 50,
         kHelpKeys = 51,
         kUseParentHelp = 52,
@@ -644,7 +647,7 @@ public:
     std::atomic<bool> updatingSystemWindow{false};
     // ---- windows, captions and their tools ----
     // Word B: hiding saves the window state only when the modal result is none or ok.
-    static constexpr int kSaveStateOnlyWhenAccepted = 23;
+    static constexpr int kSaveStateOnlyWhenAccepted = 31;
     // Word B: the window state loaded at the first initialisation placed the window, so it
     // is not centred.
     static constexpr int kStatePlacedWindow = 30;
@@ -738,6 +741,57 @@ private:
     // The window's modal chain: the deepest modal child, null when none.
     NControl* GetDeepestModalChildOfChain() const;
 };
+
+// Every flag of each word, subclasses' included: a new flag joins its word's list, and a
+// bit given to two flags, or outside its word, fails the build.
+inline constexpr int NControlFlagBitsA[] = {
+    NControl::kDesktop, NControl::kEnabled, NControl::kMayBeShown, NControl::kVisible, NControl::kInitialized,
+    NControl::kFirstInitialized, NControl::kFirstInitializing, NControl::kHasSystemWindow,
+    NControl::kKnownToWindowManager, NControl::kTabStop, NControl::kModal, NControl::kActive,
+    NControl::kCloseOnEscape, NControl::kCollapsable, NControl::kMinimalSizeAfterCollapse,
+    NControl::kGrewHorizontally, NControl::kGrewVertically, NControl::kClientLayoutChild,
+    NControl::kLayoutSaveRatioX, NControl::kLayoutSaveRatioY, NControl::kKeptByDestroyControls,
+    NControl::kStyleInitialized, NControl::kAutoDetectMinimalSizeX, NControl::kAutoDetectMinimalSizeY,
+    NControl::kWindowBorder, NControl::kConstantSize, NControl::kMinimalSizeDetected, NControl::kShrinkWidth,
+    NControl::kShrinkHeight, NControl::kKeepResizability, NControl::kSizeFollowsDetected, NControl::kTextShadow,
+    NControl::kLayoutsDefineMinimalSize, NControl::kClientLayoutWithoutOffset, NControl::kOverlayControl,
+    NControl::kLayoutRatioFromMinimalSize, NControl::kPlastic, NControl::kPlasticAdaptSize,
+    NControl::kFrameControl, NControl::kDocumentAsSection, NControl::kPositionedWiden,
+    NControl::kUpperCaseCaption, NControl::kPartOfParent, NControl::kIgnoredByHitTest, NControl::kShowsHover,
+    NControl::kShowsPressed, NControl::kColorInversion, NControl::kSavedColorInversion, NControl::kUpperCaseText,
+    NControl::kContentPaint, NControl::kFullRepaint, NControl::kHelpKeys, NControl::kUseParentHelp,
+    NControl::kDocumented, NControl::kDocumentSubControls, NControl::kHelpRoot, NControl::kSubControlHelp,
+    NControl::kPaintColorInversion, NControl::kLeftPressed, NControl::kMiddlePressed, NControl::kRightPressed,
+    NControl::kLeftPressEvent, NControl::kNoInversionSetup, NControl::kAskBeforeClose,
+};
+inline constexpr int NControlFlagBitsB[] = {
+    NControl::kAcceptsInput, NControl::kSubControlsEnabled, NControl::kStaysEnabled, NControl::kMouseInside,
+    NControl::kResizeOrMoveRunning, NControl::kLeftPressTakesNoCapture, NControl::kWindowOption,
+    NControl::kShownModally, NControl::kHostedInSystemParent, NControl::kMoveRunning, NControl::kToBeShown,
+    NControl::kResizableX, NControl::kResizableY, NControl::kDetectResizability, NControl::kMovableByDragging,
+    NControl::kMoveInCaptionOnly, NControl::kMoveToScreenCenter, NControl::kExcludedFromDocumentation,
+    NControl::kPluginWindow, NControl::kCloseModalOnDeactivation, NControl::kAcceptsFiles,
+    NControl::kAutoSaveState, NControl::kResizeGrip, NControl::kSaveWindowPos, NControl::kSaveWindowSize,
+    NControl::kEnableSaveState, NControl::kSaveSubControlState, NControl::kFirstInitializedOnce,
+    NControl::kStateLoaded, NControl::kStatePlacedWindow, NControl::kSaveStateOnlyWhenAccepted,
+};
+
+// True when every bit lies in 0 .. width - 1 and no two are the same.
+template <std::size_t N>
+constexpr bool NFlagBitsDistinct(int const (&bits)[N], int width) noexcept
+{
+    for (std::size_t i = 0; i < N; ++i)
+    {
+        if (bits[i] < 0 || bits[i] >= width)
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (bits[i] == bits[j])
+                return false;
+    }
+    return true;
+}
+static_assert(NFlagBitsDistinct(NControlFlagBitsA, 64), "two flags of word A share a bit");
+static_assert(NFlagBitsDistinct(NControlFlagBitsB, 32), "two flags of word B share a bit");
 
 // A plain list of controls (not owned) with one group operation.
 class NControlList : public NControlPointerList

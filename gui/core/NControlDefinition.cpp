@@ -3,12 +3,15 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NControlBuilder.h"
+#include "gui/core/NLayoutMath.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "params/values/NContent.h"
 
 namespace
 {
+using NLayoutMath::ReadInt;
+
 // The help member of the standard caption-button set.
 constexpr uint8_t kHelpCaptionButton = 8;
 
@@ -38,11 +41,6 @@ void ReadFlagB(NXmlItem& item, Key const& key, NControl& c, int bit)
         c.SetB(bit, ReadFlag(item));
 }
 
-void ReadInt(NXmlItem& item, Key const& key, int& value)
-{
-    if (item.HasAttribute(key))
-        value = Found(item).GetInt32();
-}
 
 // The effect of a caption attribute: the text with the normal caption type.
 void SetNormalCaption(NControl& c, NStringT<60> const& text)

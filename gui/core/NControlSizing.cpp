@@ -3,6 +3,7 @@
 // drags and the system window's rectangle. Main thread.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
@@ -10,6 +11,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NControlRects.h"
 #include "gui/core/NLayout.h"
+#include "gui/core/NLayoutMath.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
@@ -55,6 +57,12 @@ int Width(NRectT<int> const& r) noexcept
 int Height(NRectT<int> const& r) noexcept
 {
     return r.bottom - r.top + 1;
+}
+
+// Positions that layouts placed may lie near the ends of the 32-bit range.
+V Sum(V a, V b) noexcept
+{
+    return V(NLayoutMath::Sum(a.x, b.x), NLayoutMath::Sum(a.y, b.y));
 }
 
 // The screen a window is on: its own when it has a system window, else the main one.
@@ -481,7 +489,9 @@ void NControl::InitializeControl()
                                                                     : parent->clientRect);
     r = NControlRects::Intersection(r, parent->hitRect);
     V const corner = GetCorner();
-    hitRect = NRectT<int>(r.left - corner.x, r.top - corner.y, r.right - corner.x, r.bottom - corner.y);
+    using NLayoutMath::Diff;
+    hitRect = NRectT<int>(Diff(r.left, corner.x), Diff(r.top, corner.y), Diff(r.right, corner.x),
+                          Diff(r.bottom, corner.y));
 }
 
 void NControl::ExecuteLayout()
@@ -496,7 +506,7 @@ void NControl::ExecuteLayout()
     if (s != nullptr)
         s->SetupControlClientArea(*this, clickRect, clientRect);
     clientRectBeforeLayouts = clientRect;
-    originInWindow = IsTopLevel() || parent == nullptr ? V() : parent->originInWindow + GetCorner();
+    originInWindow = IsTopLevel() || parent == nullptr ? V() : Sum(parent->originInWindow, GetCorner());
     if (s != nullptr)
         for (NControl* child : subControls)
             if (child->IsCollapsed())
@@ -512,52 +522,58 @@ void NControl::ExecuteLayout()
 
 void NControl::LayoutItself(NRectT<int> const& rect)
 {
-    V const border = effectiveLayoutBorder;
+    // Layouts limit their sums to the 32-bit range, so the rectangle may reach its ends:
+    // positions and sizes are formed in 64 bits and limited back.
+    using NLayoutMath::Clamp;
+    int64_t const left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
+    int64_t const bx = effectiveLayoutBorder.x, by = effectiveLayoutBorder.y;
+    int64_t const innerW = right - left + 1 - 2 * bx;
+    int64_t const innerH = bottom - top + 1 - 2 * by;
     bool const ratioX = HasA(kLayoutSaveRatioX);
     bool const ratioY = HasA(kLayoutSaveRatioY);
     if (ratioX && ratioY && minimalSize.x >= 1 && minimalSize.y >= 1)
     {
         // Kept in the aspect of the minimal size, as large as fits, centred.
-        long long const availW = std::max(Width(rect) - 2 * border.x, 0);
-        long long const availH = std::max(Height(rect) - 2 * border.y, 0);
-        long long const p = std::min(minimalSize.y * availW, minimalSize.x * availH);
-        size = V(int(p / minimalSize.y), int(p / minimalSize.x));
-        position = V(std::max(rect.left + border.x, (rect.left + rect.right) / 2 - (size.x + 1) / 2),
-                     std::max(rect.top + border.y, (rect.top + rect.bottom) / 2 - (size.y + 1) / 2));
+        int64_t const availW = std::max<int64_t>(innerW, 0);
+        int64_t const availH = std::max<int64_t>(innerH, 0);
+        size = V(Clamp(std::min(availW, NLayoutMath::MulDiv(minimalSize.x, availH, minimalSize.y))),
+                 Clamp(std::min(availH, NLayoutMath::MulDiv(minimalSize.y, availW, minimalSize.x))));
+        position = V(Clamp(std::max(left + bx, (left + right) / 2 - (int64_t(size.x) + 1) / 2)),
+                     Clamp(std::max(top + by, (top + bottom) / 2 - (int64_t(size.y) + 1) / 2)));
     }
     else if (layoutPlacement == 16 || ratioX || ratioY)
     {
-        position = V(rect.left + border.x, rect.top + border.y);
-        size = V(Width(rect) - 2 * border.x, Height(rect) - 2 * border.y);
+        position = V(Clamp(left + bx), Clamp(top + by));
+        size = V(Clamp(innerW), Clamp(innerH));
     }
     else
     {
         V const shown = GetEffectiveSize();
         if (layoutRatio.x != 0 || HasA(kPlastic))
         {
-            position.x = rect.left + border.x;
-            size.x = Width(rect) - 2 * border.x;
+            position.x = Clamp(left + bx);
+            size.x = Clamp(innerW);
         }
         else if ((layoutPlacement & 1) != 0)
-            position.x = rect.left + border.x;
+            position.x = Clamp(left + bx);
         else if ((layoutPlacement & 2) != 0)
-            position.x = rect.right + 1 - border.x - shown.x;
+            position.x = Clamp(right + 1 - bx - shown.x);
         else
-            position.x = rect.left + (rect.right + 1 - rect.left - shown.x) / 2;
+            position.x = Clamp(left + (right + 1 - left - shown.x) / 2);
         if (layoutRatio.y != 0 || HasA(kPlastic))
         {
-            position.y = rect.top + border.y;
+            position.y = Clamp(top + by);
             if (!IsCollapsed())
-                size.y = Height(rect) - 2 * border.y;
+                size.y = Clamp(innerH);
         }
         else if ((layoutPlacement & 4) != 0)
-            position.y = rect.top + border.y;
+            position.y = Clamp(top + by);
         else if ((layoutPlacement & 8) != 0)
-            position.y = rect.bottom + 1 - border.y - shown.y;
+            position.y = Clamp(bottom + 1 - by - shown.y);
         else
-            position.y = rect.top + (rect.bottom + 1 - rect.top - shown.y) / 2;
+            position.y = Clamp(top + (bottom + 1 - top - shown.y) / 2);
     }
-    originInWindow = parent != nullptr ? parent->originInWindow + GetCorner() : V();
+    originInWindow = parent != nullptr ? Sum(parent->originInWindow, GetCorner()) : V();
 }
 
 void NControl::ClearLayouts()

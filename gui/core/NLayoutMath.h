@@ -1,7 +1,8 @@
 #pragma once
 
 // Arithmetic the layouts share. Sizes, ratios and spaces come from layout documents, so
-// sums and products are formed in 64 bits and limited to the 32-bit range.
+// they are bounded when read, and sums and products are formed in 64 bits and limited to
+// the 32-bit range.
 
 #include <cstdint>
 
@@ -68,9 +69,19 @@ inline int PlasticLength(NStyle* style, NControl& c, char vertical, int extent)
     return style != nullptr ? style->GetSizeFromClientSize(c, other, length) : length;
 }
 
+// Sizes, positions, spaces, borders and ratios read from a layout document stay within
+// +-2^20: far beyond any screen, and small enough that sizing sums and products of a few
+// of them fit in 32 bits.
+inline constexpr int kReadLimit = 1 << 20;
+
+inline int Bounded(int v) noexcept
+{
+    return v > kReadLimit ? kReadLimit : v < -kReadLimit ? -kReadLimit : v;
+}
+
 inline void ReadInt(NXmlItem& item, NStringAndHashT<24> const& key, int32_t& value)
 {
     if (item.HasAttribute(key))
-        value = item.GetAttribute().GetInt32();
+        value = Bounded(item.GetAttribute().GetInt32());
 }
 } // namespace NLayoutMath

@@ -58,11 +58,18 @@ NStringT<60> DefinitionText(NAudioPlugin& plugin, char const* name, NStringT<60>
     return root.HasAttribute(Key(name)) ? root.GetAttribute().GetString() : fallback;
 }
 
-NFileFilter SettingsFilter()
+// The settings file chosen in the framework's file window, "" when it was not confirmed.
+// Both directions share one window name, so each opens where the other was left.
+NStringT<60> AskForSettingsFile(NControl& parent, char save)
 {
     NFileFilter filter;
     filter.Add(NStringT<60>("Settings files"), NStringT<60>("settings"));
-    return filter;
+    NFileDialog dialog(parent, NStringT<60>("SaveSettings"), save,
+                       NStringT<60>(save != 0 ? "Save settings" : "Load settings"), filter, NStringT<60>("/"),
+                       NSet<short>(short(62)));
+    if (dialog.DoModal() != NModalValue::kOk)
+        return NStringT<60>();
+    return dialog.GetChosenPath();
 }
 } // namespace
 
@@ -87,8 +94,7 @@ void NAudioPlugin::NCustomEditor::CopyAB()
 void NAudioPlugin::NCustomEditor::CopySettings()
 {
     NCustomPlugin& product = Product(customPlugin);
-    NFileFilter filter = SettingsFilter();
-    NStringT<60> const path = NFileDialog::ShowSystemFileDialog(*this, 1, NStringT<60>("Save settings"), &filter);
+    NStringT<60> const path = AskForSettingsFile(*this, 1);
     if (path.IsEmpty())
         return;
     NStringT<60> const text = SettingsText(product);
@@ -98,8 +104,7 @@ void NAudioPlugin::NCustomEditor::CopySettings()
 void NAudioPlugin::NCustomEditor::PasteSettings()
 {
     NCustomPlugin& product = Product(customPlugin);
-    NFileFilter filter = SettingsFilter();
-    NStringT<60> const path = NFileDialog::ShowSystemFileDialog(*this, 0, NStringT<60>("Load settings"), &filter);
+    NStringT<60> const path = AskForSettingsFile(*this, 0);
     if (path.IsEmpty())
         return;
     NXmlItem document;

@@ -188,7 +188,7 @@ NRectT<double> NCustomSlider::GetSliderRect()
 }
 
 double NCustomSlider::PaintTrackPicture(NDrawer& drawer, NBitmapSet& normal, NBitmapSet& disabled,
-                                        NRectT<int> const& area, bool highlight)
+                                        NRectT<int> const& area, bool overBand)
 {
     unsigned a = 255;
     NBitmapSet* chosen = &normal;
@@ -209,7 +209,7 @@ double NCustomSlider::PaintTrackPicture(NDrawer& drawer, NBitmapSet& normal, NBi
     double const d = double(std::max(base.x, 1)) / double(std::max(vw, 1));
     NVector2DT<int> const corner(base.x != 0 ? int((long long)vw * backgroundCorner.x / base.x) : 0,
                                  base.y != 0 ? int((long long)vh * backgroundCorner.y / base.y) : 0);
-    unsigned const own = highlight ? Alpha(highlightAlpha, a) : a;
+    unsigned const own = overBand ? Alpha(highlightAlpha, a) : a;
     double const scale =
         drawer.StretchBltWithCorners(area, v, Whole(v), corner, NSet<char>(), NSet<char>(), NSet<char>(),
                                      Alpha(own, backgroundBitmapAlpha), NColorOp::AlphaBlend, d * zoom.x);

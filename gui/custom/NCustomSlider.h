@@ -60,7 +60,7 @@ private:
     // The background or highlight picture stretched into the background rectangle; returns
     // the corner scale the drawer used, back in definition pixels.
     double PaintTrackPicture(NDrawer& drawer, NBitmapSet& normal, NBitmapSet& disabled, NRectT<int> const& area,
-                             bool highlight);
+                             bool overBand);
     // The shadow or handle picture drawn into the handle rectangle.
     void PaintHandlePicture(NDrawer& drawer, NBitmapSet& normal, NBitmapSet& disabled, NRectT<double> const& k,
                             int width, unsigned ownAlpha);

@@ -16,6 +16,7 @@
 #include "base/events/NEventParams.h"
 #include "base/strings/NString.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NControlWithForwardGenerateDocCallback.h"
 #include "plugin/core/NZoomState.h"
 
 class NAxisRenderer;
@@ -26,38 +27,6 @@ class NGraph;
 class NSynchronizer;
 class NZoomer;
 struct NSystemEventParams;
-
-// A control with two documentation events through which an owner adds to the control's
-// documentation: one raised when it is prepared, one when its documentation is written.
-template <class Base>
-class NControlWithForwardGenerateDocCallback : public Base
-{
-public:
-    NControlWithForwardGenerateDocCallback(NControl& parentControl, NStringT<60> const& controlId)
-        : Base(parentControl, controlId)
-    {
-    }
-
-    // The base preparation, then the prepare event.
-    void PrepareGenerateDoc() override
-    {
-        Base::PrepareGenerateDoc();
-        NOnNotifyParams params;
-        params.sender = this;
-        OnPrepareGenerateDoc.ExecuteImmediately(params);
-    }
-    // Raises the forward event.
-    void ForwardGenerateDoc(NDocumentationContext& context) override
-    {
-        NOnItemParams<NDocumentationContext*> params;
-        params.sender = this;
-        params.item = &context;
-        OnForwardGenerateDoc.ExecuteImmediately(params);
-    }
-
-    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnPrepareGenerateDoc;
-    NEvent<NOnItemParams<NDocumentationContext*>, NHandlerNoAdditionals> OnForwardGenerateDoc;
-};
 
 class NGraphEditor : public NControlWithForwardGenerateDocCallback<NControl>
 {

@@ -192,7 +192,14 @@ void NOrder12Editor::SetItemCount(int count)
 void NOrder12Editor::AddOrderItem(NStringT<60> const& name, NStringT<60> const& colour, bool hasLink, NParameter* link)
 {
     int const k = GetItemCount();
-    NColor const c = colour.IsEmpty() ? NWindows::GetColorList(k, 128, 128) : NColor::ParseString(colour);
+    NColor c = NWindows::GetColorList(k, 128, 128);
+    if (!colour.IsEmpty())
+    {
+        // A category name first, so an item takes the colour of the module it stands for.
+        c = NColor::GetColorByPluginCategory(colour);
+        if (c == NColor::NoPluginCategoryColor())
+            c = NColor::ParseString(colour);
+    }
     if (!AddItem(NContent(name, NSet<char>(char(0))), c))
         return;
     if (hasLink)

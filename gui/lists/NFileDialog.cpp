@@ -196,6 +196,64 @@ void NFileDialog::EndModal(NModalValue::Enum result)
     NControl::EndModal(result);
 }
 
+// ---- the stand-in answer ----
+
+NModalValue::Enum NFileDialog::DoModal()
+{
+    if (NHeadlessBackend::Get().display != nullptr || !HasA(kHasSystemWindow) || !zn::appkit::ZnHasPanelAnswer())
+        return NWindow::DoModal();
+    std::string bytes;
+    zn::appkit::ZnPopPanelAnswer(bytes);
+    NBuffer utf8;
+    utf8.Allocate((long long)bytes.size());
+    std::memcpy(utf8.data, bytes.data(), bytes.size());
+    NStringT<60> answer;
+    answer.SetUTF8(utf8);
+    // Shown and hidden as a modal run shows and hides it, so the remembered folder, filter
+    // and name are read first and written back at the end.
+    modalResult = NModalValue::kNone;
+    SetA(kModal, true);
+    NModalValue::Enum result = NModalValue::kCancel;
+    try
+    {
+        Show();
+        result = TakeAnswer(answer) ? NModalValue::kOk : NModalValue::kCancel;
+    }
+    catch (...)
+    {
+        SetA(kModal, false);
+        Hide();
+        throw;
+    }
+    modalResult = result;
+    SetA(kModal, false);
+    Hide();
+    return result;
+}
+
+bool NFileDialog::TakeAnswer(NStringT<60> const& answer)
+{
+    if (answer.IsEmpty() || fileSelector == nullptr)
+        return false;
+    NStringT<60> name = answer;
+    if (answer.SearchCST(NStringT<60>("/"), 0) >= 0)
+    {
+        if (answer[0] != NChar('/'))
+            return false;
+        NStringT<60> const folder = NPathFormat<0>::ExtractPath(answer);
+        name = NPathFormat<0>::ExtractFileName(answer);
+        SetSubPath(folder, 0);
+        // A folder the window cannot show is no answer.
+        if (!SameName(GetFolderPath(), folder))
+            return false;
+    }
+    if (name.IsEmpty())
+        return false;
+    SetFileName(name, 0);
+    NStringT<60> const chosen = GetFileName();
+    return !chosen.IsEmpty() && NFileListBox::CheckEntryName(chosen).IsEmpty();
+}
+
 // ---- remembered state ----
 
 bool NFileDialog::SaveState(NXmlItem& item)

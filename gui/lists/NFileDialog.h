@@ -52,6 +52,12 @@ public:
     // rewritten, and a "no" keeps the dialog open.
     void EndModal(NModalValue::Enum result);
 
+    // Main thread; blocks in a modal run. Without a display, a waiting stand-in answer
+    // (zn::appkit::ZnPushPanelAnswer) answers the window once it is up with its remembered
+    // state: "" cancels; an absolute path picks its folder and name; a name alone is taken
+    // in the folder the window shows. Otherwise the window's own modal run.
+    NModalValue::Enum DoModal() override;
+
     bool SaveState(NXmlItem& item) override;
     void LoadState(NXmlItem& item) override;
 
@@ -126,6 +132,8 @@ private:
     NFileType const* CurrentType() const;
     // The single extension of the current type; "" unless it has exactly one.
     NStringT<60> SingleExtension() const;
+    // The stand-in answer applied to the shown window; true when it names a usable file.
+    bool TakeAnswer(NStringT<60> const& answer);
     // The dialog over a display; cancels when it cannot be built.
     static NStringT<60> RunOnDisplay(NControl& control, char save, NStringT<60> const& title, NFileFilter* filter);
 };

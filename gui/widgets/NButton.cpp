@@ -5,7 +5,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NSystemEventParams.h"
 
-NButton::NButton(NControl& parent_, NStringT<60> const& id_, Preset::Enum preset) : NControlContent(parent_, id_)
+NButton::NButton(NControl& parent_, NStringT<60> const& id_, Preset::Enum preset) : NControlWithForwardGenerateDocCallback<NControlContent>(parent_, id_)
 {
     Init();
     struct Row
@@ -28,7 +28,7 @@ NButton::NButton(NControl& parent_, NStringT<60> const& id_, Preset::Enum preset
 }
 
 NButton::NButton(NControl& parent_, NStringT<60> const& id_, NContent const& content_, ClickHandler onClick)
-    : NControlContent(parent_, id_)
+    : NControlWithForwardGenerateDocCallback<NControlContent>(parent_, id_)
 {
     Init();
     SetContentUnsafe(content_);
@@ -37,7 +37,7 @@ NButton::NButton(NControl& parent_, NStringT<60> const& id_, NContent const& con
 }
 
 NButton::NButton(NControl& parent_, NStringT<60> const& id_, NContent const& content_, char* switchedVariable)
-    : NControlContent(parent_, id_)
+    : NControlWithForwardGenerateDocCallback<NControlContent>(parent_, id_)
 {
     Init();
     SetContentUnsafe(content_);

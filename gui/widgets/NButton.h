@@ -4,7 +4,8 @@
 // the Enter key. It carries a modal value that ends its window's modal loop, a switched
 // state (a toggle, or the match of a shared integer with its own value, so several
 // buttons over one integer act as a radio group), switched, secondary and adaptive
-// contents, the default-button role and two looks. Main thread unless said otherwise.
+// contents, the default-button role and two looks. Its documentation is forwarded to
+// its owner through the two events of its base. Main thread unless said otherwise.
 
 #include <cstdint>
 
@@ -13,10 +14,11 @@
 #include "base/keywords/NControlKeywords.h"
 #include "base/strings/NString.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NControlWithForwardGenerateDocCallback.h"
 #include "gui/widgets/NControlContent.h"
 #include "params/values/NContent.h"
 
-class NButton : public NControlContent
+class NButton : public NControlWithForwardGenerateDocCallback<NControlContent>
 {
 public:
     struct Preset

@@ -167,7 +167,7 @@ char NControlContent::PaintBackground(NDrawer& drawer)
 {
     if (controlType > NControlType::kNobackground)
         return NControl::PaintBackground(drawer);
-    if (!HasA(kHighlight))
+    if (!highlight)
         return 1;
     NColor const fill = ContrastColor(drawer.GetColor(NStdColor::kShape));
     drawer.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), fill, NColorOp::AlphaBlend);

@@ -21,12 +21,9 @@ class NXmlItem;
 class NControlContent : public NControl
 {
 public:
-    // Display flags of word A this control and its kin read: the content-paint flag (set
-    // by default, cleared by static controls), the highlight flag (a plain control of type
-    // "empty" or "nobackground" is filled with a contrast colour) and the passive flag
-    // (no repaint on focus changes, the parent chooses the cursor).
-    static constexpr int kContentPaint = 49;
-    static constexpr int kHighlight = 62;
+    // Display flags of word A this control and its kin read: the content-paint flag
+    // (NControl::kContentPaint, set by default, cleared by static controls) and the passive
+    // flag (no repaint on focus changes, the parent chooses the cursor).
     static constexpr int kPassive = NControl::kPartOfParent;
 
     // Bits of autoSize.
@@ -89,6 +86,9 @@ public:
     char verticalTextDirection = 1;
     uint8_t autoSize = kAutoSizeWidth | kAutoSizeHeight;
     uint8_t contentAlpha = 255;
+    // A plain control of type "empty" or "nobackground" is filled with a contrast colour.
+    // Kept apart from word A, which has no bit left for it.
+    bool highlight = false;
 };
 
 // Holds the content lock of a control for a scope, waiting for it.

@@ -1,6 +1,7 @@
 #include "gui/windows/NHeadlessBackend.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
@@ -58,6 +59,9 @@ void NHeadlessPanel::SetVisible(bool on)
     if (visible == on)
         return;
     visible = on;
+    static uint64_t stacking = 0;
+    if (on)
+        raised = ++stacking;
     if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
         d->PanelVisibilityChanged(*this);
 }
@@ -100,6 +104,7 @@ void NHeadlessBackend::Reset()
     pointerAttached = true;
     warpsFail = false;
     warps = 0;
+    grabView = nullptr;
 }
 
 NHeadlessScreen const* NHeadlessBackend::MainScreen() const
@@ -150,6 +155,117 @@ void NHeadlessBackend::DisplayAll()
             i = 0;
         else
             ++i;
+    }
+}
+
+NVector2DT<double> NHeadlessBackend::ScreenOrigin(NHeadlessView const& view)
+{
+    if (view.window != nullptr)
+        return NVector2DT<double>(view.window->frame.x, view.window->frame.y);
+    return view.screenOrigin;
+}
+
+NHeadlessView* NHeadlessBackend::TopmostAt(double x, double y) const
+{
+    NHeadlessView* found = nullptr;
+    uint64_t best = 0;
+    for (NHeadlessPanel* p : panels)
+    {
+        NPointFrame const& f = p->frame;
+        if (p->visible && !p->miniaturised && p->contentView != nullptr && p->raised >= best && x >= f.x &&
+            x < f.x + f.width && y >= f.y && y < f.y + f.height)
+        {
+            best = p->raised;
+            found = p->contentView;
+        }
+    }
+    return found;
+}
+
+void NHeadlessBackend::TargetEvent(zn::appkit::ZnNativeEvent& event)
+{
+    using K = zn::appkit::ZnEventKind;
+    auto const known = [this](void const* v) { return v != nullptr && std::find(views.begin(), views.end(), v) != views.end(); };
+    if (!known(event.view))
+        return;
+    NHeadlessView& from = *static_cast<NHeadlessView*>(event.view);
+    NVector2DT<double> const origin = ScreenOrigin(from);
+    double const sx = origin.x + event.x;
+    double const sy = origin.y + event.y;
+    NHeadlessView* to = nullptr;
+    switch (event.kind)
+    {
+    case K::kKeyDown:
+    case K::kKeyUp:
+        for (NHeadlessPanel* p : panels)
+            if (p->key && p->visible && p->contentView != nullptr)
+                to = p->contentView;
+        break;
+    case K::kLeftDown:
+    case K::kRightDown:
+    case K::kOtherDown:
+    case K::kLeftUp:
+    case K::kRightUp:
+    case K::kOtherUp:
+    case K::kLeftDragged:
+    case K::kRightDragged:
+    case K::kOtherDragged:
+    {
+        bool const down = event.kind == K::kLeftDown || event.kind == K::kRightDown || event.kind == K::kOtherDown;
+        if (!known(grabView))
+            grabView = nullptr;
+        if (grabView == nullptr && down)
+        {
+            NHeadlessView* const top = TopmostAt(sx, sy);
+            grabView = top != nullptr ? top : &from;
+        }
+        to = grabView;
+        // The grab ends with the last button.
+        if (!down && event.heldButtons <= 0 && event.kind != K::kLeftDragged && event.kind != K::kRightDragged &&
+            event.kind != K::kOtherDragged)
+            grabView = nullptr;
+        break;
+    }
+    default: to = TopmostAt(sx, sy); break;
+    }
+    if (display == nullptr && event.kind != K::kKeyDown && event.kind != K::kKeyUp)
+        pointer = NVector2DT<double>(sx, sy);
+    if (to == nullptr || to == &from)
+        return;
+    NVector2DT<double> const o = ScreenOrigin(*to);
+    event.view = to;
+    event.x = sx - o.x;
+    event.y = sy - o.y;
+}
+
+void NHeadlessBackend::DrawWindowsAbove(NHeadlessView const& view, NBitmap& picture) const
+{
+    uint64_t const floor = view.window != nullptr ? view.window->raised : 0;
+    double const s = view.Scale();
+    NVector2DT<double> const o = ScreenOrigin(view);
+    double const top = o.y + view.frameHeight;
+    // Lowest first, so the topmost ends up in front.
+    std::vector<NHeadlessPanel const*> above;
+    for (NHeadlessPanel const* p : panels)
+        if (p->visible && !p->miniaturised && p->raised > floor && p->contentView != nullptr &&
+            p->contentView != &view)
+            above.push_back(p);
+    std::sort(above.begin(), above.end(), [](auto a, auto b) { return a->raised < b->raised; });
+    for (NHeadlessPanel const* p : above)
+    {
+        NBitmap const& from = p->contentView->surface;
+        int const dx = int(std::lround((p->frame.x - o.x) * s));
+        int const dy = int(std::lround((top - (p->frame.y + p->frame.height)) * s));
+        int const x0 = std::max(0, dx), y0 = std::max(0, dy);
+        int const x1 = std::min(picture.GetWidth(), dx + from.GetWidth());
+        int const y1 = std::min(picture.GetHeight(), dy + from.GetHeight());
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                NColor c = from.Pixel(x - dx, y - dy);
+                c.a = 255;
+                picture.Pixel(x, y) = c;
+            }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "base/strings/NString.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NWindowManager.h"
+#include "platform/layers/appkit/ZnNativeEvent.h"
 
 class NControl;
 class NNativeDisplay;
@@ -113,6 +114,8 @@ public:
     bool visible = false;
     bool key = false;
     bool miniaturised = false;
+    // Stacking: each showing raises the panel above all others (higher is nearer the user).
+    uint64_t raised = 0;
 };
 
 // A native cursor: the image in points and the hot spot in points.
@@ -182,6 +185,18 @@ public:
     bool warpsFail = false;
     int warps = 0;
 
+    // The window server's routing of an event a program made for a view (a script): a press
+    // goes to the topmost visible window at its point and grabs the pointer, so drags and
+    // the release follow it there; other pointer events go to the topmost window; keys go to
+    // the key window. The location follows into the view it lands on and, without a real
+    // display, the pointer moves to it.
+    void TargetEvent(zn::appkit::ZnNativeEvent& event);
+    // What the screen shows over the view: the surfaces of the visible panels stacked above
+    // it, drawn into a picture of the view (its device pixels, top-down), clipped to it.
+    void DrawWindowsAbove(NHeadlessView const& view, NBitmap& picture) const;
+    // The view's bottom-left corner on the screen in points.
+    static NVector2DT<double> ScreenOrigin(NHeadlessView const& view);
+
     // Redisplays every view that is marked, as the system's display cycle does; a view
     // destroyed while another paints is not touched. Allocates nothing.
     void DisplayAll();
@@ -194,4 +209,6 @@ public:
 
 private:
     NHeadlessBackend() { Reset(); }
+    NHeadlessView* TopmostAt(double x, double y) const;
+    NHeadlessView* grabView = nullptr;
 };

@@ -59,6 +59,7 @@ NCocoaWindowDescriptor* NWindowSystemCocoa::Find(NControl& control)
 NWindowSystemCocoa::~NWindowSystemCocoa()
 {
     zn::appkit::ZnRunLoopRemovePassObserver(this);
+    zn::appkit::ZnRunLoopRemoveEventTargeter(this);
 }
 
 void NWindowSystemCocoa::Initialize(NWindowManager& manager)
@@ -69,6 +70,9 @@ void NWindowSystemCocoa::Initialize(NWindowManager& manager)
         windows = &manager;
         // Each run-loop pass that did something ends by showing the marked views.
         zn::appkit::ZnRunLoopSetPassObserver([](void*) { NHeadlessBackend::Get().DisplayAll(); }, this);
+        // Events a script makes for a view land where the window server would put them.
+        zn::appkit::ZnRunLoopSetEventTargeter(
+            [](zn::appkit::ZnNativeEvent& event, void*) { NHeadlessBackend::Get().TargetEvent(event); }, this);
         eventSwitches = 3;
         mainThread = CallingThread();
         NHeadlessBackend const& backend = NHeadlessBackend::Get();

@@ -74,6 +74,7 @@ void NWindowSystemCocoa::DoModal(NControl& control)
                     });
 
     ModalLoop loop{&control, innermostModal};
+    zn::appkit::ZnRunLoopNesting const nested;
     innermostModal = &loop;
     zn::appkit::ZnTraceEvent("modal start");
     // While the loop runs its timer is the heartbeat; the manager's own one pauses. Only

@@ -78,6 +78,11 @@ void WindowPixels(NTestHostScreenshotOptions const& options, NPluginWindowLayer&
     h = g.DisplayedHeight();
 }
 
+// Plays the script as the virtual clock's driver, so its events reach every loop that runs,
+// nested modal loops too: the clock moves a heartbeat at a time toward the next event, which
+// is queued when due. With the script played the picture is written once; loops still open
+// then are closed as Escape would close them, and one that Escape does not end is told that
+// nothing can wake it any more, so the run always ends.
 class Session
 {
 public:
@@ -85,9 +90,90 @@ public:
             TraceLog& trace_)
         : options(options_), plugin(plugin_), layer(layer_), trace(trace_)
     {
+        ak::ZnRunLoopSetVirtualDriver(&Session::Drive, this);
+    }
+    ~Session() { ak::ZnRunLoopRemoveVirtualDriver(this); }
+    Session(Session const&) = delete;
+    Session& operator=(Session const&) = delete;
+
+    // One step of the script; false once nothing is left for the loop that asks.
+    static bool Drive(void* self) { return static_cast<Session*>(self)->Step(); }
+
+    bool Failed() const noexcept { return failed; }
+    std::string const& Error() const noexcept { return error; }
+
+private:
+    bool Step()
+    {
+        if (next < options.events.size() && !failed)
+        {
+            NTestHostGuiEvent const& e = options.events[next];
+            if (trace.now < e.ms)
+                return Advance(e.ms - trace.now), true;
+            ++next;
+            ak::ZnTraceEvent("event %s (line %d)", NTestHostGuiVerbName(e.verb), e.line);
+            if (!Play(e, error))
+                failed = true;
+            return true;
+        }
+        if (!written)
+        {
+            // What the last events started is shown before the picture is taken: a loop
+            // opened meanwhile (a menu opened on the heartbeat) gets its own beat to paint.
+            if (settleUntil < 0 || settleDepth != ak::ZnRunLoopNestingDepth())
+            {
+                settleUntil = trace.now + kStepMs;
+                settleDepth = ak::ZnRunLoopNestingDepth();
+            }
+            if (!failed && trace.now < settleUntil)
+                return Advance(settleUntil - trace.now), true;
+            written = true;
+            if (!failed)
+                WritePicture();
+            return true;
+        }
+        int const depth = ak::ZnRunLoopNestingDepth();
+        if (depth == 0)
+            return false;
+        if (depth != escapeDepth)
+        {
+            escapeDepth = depth;
+            escapes = 0;
+        }
+        if (escapes >= 2)
+        {
+            ak::ZnTraceEvent("modal loop %d does not end", depth);
+            return false;
+        }
+        ++escapes;
+        Advance(kStepMs);
+        ak::ZnTraceEvent("escape closes modal loop %d", depth);
+        Key(true, 27, 0, NTestHostGuiEvent());
+        Key(false, 27, 0, NTestHostGuiEvent());
+        return true;
     }
 
-    bool Play(NTestHostGuiEvent const& e, std::string& error)
+    void Advance(int64_t ms)
+    {
+        int64_t const step = ms < kStepMs ? ms : kStepMs;
+        ak::ZnRunLoopAdvanceVirtualClock(step);
+        trace.now += step;
+    }
+
+    void WritePicture()
+    {
+        NControl& window = *plugin.editor;
+        if (options.beforeSave && !options.beforeSave(window, error))
+            failed = true;
+        else if (!options.out.empty() && !layer.SaveScreenshot(window, options.out.c_str()))
+        {
+            error = "could not write " + options.out;
+            failed = true;
+        }
+    }
+
+public:
+    bool Play(NTestHostGuiEvent const& e, std::string& why)
     {
         NControl& window = *plugin.editor;
         switch (e.verb)
@@ -136,7 +222,7 @@ public:
         case Verb::Drop:
         {
             if (!options.dropFiles)
-                return (error = "line " + std::to_string(e.line) + ": drop is not available here"), false;
+                return (why = "line " + std::to_string(e.line) + ": drop is not available here"), false;
             lastX = e.x;
             lastY = e.y;
             bool const taken = options.dropFiles(window, e.x, e.y, e.paths);
@@ -148,7 +234,7 @@ public:
         case Verb::Shot:
             RunUntil(trace, trace.now);
             if (!layer.SaveScreenshot(window, e.text.c_str()))
-                return (error = "could not write " + e.text), false;
+                return (why = "could not write " + e.text), false;
             ak::ZnTraceEvent("shot %s", e.text.c_str());
             return true;
         case Verb::Answer: ak::ZnPushPanelAnswer(e.text); return true;
@@ -171,6 +257,8 @@ private:
         n.heldButtons = int8_t(held);
         lastX = e.x;
         lastY = e.y;
+        // Script pixels are the editor's; the window on top there (an open menu) gets the event.
+        ak::ZnRunLoopTargetEvent(n);
         return n;
     }
 
@@ -209,6 +297,14 @@ private:
     NAudioPlugin& plugin;
     NPluginWindowLayer& layer;
     TraceLog& trace;
+    size_t next = 0;
+    int64_t settleUntil = -1;
+    int settleDepth = 0;
+    bool written = false;
+    bool failed = false;
+    std::string error;
+    int escapeDepth = 0;
+    int escapes = 0;
     int held = 0;
     int lastX = 0;
     int lastY = 0;
@@ -285,29 +381,11 @@ bool NTestHostScreenshot(NTestHostScreenshotOptions const& options, std::vector<
             ak::ZnTraceEvent("open %dx%d", w, h);
             RunUntil(trace, 0);
             Session session(options, *plugin, *layer, trace);
-            done = true;
-            for (NTestHostGuiEvent const& e : options.events)
-            {
-                RunUntil(trace, e.ms);
-                ak::ZnTraceEvent("event %s (line %d)", NTestHostGuiVerbName(e.verb), e.line);
-                if (!session.Play(e, error))
-                {
-                    done = false;
-                    break;
-                }
-                RunUntil(trace, trace.now);
-            }
-            if (done)
-            {
-                RunUntil(trace, trace.now + kStepMs);
-                if (options.beforeSave && !options.beforeSave(window, error))
-                    done = false;
-                else if (!options.out.empty() && !layer->SaveScreenshot(window, options.out.c_str()))
-                {
-                    error = "could not write " + options.out;
-                    done = false;
-                }
-            }
+            while (Session::Drive(&session))
+                Pass();
+            done = !session.Failed();
+            if (!done)
+                error = session.Error();
             plugin->SetPluginWindowDisplayed(0);
             ak::ZnMainEventQueue().Clear();
         }

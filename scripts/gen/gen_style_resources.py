@@ -11,7 +11,7 @@ NStyleResourceData.cpp holds, as zlib streams:
     32-bit TGA of 64 x 64 pixels (image type 2, descriptor 0x28: top-left origin and
     8 alpha bits), pixels B, G, R, A unpremultiplied, drawn at twice the nominal size,
     with the hot spot where the picture points;
-  - 138 icons in two sets, one per NStdIcon: "MASK" streams (the magic, then width,
+  - 139 icons in two sets, one per NStdIcon: "MASK" streams (the magic, then width,
     height and two zero words as little-endian int32, then width x height coverage
     bytes, rows top to bottom) of 13 x 13 and 26 x 26 pixels, each set drawn at its
     own size.
@@ -98,7 +98,7 @@ def render(cursors, icons13, icons26):
         out.append("    {%d, %d, sizeof(kCursorArrow), kCursorArrow}," % (cursors[0][1], cursors[0][2]))
     out.append("};")
     for size in (13, 26):
-        out += ["", "NStyleIconEntry const NStyleIconTable%d[138] = {" % size]
+        out += ["", "NStyleIconEntry const NStyleIconTable%d[%d] = {" % (size, len(ICON_NAMES))]
         for name in ICON_NAMES:
             array = "kIcon%d%s" % (size, ident(name))
             out.append("    {sizeof(%s), %s}," % (array, array))

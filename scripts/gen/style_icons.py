@@ -1,4 +1,4 @@
-"""The 138 standard icons, one drawing per NStdIcon name, drawn on a 13-unit design grid
+"""The 139 standard icons, one drawing per NStdIcon name, drawn on a 13-unit design grid
 at each set's own size (13 or 26 pixels): stroke widths and details follow the size."""
 import os
 
@@ -20,7 +20,7 @@ def _icon_names():
 
 
 ICON_NAMES = _icon_names()
-assert len(ICON_NAMES) == 138
+assert len(ICON_NAMES) == 139
 
 
 def draw_icon(name, size):

@@ -499,3 +499,12 @@ def icon_stepsequencer(c):
             x, y = 0.5 + 2.5 * i, 1.5 + 2.5 * j
             cell = c.box(x, y, x + 2, y + 2)
             c.add(cell if (i, j) in on else cut(cell, c.box(x + 0.5, y + 0.5, x + 1.5, y + 1.5)))
+
+
+def icon_controlitem(c):
+    # a control on its panel: a slider track with its handle a third of the way, in a frame
+    w = W(c)
+    x0, y0, x1, y1 = (0, 1, 13, 12) if c.small else (0.5, 1.5, 12.5, 11.5)
+    c.add(cut(c.box(x0, y0, x1, y1, 1.5), c.box(x0 + w, y0 + w, x1 - w, y1 - w, 1.0)))
+    c.add(c.line(3, 6.5, 10, 6.5, w))
+    c.add(c.box(4, 4, 6, 9) if c.small else c.box(4.25, 4.25, 5.75, 8.75, 0.4))

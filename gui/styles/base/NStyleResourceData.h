@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/keywords/NControlKeywords.h"
+
 // One cursor: its hot spot in image pixels and a zlib stream holding an uncompressed
 // 32-bit true-colour TGA of 64 x 64 pixels, top-left origin, drawn at twice the
 // nominal size.
@@ -26,6 +28,7 @@ struct NStyleIconEntry
 
 // Indexed by NStdCursor; entries 14 and 15 hold the arrow.
 extern NStyleCursorEntry const NStyleCursorTable[16];
-// Indexed by NStdIcon: the 13 x 13 set and the 26 x 26 set.
-extern NStyleIconEntry const NStyleIconTable13[138];
-extern NStyleIconEntry const NStyleIconTable26[138];
+// Indexed by NStdIcon: the 13 x 13 set and the 26 x 26 set. The generated tables have one
+// entry per name, so a name without its picture fails to compile.
+extern NStyleIconEntry const NStyleIconTable13[NStdIcon::KeywordCount];
+extern NStyleIconEntry const NStyleIconTable26[NStdIcon::KeywordCount];

@@ -31,6 +31,12 @@ bool ZnPopPanelAnswer(std::string& path)
     return true;
 }
 
+bool ZnHasPanelAnswer()
+{
+    std::lock_guard<std::mutex> const guard(gLock);
+    return !gAnswers.empty();
+}
+
 void ZnClearPanelAnswers()
 {
     std::lock_guard<std::mutex> const guard(gLock);

@@ -10,6 +10,8 @@ namespace zn::appkit
 void ZnPushPanelAnswer(std::string const& path);
 // The oldest answer, removed; false (and path empty) when there is none.
 bool ZnPopPanelAnswer(std::string& path);
+// True while an answer waits in the queue.
+bool ZnHasPanelAnswer();
 void ZnClearPanelAnswers();
 // Panels asked since the last clear, answered or not.
 int ZnPanelsAsked() noexcept;

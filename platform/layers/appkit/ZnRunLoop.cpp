@@ -29,6 +29,11 @@ void* passObserverContext = nullptr;
 
 std::atomic<int64_t> virtualNow{0};
 bool virtualClock = false;
+ZnRunLoopDriver driver = nullptr;
+void* driverContext = nullptr;
+int nesting = 0;
+ZnEventTargeter targeter = nullptr;
+void* targeterContext = nullptr;
 
 int64_t VirtualClock()
 {
@@ -152,7 +157,10 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context)
     int64_t const due = ZnTimerQueueNextDue();
     if (virtualClock)
     {
-        // Nothing outside can happen on the virtual clock: the next timer is all there is.
+        // Nothing outside can happen on the virtual clock: the driver says what comes next,
+        // else the next timer is all there is.
+        if (driver != nullptr)
+            return driver(driverContext);
         if (due == INT64_MAX)
             return ZnMainEventQueue().Count() > 0;
         if (due > VirtualClock())
@@ -227,5 +235,50 @@ void ZnRunLoopAdvanceVirtualClock(int64_t ms) noexcept
 {
     if (ms > 0)
         virtualNow.fetch_add(ms, std::memory_order_relaxed);
+}
+
+void ZnRunLoopSetVirtualDriver(ZnRunLoopDriver d, void* context) noexcept
+{
+    driver = d;
+    driverContext = d != nullptr ? context : nullptr;
+}
+
+void ZnRunLoopRemoveVirtualDriver(void* context) noexcept
+{
+    if (driverContext == context)
+        ZnRunLoopSetVirtualDriver(nullptr, nullptr);
+}
+
+ZnRunLoopNesting::ZnRunLoopNesting() noexcept
+{
+    ++nesting;
+}
+
+ZnRunLoopNesting::~ZnRunLoopNesting()
+{
+    --nesting;
+}
+
+int ZnRunLoopNestingDepth() noexcept
+{
+    return nesting;
+}
+
+void ZnRunLoopSetEventTargeter(ZnEventTargeter t, void* context) noexcept
+{
+    targeter = t;
+    targeterContext = t != nullptr ? context : nullptr;
+}
+
+void ZnRunLoopRemoveEventTargeter(void* context) noexcept
+{
+    if (targeterContext == context)
+        ZnRunLoopSetEventTargeter(nullptr, nullptr);
+}
+
+void ZnRunLoopTargetEvent(ZnNativeEvent& event)
+{
+    if (targeter != nullptr)
+        targeter(event, targeterContext);
 }
 } // namespace zn::appkit

@@ -59,4 +59,34 @@ void ZnRunLoopUseVirtualClock(bool on, int64_t startMs = 0) noexcept;
 bool ZnRunLoopHasVirtualClock() noexcept;
 // Moves the virtual clock on (never back).
 void ZnRunLoopAdvanceVirtualClock(int64_t ms) noexcept;
+
+// What drives the virtual clock instead of its next timer (a script player): called by a
+// pass that found nothing to do; it moves the clock, queues an event or does something
+// else that lets the loop go on and answers true, or answers false when it has nothing
+// more, so the loop can never wake. Null removes it; removing with a context removes only
+// that context's.
+using ZnRunLoopDriver = bool (*)(void* context);
+void ZnRunLoopSetVirtualDriver(ZnRunLoopDriver driver, void* context) noexcept;
+void ZnRunLoopRemoveVirtualDriver(void* context) noexcept;
+
+// Nested loops (a modal loop) count themselves while they run, so a driver knows how many
+// would have to end before the outermost loop is reached again.
+class ZnRunLoopNesting
+{
+public:
+    ZnRunLoopNesting() noexcept;
+    ~ZnRunLoopNesting();
+    ZnRunLoopNesting(ZnRunLoopNesting const&) = delete;
+    ZnRunLoopNesting& operator=(ZnRunLoopNesting const&) = delete;
+};
+int ZnRunLoopNestingDepth() noexcept;
+
+// The window server's routing of an event made for a view, for events made up by a
+// program (a script): a pointer event goes to the topmost visible window at its point and
+// the pointer moves there, a key event goes to the key window; the location follows into
+// the view it lands on. The window system registers it; without one events stay as made.
+using ZnEventTargeter = void (*)(ZnNativeEvent& event, void* context);
+void ZnRunLoopSetEventTargeter(ZnEventTargeter targeter, void* context) noexcept;
+void ZnRunLoopRemoveEventTargeter(void* context) noexcept;
+void ZnRunLoopTargetEvent(ZnNativeEvent& event);
 } // namespace zn::appkit

@@ -110,6 +110,8 @@ ParseCase const kParseCases[] = {
      "<stml><hline align=\"1\" size=\"3\"/><p><w> <img kind=\"1\" value=\"0\"/></w>"
      "<w> <img kind=\"2\" value=\"0\"/></w><w> <img kind=\"0\" value=\"5\"/></w><w/></p></stml>"},
     {"entities", "a &amp; b &lt;c&gt;", "<stml><p><w>a &amp; b &lt;c&gt;</w></p></stml>"},
+    {"the last standard icon", "<img icon=ControlItem><img icon=stepsequencer>",
+     "<stml><p><w> <img kind=\"1\" value=\"138\"/></w><w> <img kind=\"1\" value=\"137\"/></w><w/></p></stml>"},
 };
 
 std::string CaseName(testing::TestParamInfo<ParseCase> const& param)

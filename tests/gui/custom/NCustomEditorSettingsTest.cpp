@@ -3,7 +3,9 @@
 // attributes "1" ... "135"; the copy button's Command (save a one-line ".settings" file),
 // Option (load it) and plain click; plain text XML pasted with numbered attributes; an empty
 // clipboard; undo after a paste; bytes that do not load; the help, web and mail links with
-// their fall-backs; the module graph file of "Save plugin settings" (and zn-host graph).
+// their fall-backs; the module graph file of "Save plugin settings" (and zn-host graph); the
+// settings file window answered by the stand-in queue: one remembered state for both
+// directions, and cancelled or unusable answers that change nothing.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include "base/xml/NXmlStore.h"
 #include "system/files/NCompany.h"
 #include "system/files/NFile.h"
+#include "system/files/NFilePlaces.h"
 #include "gui/core/NClipboard.h"
 #include "params/access/NMultiParameter.h"
 #include "platform/layers/appkit/ZnPanelAnswers.h"
@@ -59,6 +62,15 @@ struct FakeOpener
         return customfixture::ReadText(log);
     }
 };
+
+// The settings window's root lists the places of the file system, among them the home
+// folder as the process first saw it: the settings files of a test live in a fresh folder there.
+std::string Home()
+{
+    std::string const home = Utf8(NFilePlaces::GetSystem().homeFolder);
+    std::filesystem::create_directories(home);
+    return home;
+}
 
 // The product definition without the named root attributes.
 std::string DefinitionWithout(std::vector<std::string> const& names)
@@ -130,7 +142,7 @@ protected:
         Flush();
     }
 
-    tooltest::TempFolder folder{"zn_settings"};
+    tooltest::TempFolder folder{"zn_settings", Home()};
 };
 
 TEST_F(EditorSettingsTest, TheClipboardTextDecodesToNbxOfTheMacroValues)
@@ -212,6 +224,7 @@ TEST_F(EditorSettingsTest, TheCopyButtonSavesLoadsOrCopiesAToB)
     EXPECT_TRUE(std::filesystem::exists(both));
 
     // A cancelled dialog does nothing.
+    zn::appkit::ZnPushPanelAnswer("");
     ClickCopy(NHeadlessBackend::kCtrl);
     EXPECT_EQ(Values(), loaded);
 
@@ -220,6 +233,77 @@ TEST_F(EditorSettingsTest, TheCopyButtonSavesLoadsOrCopiesAToB)
     ASSERT_EQ(data.selectedSlot, 0);
     ClickCopy(0);
     EXPECT_EQ(data.slotValues[1], data.slotValues[0]);
+}
+
+// Both directions open the one window "SaveSettings": a name alone is taken in the folder
+// the other direction left it in.
+TEST_F(EditorSettingsTest, SaveAndLoadShareOneRememberedFolder)
+{
+    ASSERT_TRUE(OpenProduct()) << error;
+    tooltest::TempFolder other("zn_settings_other", Home());
+    SpreadValues();
+    std::vector<double> const saved = Values();
+
+    zn::appkit::ZnPushPanelAnswer(folder.File("shared.settings"));
+    ClickCopy(NHeadlessBackend::kCtrl);
+    ASSERT_TRUE(std::filesystem::exists(folder.File("shared.settings")));
+    for (int i = 1; i <= kPublic; ++i)
+        SetMacro(i, 0.0);
+    // The load window comes up where the save window was left.
+    zn::appkit::ZnPushPanelAnswer("shared.settings");
+    ClickCopy(NHeadlessBackend::kAlt);
+    std::vector<double> const loaded = Values();
+    for (int i = 0; i < kPublic; ++i)
+        if (Macro(i + 1).StorableInPresets)
+        {
+            EXPECT_NEAR(loaded[size_t(i)], saved[size_t(i)], 1e-6) << "macro control " << i + 1;
+        }
+
+    // And the other way: a load in another folder moves the save window there too; the
+    // name is completed with the filter's extension.
+    tooltest::WriteText(other.File("elsewhere.settings"), customfixture::ReadText(folder.File("shared.settings")));
+    zn::appkit::ZnPushPanelAnswer(other.File("elsewhere.settings"));
+    ClickCopy(NHeadlessBackend::kAlt);
+    zn::appkit::ZnPushPanelAnswer("again");
+    ClickCopy(NHeadlessBackend::kCtrl);
+    EXPECT_TRUE(std::filesystem::exists(other.File("again.settings")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("again.settings")));
+    EXPECT_EQ(zn::appkit::ZnPanelsAsked(), 4) << "one window a click";
+}
+
+TEST_F(EditorSettingsTest, ACancelledOrUnusableAnswerChangesNothing)
+{
+    ASSERT_TRUE(OpenProduct()) << error;
+    SpreadValues();
+    zn::appkit::ZnPushPanelAnswer(folder.File("kept.settings"));
+    ClickCopy(NHeadlessBackend::kCtrl);
+    std::string const kept = customfixture::ReadText(folder.File("kept.settings"));
+    ASSERT_FALSE(kept.empty());
+    for (int i = 1; i <= kPublic; ++i)
+        SetMacro(i, 0.5);
+    std::vector<double> const before = Values();
+    struct Case
+    {
+        char const* name;
+        int modifiers;
+        std::string answer;
+    } const cases[] = {
+        {"save cancelled", NHeadlessBackend::kCtrl, ""},
+        {"load cancelled", NHeadlessBackend::kAlt, ""},
+        {"load of a missing file", NHeadlessBackend::kAlt, folder.File("missing.settings")},
+        {"load in a folder that is not there", NHeadlessBackend::kAlt, folder.File("gone/kept.settings")},
+        {"save under a relative folder", NHeadlessBackend::kCtrl, "sub/kept.settings"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zn::appkit::ZnPushPanelAnswer(c.answer);
+        ClickCopy(c.modifiers);
+        EXPECT_FALSE(zn::appkit::ZnHasPanelAnswer()) << "the window took the answer";
+        EXPECT_EQ(Values(), before);
+        EXPECT_EQ(customfixture::ReadText(folder.File("kept.settings")), kept);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << "no other file";
+    }
 }
 
 TEST_F(EditorSettingsTest, TheClipboardTextSavedAsAFileLoadsAsWell)

@@ -14,6 +14,7 @@
 #include "gui/core/NKeyCodes.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/graphs/NOrder12Editor.h"
+#include "gui/styles/NWindows.h"
 #include "params/access/NMultiParameter.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
@@ -137,6 +138,37 @@ TEST(NOrder12Editor, ItemsWithoutLinksGetNoEnableEntries)
     ASSERT_TRUE(f.mp.InitializeOrder(f.editor));
     EXPECT_TRUE(f.editor.EnableParameters.empty()) << "the first item decides: no links";
     EXPECT_EQ(f.editor.GetWatchedCount(), 0);
+}
+
+// A "#" text is a plug-in category first and a colour only when it names none: "Delay" used
+// to be parsed as a colour, so the item lost the delay module's colour (114, 127, 0).
+TEST(NOrder12Editor, ItemColourIsTheCategoryColourBeforeAParsedColour)
+{
+    struct Case
+    {
+        char const* info;
+        uint8_t r, g, b;
+    } const cases[] = {
+        {"Echo#Delay", 114, 127, 0},       // contained word of the category table
+        {"Comp#dynamics", 127, 93, 0},     // whole word, any case
+        {"Split#Multiband EQ", 0, 127, 27}, // "EQ" inside the text
+        {"Red#ff0000", 255, 0, 0},         // no category: parsed as a colour
+        {"Blue#0000ff*2", 0, 0, 255},      // the colour ends at the link
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.info);
+        OrderFixture f;
+        f.mp.Info = NStringT<60>(c.info) + NStringT<60>(";Other");
+        ASSERT_TRUE(f.mp.InitializeOrder(f.editor));
+        NColor const got = f.editor.GetItem(0).Color;
+        EXPECT_EQ(int(got.r), c.r);
+        EXPECT_EQ(int(got.g), c.g);
+        EXPECT_EQ(int(got.b), c.b);
+        EXPECT_EQ(int(got.a), 255);
+        // Without "#" the window system's colour list of the item's place.
+        EXPECT_EQ(f.editor.GetItem(1).Color, NWindows::GetColorList(1, 128, 128));
+    }
 }
 
 TEST(NOrder12Editor, HoldsTwelveItemsAtMost)

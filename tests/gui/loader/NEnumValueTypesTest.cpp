@@ -61,7 +61,7 @@ TEST(NEnumValueTypes, EachNameBuildsItsEnumerationAtTheFirstMemberWithTheMarksSe
 {
     using enumvaluetypestest::Case;
     std::vector<enumvaluetypestest::TypeCase> const cases = {
-        Case<NStdIcon>("stdicon", 138),
+        Case<NStdIcon>("stdicon", 139),
         Case<NStdBitmap>("stdbitmap", 5),
         Case<NStdCursor>("stdcursor", 16),
         Case<NStdFont>("stdfont", 8),

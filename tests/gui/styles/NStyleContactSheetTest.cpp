@@ -1,5 +1,5 @@
 // The base style's pictures on one contact sheet, drawn by the software drawer as the
-// base style over the built-in package hands them out: the 138 icons of both sets in the
+// base style over the built-in package hands them out: the 139 icons of both sets in the
 // text colour, the 16 cursors on grey with their hot spots marked in red, the five message
 // bitmaps, and a sample line in each of the eight fonts. Each picture is checked for its
 // size on the way; the sheet must equal the golden picture.

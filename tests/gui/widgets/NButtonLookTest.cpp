@@ -141,7 +141,7 @@ TEST_F(Looks, AHighlightedPlainControlFillsWithTheContrastOfTheShapeColour)
             NControlContent plain(*window, "plain");
             plain.controlType = type;
             Place(plain, 0, 0, 7, 5);
-            plain.SetA(NControlContent::kHighlight, c.highlight);
+            plain.highlight = c.highlight;
             Canvas canvas(9, 9);
             canvas.drawer.shape = c.shape;
             EXPECT_EQ(plain.PaintBackground(canvas.drawer), 1);

@@ -1,5 +1,6 @@
 // The button and knob in the forms the control tree uses: presets, the modal value a
-// click ends its window with, the default-button role and the looks.
+// click ends its window with, the default-button role and the looks; the documentation
+// events an owner hears and files dropped on a button that accepts them.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
+#include "base/strings/NStringList.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NDocumentationContext.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/widgets/NButton.h"
+#include "gui/widgets/NControlAcceptFilesT.h"
 #include "gui/widgets/NKnob.h"
 #include "params/values/NValueNumber.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
@@ -26,6 +30,42 @@ struct Clicks : NEventTarget
     void On(NOnClickParams& p) { seen.push_back(Narrow(p.control->id)); }
     std::vector<std::string> seen;
 };
+
+// What an owner hears of a button: the documentation events and the dropped files.
+struct OwnerLog : NEventTarget
+{
+    ~OwnerLog() override { Clear(); }
+    void Prepared(NOnNotifyParams& p)
+    {
+        auto* const c = static_cast<NControl*>(p.sender);
+        // The base's preparation ran first: it enables the control.
+        seen.push_back("prepared " + Narrow(c->id) + (c->IsEnabled() ? " enabled" : " disabled"));
+    }
+    void Forwarded(NOnItemParams<NDocumentationContext*>& p)
+    {
+        seen.push_back("forwarded " + Narrow(static_cast<NControl*>(p.sender)->id) +
+                       (p.item == context ? " with the context" : " with another context"));
+    }
+    void Dropped(NOnItemParams<NStringList*>& p)
+    {
+        std::string line = "dropped on " + Narrow(static_cast<NControl*>(p.sender)->id) + ":";
+        for (int i = 0; i < p.item->GetCount(); ++i)
+            line += " " + Narrow((*p.item)[i]);
+        seen.push_back(line);
+    }
+    NDocumentationContext* context = nullptr;
+    std::vector<std::string> seen;
+};
+
+// Places a control at (x, y) of its parent as a layout would.
+void Place(NControl& c, int x, int y, int w, int h)
+{
+    c.position = NVector2DT<int>(x, y);
+    c.size = NVector2DT<int>(w, h);
+    c.originInWindow = c.GetParent()->originInWindow + c.position;
+    c.hitRect = NRectT<int>(0, 0, w - 1, h - 1);
+    c.clickRect = c.hitRect;
+}
 
 // A 200 x 100 window with a system window under a desktop.
 class ButtonTest : public ::testing::Test
@@ -64,6 +104,48 @@ protected:
     NControl* window = nullptr;
 };
 } // namespace
+
+TEST_F(ButtonTest, AnOwnerHearsTheDocumentationOfItsButton)
+{
+    OwnerLog log;
+    NDocumentationContext context;
+    log.context = &context;
+    auto* const button = new NButton(*window, "help", NContent("Help", NSet<char>()), NButton::ClickHandler());
+    button->OnPrepareGenerateDoc.Add(&log, &OwnerLog::Prepared);
+    button->OnForwardGenerateDoc.Add(&log, &OwnerLog::Forwarded);
+    button->SetEnabled(0);
+    // Prepared through the tree, as the documentation prepares a window.
+    window->PrepareGenerateDoc();
+    NControl& asControl = *button;
+    asControl.ForwardGenerateDoc(context);
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"prepared help enabled", "forwarded help with the context"}));
+}
+
+TEST_F(ButtonTest, FilesDroppedOnAButtonThatAcceptsThemReachItsOwner)
+{
+    OwnerLog log;
+    auto* const target =
+        new NControlAcceptFilesT<NButton>(*window, "target", NContent("Drop", NSet<char>()), NButton::ClickHandler());
+    auto* const plain = new NButton(*window, "plain", NContent("Plain", NSet<char>()), NButton::ClickHandler());
+    Place(*target, 10, 10, 80, 30);
+    Place(*plain, 100, 10, 80, 30);
+    target->OnAcceptFiles.Add(&log, &OwnerLog::Dropped);
+    EXPECT_TRUE(target->HasB(NControl::kAcceptsFiles));
+    EXPECT_TRUE(window->HasB(NControl::kAcceptsFiles)) << "the window lets drops reach the button";
+    EXPECT_FALSE(plain->HasB(NControl::kAcceptsFiles));
+
+    NStringList files;
+    files.Add(Text("/tmp/one.wav"));
+    files.Add(Text("/tmp/two words.aif"));
+    // The window system's drop path: the control under the pointer, or the nearest
+    // accepting one above it.
+    wm.system.windowMouse = NVector2DT<int>(50, 25);
+    EXPECT_NE(window->PerformAcceptFiles(files), 0);
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"dropped on target: /tmp/one.wav /tmp/two words.aif"}));
+    wm.system.windowMouse = NVector2DT<int>(140, 25);
+    EXPECT_EQ(window->PerformAcceptFiles(files), 0) << "the plain button and the window take nothing";
+    EXPECT_EQ(log.seen.size(), 1u);
+}
 
 TEST_F(ButtonTest, PresetsGiveTheirTextModalValueAndHeight)
 {

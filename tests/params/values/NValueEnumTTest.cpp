@@ -81,7 +81,7 @@ std::vector<EnumFacts> const& AllEnums()
 
 int MembersOf(std::string const& name)
 {
-    static std::vector<std::pair<std::string, int>> const kMembers = {{"stdicon", 138},
+    static std::vector<std::pair<std::string, int>> const kMembers = {{"stdicon", 139},
                                                                       {"stdbitmap", 5},
                                                                       {"stdcursor", 16},
                                                                       {"stdfont", 8},

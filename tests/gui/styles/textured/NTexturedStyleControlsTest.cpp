@@ -12,6 +12,7 @@
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NTexturedStyle.h"
+#include "gui/widgets/NControlContent.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
 
 namespace stylecontrolstest
@@ -437,6 +438,33 @@ TEST(NTexturedStylePainting, NoGripWithoutItsConditions)
         NBitmap picture = stylecontrolstest::Painted(s.style, *window, result);
         EXPECT_TRUE(stylecontrolstest::Untouched(picture)) << c.name;
     }
+}
+
+// Saving the state only when accepted once shared the grip's bit, and a content's
+// highlight the bit that skips the inversion set-up.
+TEST(NTexturedStylePainting, OtherFlagsLeaveTheGripAndTheInversionSetupAlone)
+{
+    Loaded s;
+    s.Run();
+    SetBorders(s.style.windowPainter.body, 4, 4);
+    s.style.FillControlKinds();
+    NControl window;
+    window.controlType = NControlType::kWindow;
+    window.size = NVector2DT<int>(40, 30);
+    window.SetB(NControl::kResizableX, true);
+    window.SetB(NControl::kResizableY, true);
+    window.SetB(NControl::kSaveStateOnlyWhenAccepted, true);
+    bool result = false;
+    NBitmap picture = stylecontrolstest::Painted(s.style, window, result);
+    EXPECT_TRUE(stylecontrolstest::Untouched(picture)) << "no grip";
+
+    NControl parent;
+    parent.SetA(NControl::kColorInversion, true);
+    auto* const content = new NControlContent(parent, NStringT<60>("content"));
+    content->controlType = NControlType::kStatic;
+    content->highlight = true;
+    s.style.SetupControlInversion(*content);
+    EXPECT_TRUE(content->HasA(NControl::kColorInversion)) << "takes the parent's inversion";
 }
 
 // Value controls and switchers paint the "value" painter over the whole control: an image of
