@@ -28,6 +28,7 @@
 #include "tests/gui/graphs/NEnvelopeGraphMenuTestDesk.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
+#include "tests/gui/core/NPlainDocumentationContext.h"
 
 namespace
 {
@@ -1045,11 +1046,7 @@ TEST(EnvelopeGraphMenu, InsertPointsFromTheReleasesWindowAddsThePointWhereTheBut
 
 namespace
 {
-struct DocContext : NDocumentationContext
-{
-    NStringT<60> ProcessDocumentationString(NStringT<60> const& text) const override { return text; }
-    void ReplaceImgWithThis(NStringT<60>&) const override {}
-};
+using DocContext = guitest::PlainDocumentationContext;
 
 std::vector<std::string> WindowIds(NDocumentationContext const& context)
 {

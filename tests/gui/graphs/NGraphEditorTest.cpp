@@ -25,6 +25,7 @@
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/gui/core/NPlainDocumentationContext.h"
 
 namespace
 {
@@ -141,11 +142,7 @@ NStringT<60> Half(NGraphEditor*, double value)
     return text;
 }
 
-struct Context : NDocumentationContext
-{
-    NStringT<60> ProcessDocumentationString(NStringT<60> const& text) const override { return text; }
-    void ReplaceImgWithThis(NStringT<60>&) const override {}
-};
+using Context = guitest::PlainDocumentationContext;
 
 int Alpha(int k, int a)
 {

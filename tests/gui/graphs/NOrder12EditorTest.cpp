@@ -149,17 +149,17 @@ TEST(NOrder12Editor, ItemColourIsTheCategoryColourBeforeAParsedColour)
         char const* info;
         uint8_t r, g, b;
     } const cases[] = {
-        {"Echo#Delay", 114, 127, 0},       // contained word of the category table
-        {"Comp#dynamics", 127, 93, 0},     // whole word, any case
+        {"Echo#Delay", 114, 127, 0},        // contained word of the category table
+        {"Comp#dynamics", 127, 93, 0},      // whole word, any case
         {"Split#Multiband EQ", 0, 127, 27}, // "EQ" inside the text
-        {"Red#ff0000", 255, 0, 0},         // no category: parsed as a colour
-        {"Blue#0000ff*2", 0, 0, 255},      // the colour ends at the link
+        {"Red#ff0000", 255, 0, 0},          // no category: parsed as a colour
+        {"Blue#0000ff*2", 0, 0, 255},       // the colour ends at the link
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.info);
         OrderFixture f;
-        f.mp.Info = NStringT<60>(c.info) + NStringT<60>(";Other");
+        f.mp.Info = NStringT<60>((std::string(c.info) + ";Other").c_str());
         ASSERT_TRUE(f.mp.InitializeOrder(f.editor));
         NColor const got = f.editor.GetItem(0).Color;
         EXPECT_EQ(int(got.r), c.r);

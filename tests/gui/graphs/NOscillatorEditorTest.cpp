@@ -28,6 +28,7 @@
 #include "gui/widgets/NKnob.h"
 #include "system/module/NGlobals.h"
 #include "tests/gui/graphs/NOscillatorEditorTestDesk.h"
+#include "tests/gui/core/NPlainDocumentationContext.h"
 
 namespace
 {
@@ -376,11 +377,7 @@ TEST(OscillatorEditor, HelpAppendsTheSignalGeneratorText)
 
 namespace
 {
-struct DocContext : NDocumentationContext
-{
-    NStringT<60> ProcessDocumentationString(NStringT<60> const& text) const override { return text; }
-    void ReplaceImgWithThis(NStringT<60>&) const override {}
-};
+using DocContext = guitest::PlainDocumentationContext;
 
 int Occurrences(NDocumentationContext const& context, std::string const& id)
 {

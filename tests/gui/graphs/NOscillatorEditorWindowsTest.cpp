@@ -30,6 +30,7 @@
 #include "gui/widgets/NKnob.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/gui/graphs/NOscillatorEditorTestDesk.h"
+#include "tests/gui/core/NPlainDocumentationContext.h"
 
 namespace
 {
@@ -441,11 +442,7 @@ TEST(OscillatorEditorWindows, AnEditInEachWindowReRendersTheEditorsOscillatorAnd
 
 namespace
 {
-struct DocContext : NDocumentationContext
-{
-    NStringT<60> ProcessDocumentationString(NStringT<60> const& text) const override { return text; }
-    void ReplaceImgWithThis(NStringT<60>&) const override {}
-};
+using DocContext = guitest::PlainDocumentationContext;
 
 int Count(std::string const& text, std::string const& what)
 {

@@ -19,6 +19,7 @@
 #include "params/values/NValueNumber.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/gui/core/NPlainDocumentationContext.h"
 
 namespace
 {
@@ -108,7 +109,7 @@ protected:
 TEST_F(ButtonTest, AnOwnerHearsTheDocumentationOfItsButton)
 {
     OwnerLog log;
-    NDocumentationContext context;
+    guitest::PlainDocumentationContext context;
     log.context = &context;
     auto* const button = new NButton(*window, "help", NContent("Help", NSet<char>()), NButton::ClickHandler());
     button->OnPrepareGenerateDoc.Add(&log, &OwnerLog::Prepared);
