@@ -402,6 +402,66 @@ TEST_F(NWindowsModuleStart, TheBuiltInPackageTakesTheProductColoursAndTheSetting
     }
 }
 
+// The package the saved settings name comes from the style folder, as the window's choice
+// did; one the folder cannot give leaves the built-in package under the settings; settings
+// with which no style starts are dropped whole: the package as the product ships it.
+TEST_F(NWindowsModuleStart, TheSavedPackageIsTakenAndSettingsThatFailAreDroppedWhole)
+{
+    struct Case
+    {
+        char const* name;
+        char const* style; // the saved "Style"
+        char const* resize;
+        char const* styleName;
+        bool builtIn; // the built-in package's document in use
+        char const* colour0;
+        double factor; // at DPI factor 2
+    };
+    Case const cases[] = {
+        {"a package of the style folder", "Varnel", "0.6", "Varnel", false, "55667788", 1.2},
+        {"a damaged package in the folder", "Broken", "0.6", "Lumen", true, "55667788", 1.2},
+        {"a package the folder lacks", "Absent", "0.6", "Lumen", true, "55667788", 1.2},
+        {"a package that cannot be started", "NoFonts", "0.6", "Lumen", true, "2A9DF4FF", 2.0},
+    };
+    tooltest::TempFolder folder("zn_start_saved_package");
+    std::filesystem::copy_file(styletest::BuiltVarnelPackage(), folder.path + "/Varnel.nstyle");
+    Write(NStringT<60>((folder.path + "/Broken.nstyle").c_str()), std::string("NRF\x01 cut short", 13));
+    // A resource library whose document has no fonts: the style's start raises.
+    styletest::Bytes const noFonts = styletest::Package().Blob();
+    Write(NStringT<60>((folder.path + "/NoFonts.nstyle").c_str()), std::string(noFonts.begin(), noFonts.end()));
+    // The style folder is the bundle's; put back for the tests after this one. The text is
+    // kept by pointer, so it lives until then.
+    std::string const bundleFile = folder.path + "/Product.so";
+    struct Bundle
+    {
+        NStringT<60> const kept = DataModule().bundlePath;
+        ~Bundle() { DataModule().bundlePath = kept; }
+    } const bundle;
+    DataModule().bundlePath = NStringT<60>(bundleFile.c_str());
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NXmlItem s;
+        s.name = "StyleConfiguration";
+        s.SetAttribute(Key("Style"), NVariant(NStringT<60>(c.style)));
+        s.SetAttribute(Key("Resize"), NVariant(NStringT<60>(c.resize)));
+        s.SetAttribute(Key("MainColor0"), NVariant(NStringT<60>("55667788")));
+        s.SaveXML(module->GetStyleSettingsPath(1), 0);
+        NXmlItem colours = ProductColours();
+        module->InitNWindows(&colours, nullptr, nullptr);
+        auto* const textured = dynamic_cast<NTexturedStyle*>(module->style);
+        ASSERT_NE(textured, nullptr);
+        EXPECT_EQ(Text(textured->styleName), c.styleName);
+        EXPECT_TRUE(textured->HasBuiltInPackage()) << "kept to come back to";
+        EXPECT_EQ(Attribute(textured->GetResources(), "StyleName") == "Lumen", c.builtIn);
+        EXPECT_EQ(Attribute(textured->GetResources(), "MainColor0"), c.colour0);
+        EXPECT_DOUBLE_EQ(textured->GetResizeFactor(), c.factor);
+        EXPECT_EQ(NWindows::Instance->GetStyleCount(), 1) << "no style left of a failed start";
+    }
+}
+
 // The built-in package names the style the module starts with: its name, the "Style" its
 // settings carry and the colour-scheme store it offers are the package's, not Varnel's.
 TEST_F(NWindowsModuleStart, TheBuiltInStyleIsNamedByItsPackage)
