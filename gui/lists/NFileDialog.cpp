@@ -251,6 +251,9 @@ bool NFileDialog::TakeAnswer(NStringT<60> const& answer)
         return false;
     SetFileName(name, 0);
     NStringT<60> const chosen = GetFileName();
+    // A load takes only a listed file: the list's current row is no answer for a missing one.
+    if (!IsSaveMode() && !SameName(chosen, name))
+        return false;
     return !chosen.IsEmpty() && NFileListBox::CheckEntryName(chosen).IsEmpty();
 }
 

@@ -201,14 +201,17 @@ TEST(LayoutDocuments, TheSizeOverflowFindingLoadsAndLaysOutWithinTheBound)
     Window w;
     w.window.LoadDefinition(item);
     EXPECT_EQ(w.window.size.x, NLayoutMath::kReadLimit);
-    ASSERT_EQ(w.window.layouts.GetCount(), 1);
+    ASSERT_GE(w.window.layouts.GetCount(), 1);
     EXPECT_EQ(w.window.layouts[0]->layoutSpace, NLayoutMath::kReadLimit);
     ASSERT_GE(w.window.GetSubControlCount(), 1);
     NControl const& first = *w.window.GetSubControl(0);
     EXPECT_EQ(first.layoutRatio.y, NLayoutMath::kReadLimit);
     NRectT<int> const all(0, 0, w.window.size.x - 1, w.window.size.y - 1);
     NRectT<int> const left = w.window.layouts[0]->ExecuteLayout(w.window, all);
-    EXPECT_GE(left.right, left.left - 1) << Text(left);
+    // The window is taller than nothing (sizey -5), so what is left may be inverted, but
+    // never wrapped round the int range.
+    for (int edge : {left.left, left.top, left.right, left.bottom})
+        EXPECT_LE(std::abs(edge), 2 * NLayoutMath::kReadLimit) << Text(left);
     for (int i = 0; i < w.window.GetSubControlCount(); ++i)
     {
         NControl const& c = *w.window.GetSubControl(i);

@@ -159,7 +159,8 @@ TEST(NOrder12Editor, ItemColourIsTheCategoryColourBeforeAParsedColour)
     {
         SCOPED_TRACE(c.info);
         OrderFixture f;
-        f.mp.Info = NStringT<60>((std::string(c.info) + ";Other").c_str());
+        std::string const info = std::string(c.info) + ";Other";
+        f.mp.Info = NStringT<60>(info.c_str());
         ASSERT_TRUE(f.mp.InitializeOrder(f.editor));
         NColor const got = f.editor.GetItem(0).Color;
         EXPECT_EQ(int(got.r), c.r);

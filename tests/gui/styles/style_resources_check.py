@@ -71,7 +71,7 @@ for index, row in enumerate(cursors):
 check(cursors[14][3] == cursors[0][3] and cursors[15][3] == cursors[0][3], "cursors 14 and 15 are not the arrow")
 
 for size in (13, 26):
-    for index, row in enumerate(table("NStyleIconTable%d" % size, 138)):
+    for index, row in enumerate(table("NStyleIconTable%d" % size, 139)):
         what = "icon %d at %d" % (index, size)
         check(row[0] == "sizeof(%s)" % row[1], "%s: size of another array" % what)
         try:

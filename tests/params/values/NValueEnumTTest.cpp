@@ -60,7 +60,7 @@ std::vector<EnumFacts> const& AllEnums()
 {
     static std::vector<EnumFacts> const all = [] {
         std::vector<EnumFacts> v;
-        v.push_back(Describe<NStdIcon>("stdicon", 0, "left", "stepsequencer"));
+        v.push_back(Describe<NStdIcon>("stdicon", 0, "left", "controlitem"));
         v.push_back(Describe<NStdBitmap>("stdbitmap", 0, "yes", "exclamation"));
         v.push_back(Describe<NStdCursor>("stdcursor", 0, "arrow", ""));
         v.push_back(Describe<NStdFont>("stdfont", 0, "normal", "large4"));
