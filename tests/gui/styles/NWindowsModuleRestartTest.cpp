@@ -124,6 +124,10 @@ TEST_F(RestartPhase, DISABLED_StartWithTheSavedChoice)
 TEST(NWindowsModuleRestart, AStyleChosenIsInEffectInTheNextProcess)
 {
     std::string const self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // A sharded run's variables would give each phase another shard of its one test.
+    tooltest::ScopedEnv const index("GTEST_SHARD_INDEX", nullptr);
+    tooltest::ScopedEnv const total("GTEST_TOTAL_SHARDS", nullptr);
+    tooltest::ScopedEnv const status("GTEST_SHARD_STATUS_FILE", nullptr);
     for (char const* perModule : {"1", "0"})
     {
         SCOPED_TRACE(std::string("per-module settings ") + perModule);
