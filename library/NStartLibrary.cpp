@@ -1,6 +1,7 @@
 #include "library/NStartLibrary.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,27 +67,31 @@ bool ParseWhole(char const* text, long long& value)
 // whether it was handled, and with --vst3/--vst2 the editor runs inside the loaded build,
 // where the tool cannot see. So the tool names its log and its clock's start in the
 // environment and our input trace is appended to that file (one write a line, so the tool's
-// lines and ours interleave whole). Nothing otherwise.
+// lines and ours interleave whole; the time read under the file's lock, as the tool reads
+// its own, so times never go back). Nothing otherwise.
 class HostLogSink : public zn::appkit::ZnEventTraceSink
 {
 public:
     HostLogSink(int fd_, long long epoch_) : fd(fd_), epoch(epoch_) {}
     void Trace(char const* line) override
     {
+        ::flock(fd, LOCK_EX);
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC, &t);
         long long const ms = (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000 - epoch;
         char text[512];
         int n = std::snprintf(text, sizeof text, "%lld %s\n", ms, line);
-        if (n <= 0)
-            return;
         if (n >= int(sizeof text))
         {
             n = int(sizeof text) - 1;
             text[n - 1] = '\n';
         }
-        ssize_t const written = ::write(fd, text, size_t(n));
-        (void)written;
+        if (n > 0)
+        {
+            ssize_t const written = ::write(fd, text, size_t(n));
+            (void)written;
+        }
+        ::flock(fd, LOCK_UN);
     }
 
 private:

@@ -35,7 +35,7 @@ PKGS=(
   # independent rasterisers and picture tools of the drawing tests, the display they run on
   python3-cairo python3-pil xvfb
   # the X11 window system: its libraries, and real input, captures, clipboard and resources under Xvfb
-  libx11-dev libxcursor-dev libxext-dev xdotool x11-apps x11-utils xclip x11-xserver-utils
+  libx11-dev libxcursor-dev libxext-dev libxcb1-dev xdotool x11-apps x11-utils xclip x11-xserver-utils
   # the cursor the server shows, read back by the pointer tests
   libxfixes-dev
   # OpenGL presentation: EGL, GLX and GLU, and Mesa's drivers (llvmpipe), which

@@ -54,6 +54,13 @@ private:
     {
         if (code == 0xFEFF)
             return; // byte-order marks carry no text wherever they stand
+        // A surrogate or a value past the last code point has no UTF-16 form: its units
+        // would be dropped when the text is written again, so the text would change.
+        if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        {
+            emit(kReplacement);
+            return;
+        }
         if (code < 0x10000)
         {
             emit(uint16_t(code));

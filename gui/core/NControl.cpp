@@ -24,6 +24,14 @@ NWindowSystem* System() noexcept
     return NWindowManager::System();
 }
 
+// The OpenGL drawer dims a window while it owns a modal one at any depth: every owner
+// repaints when one starts and ends, not only the one its activation reaches.
+void RepaintOwners(NControl& modal)
+{
+    for (NControl* o = modal.ownerWindow; o != nullptr && o != &modal; o = o->ownerWindow)
+        o->Invalidate();
+}
+
 // Destructors do not throw: a failure while a control is taken apart ends the program.
 template <class F>
 void OrTerminate(F&& step) noexcept
@@ -457,6 +465,7 @@ NModalValue::Enum NControl::DoModal()
     {
         Show();
         SetB(kCloseModalOnDeactivation, closeOnDeactivation);
+        RepaintOwners(*this);
         if (NWindowSystem* const system = System())
             system->DoModal(*this);
     }
@@ -472,6 +481,7 @@ NModalValue::Enum NControl::DoModal()
     }
     SetA(kModal, false);
     Hide();
+    RepaintOwners(*this);
     if (ownerWindow != nullptr)
     {
         ownerWindow->modalResult = NModalValue::kNone;

@@ -235,12 +235,27 @@ void NWindowsModule::SaveStyleSettings(int perModule)
     settings.SaveXML(GetStyleSettingsPath(own ? 1 : 0), 0);
 }
 
-void NWindowsModule::LoadAndInitializeStyleConfiguration(NXmlItem* configuration)
+bool NWindowsModule::ReadSavedStyleSettings(NXmlItem& settings, NXmlItem* configuration)
+{
+    try
+    {
+        // Read from the publisher's file instead of the module's own: the product's
+        // configuration goes over what another product saved.
+        if (LoadStyleConfiguration(settings) && configuration != nullptr)
+            settings += *configuration;
+        return true;
+    }
+    catch (NException const&)
+    {
+        // No usable file (missing or damaged).
+        settings.Clear();
+        return false;
+    }
+}
+
+bool NWindowsModule::StartFromBuiltInPackage(NXmlItem* configuration, NXmlItem* saved)
 {
     NWindows& manager = *NWindows::Instance;
-    // Decided: with the built-in package the settings file is not read at all; the package
-    // is loaded directly with the product colours merged into its root. The file that
-    // EnsureWindowFitsTheScreen writes serves only the path without the package.
     try
     {
         NResourceLibrary::Item& resource = NGetGlobals().resourceLibrary.Get(kBuiltInStyle);
@@ -254,29 +269,34 @@ void NWindowsModule::LoadAndInitializeStyleConfiguration(NXmlItem* configuration
         textured->SetResourceLibrary(*package.release());
         if (configuration != nullptr)
             root += *configuration;
+        // What the user chose in the style windows, over the product's colours: a package of
+        // the style folder it names replaces the built-in one, as the window's choice did.
+        if (saved != nullptr)
+            textured->LoadConfiguration(*saved);
         textured->Initialize(*this);
-        return;
+        return true;
     }
     catch (NException const&)
     {
         if (style != nullptr)
             manager.ReleaseStyle(*style);
         style = nullptr;
+        return false;
     }
+}
+
+void NWindowsModule::LoadAndInitializeStyleConfiguration(NXmlItem* configuration)
+{
     NXmlItem settings;
-    try
-    {
-        if (LoadStyleConfiguration(settings) && configuration != nullptr)
-            settings += *configuration;
-    }
-    catch (NException const&)
-    {
-        // No usable file (missing or damaged): the configuration alone.
-        settings.Clear();
-        if (configuration != nullptr)
-            settings = *configuration;
-    }
-    style = manager.GetStyleBySettings(*this, settings);
+    bool const saved = ReadSavedStyleSettings(settings, configuration);
+    // The built-in package with the saved settings; when those cannot be applied (a package
+    // they name is damaged), the package as the product ships it.
+    if (StartFromBuiltInPackage(configuration, saved ? &settings : nullptr) ||
+        (saved && StartFromBuiltInPackage(configuration, nullptr)))
+        return;
+    if (!saved && configuration != nullptr)
+        settings = *configuration;
+    style = NWindows::Instance->GetStyleBySettings(*this, settings);
     if (style == nullptr)
         throw NException(NStringT<60>(),
                          NStringT<60>("No style couldn't be created. Ensure you have any fonts installed in your "

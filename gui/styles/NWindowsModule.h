@@ -61,8 +61,9 @@ struct NWindowsModule : NWindowsModuleCore
     // (1), the shared one (0) or the one the per-module flag chooses (negative).
     void SaveStyleSettings(int perModule);
     // Gives the module (which has no style) a style: the built-in package with the
-    // configuration merged in, else the settings file through the window manager's
-    // registry. Raises NException when no style can be made.
+    // configuration merged in and the settings file applied over it, else the settings file
+    // (or the configuration alone) through the window manager's registry. Raises NException
+    // when no style can be made.
     void LoadAndInitializeStyleConfiguration(NXmlItem* configuration);
     // Shrinks the style's "Resize" in steps of 0.2 until the window's minimal size plus
     // margin fits the screen, then tries the default style (the built-in package when the
@@ -88,6 +89,13 @@ struct NWindowsModule : NWindowsModuleCore
 
 private:
     void MakeRootControl();
+    // The settings file into settings, with the configuration over it when the shared file
+    // stood in for the module's own; false (settings empty) when no file is usable.
+    bool ReadSavedStyleSettings(NXmlItem& settings, NXmlItem* configuration);
+    // The built-in package as the module's style, the configuration merged into its root and
+    // the saved settings (optional) loaded into the style. False, with no style left, when
+    // there is no package or it cannot be started so.
+    bool StartFromBuiltInPackage(NXmlItem* configuration, NXmlItem* saved);
     // The window's minimal size plus the margin fits the screen rectangle.
     bool Fits(NControl& window, NVector2DT<int> margin);
     // Applies the configuration to the module's style and lays the window out again.

@@ -24,11 +24,6 @@ int ClampPixel(double v)
     return std::isnan(v) ? 0 : int(std::clamp(v, -kPixelLimit, kPixelLimit));
 }
 
-int Rnd(double v)
-{
-    return ClampPixel(std::nearbyint(v));
-}
-
 // The system cursor of each standard cursor without an image of its own; 16 and above set
 // nothing.
 constexpr int kStandardCursors[16] = {
@@ -116,8 +111,13 @@ NVector2DT<int> NWindowSystemCocoa::GetMouseCursorPos()
     NHeadlessScreen const* const main = NHeadlessBackend::Get().MainScreen();
     if (NVector2DT<int> at; RefreshPointer(&at) && main != nullptr && main->backingScale == systemScale)
         return at;
+    // Else the pixel the point lies in, counted as a window's pixels are (rounding the point
+    // of a pixel's centre took every other one to the next): the window's origin plus the
+    // window's pixel under the pointer.
     NVector2DT<double> const p = NHeadlessBackend::Get().pointer;
-    return NVector2DT<int>(Rnd(systemScale * p.x), Rnd(systemScale * (screenRect.bottom - p.y)));
+    double const rows = std::nearbyint(systemScale * (screenRect.bottom + 1));
+    return NVector2DT<int>(ClampPixel(std::floor(systemScale * p.x)),
+                           ClampPixel(rows - 1 - std::floor(systemScale * p.y)));
 }
 
 NVector2DT<int> NWindowSystemCocoa::ViewPointToPixel(NVector2DT<double> p, double scale, int height)

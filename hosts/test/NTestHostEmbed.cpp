@@ -1,18 +1,25 @@
 #include "hosts/test/NTestHostEmbed.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "hosts/test/NTestHostEmbedUser.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/test/NTestHostVST3.h"
 #include "hosts/test/NTestHostVST3Objects.h"
@@ -21,7 +28,6 @@
 
 // Xlib's last: its macros would break the headers above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 char const kNTestHostTraceFileVariable[] = "ZN_EVENT_TRACE_FILE";
@@ -97,38 +103,47 @@ public:
     Log(Log const&) = delete;
     Log& operator=(Log const&) = delete;
     bool Failed(std::string const& path) const { return !path.empty() && fd < 0; }
+    // Any thread.
     void Line(char const* format, ...) __attribute__((format(printf, 2, 3)))
     {
         if (fd < 0)
             return;
-        char text[512];
-        int n = std::snprintf(text, sizeof text, "%lld ", static_cast<long long>(NowMs() - epoch));
+        char what[480];
         va_list args;
         va_start(args, format);
-        int const m = std::vsnprintf(text + n, sizeof text - size_t(n) - 1, format, args);
+        int const m = std::vsnprintf(what, sizeof what, format, args);
         va_end(args);
-        n += m < 0 ? 0 : (m < int(sizeof text) - n - 1 ? m : int(sizeof text) - n - 2);
+        if (m < 0)
+            return;
+        // The script's thread and the host's write here, and the library appends its lines
+        // to the same file: the time is read under the file's lock, so times never go back.
+        std::lock_guard<std::mutex> const own(lock);
+        ::flock(fd, LOCK_EX);
+        char text[512];
+        int n = std::snprintf(text, sizeof text, "%lld %s", static_cast<long long>(NowMs() - epoch), what);
+        n = std::min(n, int(sizeof text) - 2);
         text[n++] = '\n';
-        // One write a line: the library appends its lines to the same file.
         ssize_t const written = ::write(fd, text, size_t(n));
         (void)written;
+        ::flock(fd, LOCK_UN);
     }
 
 private:
     int fd = -1;
     int64_t epoch;
+    std::mutex lock;
 };
 
 } // namespace
 
 // The host: its connection, its window, its loop and the face it drives.
-struct NTestHostEmbeddedEditor::Impl
+struct NTestHostEmbeddedEditor::Impl : NTestHostEmbedUser::Host
 {
     explicit Impl(NTestHostEmbedOptions const& options_)
         : options(options_), epoch(NowMs()), log(options_.logPath, epoch)
     {
     }
-    ~Impl() { Close(); }
+    ~Impl() override { Close(); }
     Impl(Impl const&) = delete;
     Impl& operator=(Impl const&) = delete;
 
@@ -139,13 +154,16 @@ struct NTestHostEmbeddedEditor::Impl
         display = XOpenDisplay(nullptr);
         if (display == nullptr)
             return (error = "--vst3 and --vst2 need a display (DISPLAY)"), false;
+        if (!user.Connect(error))
+            return false;
         // As hosts do, the window is made large enough before the editor comes and then fits it:
         // it only shrinks, so nothing of the editor is exposed anew after it painted.
-        int const screenW = DisplayWidth(display, DefaultScreen(display));
-        int const screenH = DisplayHeight(display, DefaultScreen(display));
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), options.parentX, options.parentY,
+        screenW = DisplayWidth(display, DefaultScreen(display));
+        screenH = DisplayHeight(display, DefaultScreen(display));
+        int const top = std::max(0, options.parentY);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), options.parentX, top,
                                      unsigned(std::max(1, screenW - options.parentX)),
-                                     unsigned(std::max(1, screenH - options.parentY)), 0, 0, kParentBackground);
+                                     unsigned(std::max(1, screenH - top)), 0, 0, kParentBackground);
         XStoreName(display, parent, "zn-host");
         XMapWindow(display, parent);
         XSync(display, False);
@@ -165,10 +183,12 @@ struct NTestHostEmbeddedEditor::Impl
         opened = true;
         if (!WaitForEditor(error))
             return false;
+        user.SetEditor(uint32_t(editor));
         if (options.width > 0 && options.height > 0 && !Resize(options.width, options.height, error))
             return false;
         FitParent();
         log.Line("open %dx%d", width, height);
+        openedAt = Now();
         return true;
     }
 
@@ -203,18 +223,20 @@ struct NTestHostEmbeddedEditor::Impl
         return true;
     }
 
-    // Runs the host's loop until the time (ms since the epoch).
+    // Runs the host's loop until the time (ms since the epoch), or until the script's
+    // thread is done; serves that thread's requests.
     void RunUntil(int64_t until)
     {
         for (;;)
         {
             int64_t const now = NowMs() - epoch;
             int64_t wait = until - now;
-            if (wait <= 0)
+            if (wait <= 0 || userDone.load())
                 break;
             wait = std::min(wait, FireTimers(now));
             std::vector<pollfd> fds;
             fds.push_back({ConnectionNumber(display), POLLIN, 0});
+            fds.push_back({wakeFd, POLLIN, 0});
             for (vst3test::RunLoopFrame::Handler const& h : frame.handlers)
                 fds.push_back({h.fd, POLLIN, 0});
             int const ready = ::poll(fds.data(), nfds_t(fds.size()), int(wait));
@@ -222,14 +244,17 @@ struct NTestHostEmbeddedEditor::Impl
             LogCalls();
             if (ready <= 0)
                 continue;
+            if ((fds[1].revents & POLLIN) != 0)
+                Serve();
             // The handler list may change in a handler: call those registered now whose
             // descriptor is readable.
             std::vector<vst3test::RunLoopFrame::Handler> const now2 = frame.handlers;
-            for (size_t i = 1; i < fds.size(); ++i)
+            for (size_t i = 2; i < fds.size(); ++i)
                 if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
                     for (vst3test::RunLoopFrame::Handler const& h : now2)
                         if (h.fd == fds[i].fd && Registered(h.handler))
                         {
+                            InCall const in(user);
                             h.handler->onFDIsSet(h.fd);
                             ++descriptorCalls;
                         }
@@ -239,105 +264,49 @@ struct NTestHostEmbeddedEditor::Impl
         LogCalls();
     }
 
-    int64_t Now() const { return NowMs() - epoch; }
-
-    bool Play(NTestHostGuiEvent const& e, std::string& error)
-    {
-        std::string const at = "line " + std::to_string(e.line) + ": ";
-        switch (e.verb)
-        {
-        case Verb::Move: Pointer(MotionNotify, 0, e.x, e.y, e.modifiers); return Sent(error);
-        case Verb::Press:
-        case Verb::Release:
-        {
-            unsigned const button = ButtonOf(e.button);
-            Pointer(e.verb == Verb::Press ? ButtonPress : ButtonRelease, button, e.x, e.y, e.modifiers);
-            return Sent(error);
-        }
-        case Verb::DblClick:
-        {
-            // A second press soon after a click at the same place: the window system counts it.
-            unsigned const button = ButtonOf(e.button);
-            Pointer(ButtonPress, button, e.x, e.y, e.modifiers);
-            Pointer(ButtonRelease, button, e.x, e.y, e.modifiers);
-            Pointer(ButtonPress, button, e.x, e.y, e.modifiers);
-            return Sent(error);
-        }
-        case Verb::Wheel:
-        {
-            // One notch a press: up for positive deltas.
-            unsigned const button = e.delta > 0 ? 4 : 5;
-            long const notches = std::max(1L, std::lround(std::fabs(e.delta)));
-            for (long i = 0; i < notches && i < 100; ++i)
-            {
-                Pointer(ButtonPress, button, lastX, lastY, 0, e.x, e.y);
-                Pointer(ButtonRelease, button, lastX, lastY, 0, e.x, e.y);
-            }
-            return Sent(error);
-        }
-        case Verb::Key:
-        case Verb::KeyUp:
-            if (!Key(e.verb == Verb::Key, e.key, e.modifiers))
-                return (error = at + "no X key for code " + std::to_string(e.key)), false;
-            return Sent(error);
-        case Verb::Type:
-            // One key per character; a keyboard of a US layout has no key for the rest.
-            for (char32_t c : e.chars)
-                if (!Key(true, int(c), 0) || !Key(false, int(c), 0))
-                {
-                    char code[16];
-                    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
-                    return (error = at + "no X key for " + code), false;
-                }
-            return Sent(error);
-        case Verb::Drop: return (error = at + "drop needs the headless editor"), false;
-        case Verb::Answer: return (error = at + "answer needs the headless editor"), false;
-        case Verb::Resize:
-            if (!Resize(e.x, e.y, error))
-                return (error = at + error), false;
-            FitParent();
-            return true;
-        case Verb::Shot: return Shot(e.text, error);
-        }
-        return true;
-    }
-
+    // The screen over the host's window, menus of the plug-in above it included.
     bool Shot(std::string const& path, std::string& error)
     {
         RunUntil(Now() + kSettleMs);
-        XImage* image = nullptr;
-        {
-            ScopedXErrors guard(display);
-            image = XGetImage(display, parent, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-            guard.Ok();
-        }
-        if (image == nullptr)
-            return (error = "could not grab the host's window"), false;
-        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-        auto channel = [](unsigned long pixel, unsigned long mask) {
-            if (mask == 0)
-                return uint8_t(0);
-            int shift = 0;
-            while (((mask >> shift) & 1) == 0)
-                ++shift;
-            unsigned long const top = mask >> shift;
-            return uint8_t(((pixel & mask) >> shift) * 255 / top);
-        };
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                unsigned long const p = XGetPixel(image, x, y);
-                uint8_t* const out = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-                out[0] = channel(p, image->red_mask);
-                out[1] = channel(p, image->green_mask);
-                out[2] = channel(p, image->blue_mask);
-                out[3] = 255;
-            }
-        XDestroyImage(image);
+        return Picture(path, error);
+    }
+
+    bool Picture(std::string const& path, std::string& error) override
+    {
+        std::vector<uint8_t> rgba;
+        if (!user.Grab(uint32_t(parent), width, height, rgba, error))
+            return false;
         if (!options.writePng || !options.writePng(path, width, height, rgba))
             return (error = "could not write " + path), false;
         log.Line("shot %s %dx%d", path.c_str(), width, height);
         return true;
+    }
+
+    int64_t Now() const override { return NowMs() - epoch; }
+    void Note(std::string const& line) override { log.Line("%s", line.c_str()); }
+
+    // The script as a user plays it, on a thread of its own while this one runs the host's
+    // loop and plays what only it may.
+    bool PlayScript(std::string& error)
+    {
+        wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wakeFd < 0)
+            return (error = "cannot make the script thread's wake-up"), false;
+        bool played = false;
+        std::string why;
+        std::thread script([&] {
+            played = user.Play(options.events, openedAt, options.out, why);
+            userDone = true;
+            Wake();
+        });
+        RunUntil(std::numeric_limits<int64_t>::max());
+        script.join();
+        userDone = false;
+        ::close(wakeFd);
+        wakeFd = -1;
+        if (!played)
+            error = why;
+        return played;
     }
 
     // Closes the editor as the host does and reports what is left of it.
@@ -416,6 +385,7 @@ struct NTestHostEmbeddedEditor::Impl
         {
             if (now >= nextIdle)
             {
+                InCall const in(user);
                 Dispatch(Vst2::effEditIdle, nullptr);
                 ++idleCalls;
                 nextIdle = now + kStepMs;
@@ -434,6 +404,7 @@ struct NTestHostEmbeddedEditor::Impl
                     live = live || u.handler == t.handler;
                 if (live)
                 {
+                    InCall const in(user);
                     t.handler->onTimer();
                     ++timerCalls;
                 }
@@ -515,115 +486,64 @@ struct NTestHostEmbeddedEditor::Impl
 
     void FitParent()
     {
-        XResizeWindow(display, parent, unsigned(width), unsigned(height));
+        // By default the bottom-left corner of the screen, where the headless editor sits (its
+        // origin is the screen's): a menu fits the screen alike, so a script's pictures match.
+        int const top = options.parentY >= 0 ? options.parentY : std::max(0, screenH - height);
+        XMoveResizeWindow(display, parent, options.parentX, top, unsigned(width), unsigned(height));
         XSync(display, False);
         RunUntil(Now() + kSettleMs);
     }
 
-    // X times in milliseconds, never going back: presses far apart in the script are no
-    // double click.
-    Time NextTime()
+    void Wake()
     {
-        unsigned long const now = static_cast<unsigned long>(Now()) + 1;
-        lastTime = now > lastTime ? now : lastTime + 1;
-        return Time(lastTime);
+        uint64_t const one = 1;
+        ssize_t const written = ::write(wakeFd, &one, sizeof one);
+        (void)written;
     }
 
-    static unsigned ButtonOf(int button) { return button == 1 ? Button3 : (button == 2 ? Button2 : Button1); }
-
-    unsigned State(int mods) const
+    // A call into the plug-in from the host's loop; the user sees how long it lasts.
+    struct InCall
     {
-        return ((mods & kGuiModCommand) != 0 ? ControlMask : 0u) | ((mods & kGuiModOption) != 0 ? Mod1Mask : 0u) |
-               ((mods & kGuiModShift) != 0 ? ShiftMask : 0u) | ((held & 1) != 0 ? Button1Mask : 0u) |
-               ((held & 2) != 0 ? Button2Mask : 0u) | ((held & 4) != 0 ? Button3Mask : 0u);
+        explicit InCall(NTestHostEmbedUser& user_) : user(user_) { user.CallBegins(); }
+        ~InCall() { user.CallEnds(); }
+        InCall(InCall const&) = delete;
+        InCall& operator=(InCall const&) = delete;
+        NTestHostEmbedUser& user;
+    };
+
+    // The user's thread: the event played on the host's, once it is back in its loop.
+    bool Ask(NTestHostGuiEvent const& e, std::string& error) override
+    {
+        std::unique_lock<std::mutex> waiting(requestLock);
+        request = &e;
+        Wake();
+        answered.wait(waiting, [this] { return request == nullptr; });
+        error = requestError;
+        return requestDone;
     }
 
-    // An input event into the editor's window, as the server would deliver the user's: the
-    // state is what was held before it.
-    void Pointer(int type, unsigned button, int x, int y, int mods, int wx = -1, int wy = -1)
+    // The host's thread: what the user asked for (a resize).
+    void Serve()
     {
-        if (wx >= 0)
+        uint64_t count = 0;
+        ssize_t const got = ::read(wakeFd, &count, sizeof count);
+        (void)got;
+        NTestHostGuiEvent const* asked = nullptr;
         {
-            x = wx;
-            y = wy;
+            std::lock_guard<std::mutex> const held(requestLock);
+            asked = request;
         }
-        XEvent ev{};
-        ev.type = type;
-        // Motion and button events share these fields' names, not their layout.
-        auto const fill = [&](auto& e) {
-            e.window = editor;
-            e.root = DefaultRootWindow(display);
-            e.time = NextTime();
-            e.x = x;
-            e.y = y;
-            e.x_root = x;
-            e.y_root = y;
-            e.state = State(mods);
-            e.same_screen = True;
-        };
-        if (type == MotionNotify)
-        {
-            fill(ev.xmotion);
-            ev.xmotion.is_hint = NotifyNormal;
-        }
-        else
-        {
-            fill(ev.xbutton);
-            ev.xbutton.button = button;
-            int const bit = button == Button1 ? 1 : (button == Button2 ? 2 : (button == Button3 ? 4 : 0));
-            if (type == ButtonPress)
-                held |= bit;
-            else
-                held &= ~bit;
-        }
-        long const mask =
-            type == MotionNotify ? PointerMotionMask : (type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
-        Send(ev, mask);
-        log.Line("x %s %u %d %d", type == MotionNotify ? "motion" : (type == ButtonPress ? "press" : "release"), button,
-                 x, y);
-        lastX = x;
-        lastY = y;
-    }
-
-    bool Key(bool down, int key, int mods)
-    {
-        bool shifted = false;
-        KeySym const sym = NTestHostKeySym(key, shifted);
-        KeyCode const code = sym != 0 ? XKeysymToKeycode(display, sym) : 0;
-        if (code == 0)
-            return false;
-        XEvent ev{};
-        ev.type = down ? KeyPress : KeyRelease;
-        XKeyEvent& k = ev.xkey;
-        k.window = editor;
-        k.root = DefaultRootWindow(display);
-        k.time = NextTime();
-        k.x = lastX;
-        k.y = lastY;
-        k.x_root = lastX;
-        k.y_root = lastY;
-        k.state = State(mods) | (shifted ? ShiftMask : 0u);
-        k.keycode = code;
-        k.same_screen = True;
-        Send(ev, down ? KeyPressMask : KeyReleaseMask);
-        log.Line("x %s 0x%lx", down ? "key" : "keyup", static_cast<unsigned long>(sym));
-        return true;
-    }
-
-    void Send(XEvent& ev, long mask)
-    {
-        ScopedXErrors guard(display);
-        ev.xany.display = display;
-        if (XSendEvent(display, editor, False, mask, &ev) == 0 || !guard.Ok())
-            sendFailed = true;
-    }
-
-    bool Sent(std::string& error)
-    {
-        XFlush(display);
-        if (sendFailed)
-            return (error = "the editor's window took no event"), false;
-        return true;
+        if (asked == nullptr)
+            return;
+        std::string why;
+        bool const done = asked->verb == Verb::Resize && Resize(asked->x, asked->y, why);
+        if (done)
+            FitParent();
+        std::lock_guard<std::mutex> const held(requestLock);
+        requestDone = done;
+        requestError = why;
+        request = nullptr;
+        answered.notify_all();
     }
 
     NTestHostEmbedOptions const& options;
@@ -641,12 +561,20 @@ struct NTestHostEmbeddedEditor::Impl
     bool opened = false;
     std::map<Linux::ITimerHandler*, int64_t> due;
     int64_t nextIdle = 0;
-    unsigned long lastTime = 0;
-    int held = 0;
-    int lastX = 0;
-    int lastY = 0;
-    bool sendFailed = false;
+    int screenW = 0;
+    int screenH = 0;
+    int64_t openedAt = 0;
+    // Plays the script; its connection also grabs the pictures.
+    NTestHostEmbedUser user{*this};
     size_t callsLogged = 0;
+    // PlayScript's: the wake-up of this thread's loop, the script's end and request.
+    int wakeFd = -1;
+    std::atomic<bool> userDone{false};
+    std::mutex requestLock;
+    std::condition_variable answered;
+    NTestHostGuiEvent const* request = nullptr;
+    bool requestDone = false;
+    std::string requestError;
 };
 
 NTestHostEmbeddedEditor::NTestHostEmbeddedEditor(NTestHostEmbedOptions const& options)
@@ -666,9 +594,9 @@ void NTestHostEmbeddedEditor::RunUntil(int64_t ms)
 {
     impl->RunUntil(ms);
 }
-bool NTestHostEmbeddedEditor::Play(NTestHostGuiEvent const& e, std::string& error)
+bool NTestHostEmbeddedEditor::PlayScript(std::string& error)
 {
-    return impl->Play(e, error);
+    return impl->PlayScript(error);
 }
 bool NTestHostEmbeddedEditor::Shot(std::string const& path, std::string& error)
 {
@@ -743,16 +671,7 @@ unsigned long NTestHostKeySym(int key, bool& shifted) noexcept
 bool NTestHostEmbeddedScreenshot(NTestHostEmbedOptions const& options, std::string& error)
 {
     NTestHostEmbeddedEditor host(options);
-    bool done = host.Open(error);
-    for (size_t i = 0; done && i < options.events.size(); ++i)
-    {
-        NTestHostGuiEvent const& e = options.events[i];
-        host.RunUntil(e.ms);
-        host.Note("event " + std::string(NTestHostGuiVerbName(e.verb)) + " (line " + std::to_string(e.line) + ")");
-        done = host.Play(e, error);
-    }
-    if (done)
-        done = host.Shot(options.out, error);
+    bool const done = host.Open(error) && host.PlayScript(error);
     host.CloseEditor();
     host.Note("pumped descriptors " + std::to_string(host.DescriptorCalls()) + " timers " +
               std::to_string(host.TimerCalls()) + " idle " + std::to_string(host.IdleCalls()));

@@ -11,8 +11,8 @@
 // zn-host's screenshot run through a built plug-in under a display: the library loaded by
 // the VST3 or VST2 test host, its editor embedded in an X11 window zn-host creates, driven
 // by zn-host's own run loop (poll() on the descriptors the view registers and its timers;
-// effEditIdle for VST2), the GUI script sent as X input events into the embedded window,
-// and the host's window grabbed from the server. Main thread.
+// effEditIdle for VST2), the GUI script sent as X input events to the plug-in's windows as
+// the server routes a user's, and the screen over the host's window grabbed. Main thread.
 struct NTestHostEmbedOptions
 {
     // Exactly one of the two.
@@ -22,9 +22,10 @@ struct NTestHostEmbedOptions
     // The editor's size in pixels; 0: its own.
     int width = 0;
     int height = 0;
-    // Where the host's window sits on the screen.
+    // Where the host's window sits on the screen; parentY -1: its bottom on the screen's
+    // bottom row, where the headless editor sits.
     int parentX = 0;
-    int parentY = 0;
+    int parentY = -1;
     std::vector<NTestHostGuiEvent> events;
     // Where the trace goes; empty: nowhere. The loaded library appends its own lines there;
     // the plug-in's calls back on its host (gestures among them) are "host CALL" lines.
@@ -49,8 +50,13 @@ public:
     // Milliseconds since construction; the host's loop runs until the time.
     int64_t Now() const;
     void RunUntil(int64_t ms);
-    bool Play(NTestHostGuiEvent const& e, std::string& error);
-    // Grabs the host's window from the server as PNG.
+    // The options' script as a user plays it (its times from the editor's opening, as in
+    // the headless run), on a thread of its own while this one runs
+    // the host's loop (a menu or dialog of the plug-in holds this thread in its modal loop),
+    // then the final picture with what is open; the loops still open are closed as Escape
+    // would close them, and one that Escape does not end ends the process.
+    bool PlayScript(std::string& error);
+    // Grabs what the screen shows over the host's window as PNG.
     bool Shot(std::string const& path, std::string& error);
     // removed (VST3) or effEditClose (VST2); logs what is left in the host's window.
     void CloseEditor();

@@ -21,3 +21,5 @@ list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostGuiScript.cpp)
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostScreenshot.cpp)
 # the screenshot verb through a built plug-in: its editor in zn-host's X11 window, zn-host's run loop
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostEmbed.cpp)
+# its user: the script's input routed as the server routes a user's, from a thread of its own
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostEmbedUser.cpp)

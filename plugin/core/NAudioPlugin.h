@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/core/NListT.h"
+#include "base/keywords/NModuleKeywords.h"
 #include "params/access/NMultiParameter.h"
 #include "params/access/NParameterAccessHost.h"
 #include "params/modulation/NModulationManager.h"
@@ -628,6 +629,9 @@ public:
     virtual void StorePrepare(NXmlStore& store);
     // "Sinc" (only when on) and the other advanced switches.
     virtual void StoreAdvancedSettings(NXmlStore& store);
+    // The global settings: "ChannelMode" as its keyword (written only when not the
+    // first); a missing, empty or unknown text loads as the first.
+    virtual void StoreGlobal(NXmlStore& store);
     // Editor settings; the editor's owner fills it in.
     virtual void StoreGUISettings(NXmlStore&) {}
     // The "LFOs" item: a settings pass over every "LFO"+i, then a parameters
@@ -655,6 +659,8 @@ public:
     NStringT<60> lastSettingsError;
     int32_t loadedVersion = 0;
     bool sincInterpolation = false;
+    // The channel mode of the global settings, kept with the state.
+    NChannelMode::Enum channelMode = NChannelMode::kLeftRight;
     // Raised while a state loads: nothing is sent to the host.
     std::atomic<int32_t> loadInProgress{0};
     // The modulators (plugin/core/NPluginModulators.h); made by CreateLFOs

@@ -63,6 +63,7 @@ void NAudioPlugin::Store(NXmlStore& store)
     NPlugin::Store(store);
     bypass.StoreValue(store, "Bypass", 0);
     StoreAdvancedSettings(store);
+    StoreGlobal(store);
     if (!IsBasic())
     {
         StoreMultiParameters(store, 0);
@@ -144,6 +145,20 @@ void NAudioPlugin::StoreAdvancedSettings(NXmlStore& store)
         sincInterpolation = item->HasAttribute(sinc) && item->GetAttribute().GetInt32() != 0;
     else if (sincInterpolation)
         item->SetAttribute(sinc, NVariant(int8_t(1)));
+}
+
+void NAudioPlugin::StoreGlobal(NXmlStore& store)
+{
+    NXmlItem* item = store.GetItem();
+    NStringAndHashT<24> const key = Key("ChannelMode");
+    if (store.IsLoading())
+        channelMode = item->HasAttribute(key) ? NChannelMode::ParseString(item->GetAttribute().GetString())
+                                              : NChannelMode::Fallback;
+    else if (channelMode != NChannelMode::Fallback)
+    {
+        int const index = channelMode >= 0 && channelMode < NChannelMode::KeywordCount ? int(channelMode) : 0;
+        item->SetAttribute(key, NVariant(NStringT<60>(NChannelMode::Names[index])));
+    }
 }
 
 void NAudioPlugin::StoreMIDIControllers(NXmlStore& store)

@@ -304,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8DecodeCase{"TwoAndThreeBytes", {0xC3, 0xA9, 0xE2, 0x82, 0xAC}, {0xE9, 0x20AC}, {{0xE9, 0x20AC}}},
         Utf8DecodeCase{"FourBytesToPair", {0xF0, 0x9F, 0x98, 0x80}, {0xD83D, 0xDE00}, {{0xD83D, 0xDE00}}},
         Utf8DecodeCase{"InvalidLeadSkipped", {0xF8, 0xFF, 0x41}, {0x41}, {{0x41}}},
+        // What UTF-16 cannot hold is one U+FFFD, not units that writing drops.
+        Utf8DecodeCase{"LastCodePointToPair", {0xF4, 0x8F, 0xBF, 0xBF}, {0xDBFF, 0xDFFF}, {{0xDBFF, 0xDFFF}}},
+        Utf8DecodeCase{"PastTheLastCodePoint", {0xF4, 0x90, 0x80, 0x80, 0x41}, {0xFFFD, 0x41}, {{0xFFFD, 0x41}}},
+        Utf8DecodeCase{"LargestFourByteValue", {0xF7, 0xBF, 0xBF, 0xBF}, {0xFFFD}, {{0xFFFD}}},
+        Utf8DecodeCase{"EncodedSurrogate", {0xED, 0xA0, 0x80, 0x41}, {0xFFFD, 0x41}, {{0xFFFD, 0x41}}},
+        Utf8DecodeCase{"LastBeforeSurrogates", {0xED, 0x9F, 0xBF}, {0xD7FF}, {{0xD7FF}}},
         Utf8DecodeCase{"Empty", {}, {}, {{}}}),
     [](auto const& test) { return std::string(test.param.name); });
 
@@ -358,6 +364,24 @@ TEST(UTF8Codec, RoundTripOfRandomText)
         NBuffer const encoded = NEncoding::GetUTF8Codec().Encode(text, 1);
         ASSERT_EQ(encoded.data[encoded.size - 1], 0);
         ASSERT_EQ(UnitsOf(NEncoding::GetUTF8Codec().Decode(encoded)), units);
+    }
+}
+
+// Whatever bytes are read, the text they give (up to a zero unit) is written and read back
+// unchanged: a document loaded from damaged bytes saves as the text it shows.
+TEST(UTF8Codec, DecodedTextOfAnyBytesSurvivesEncodeAndDecode)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round)
+    {
+        Bytes bytes(rng() % 64);
+        for (uint8_t& b : bytes)
+            b = uint8_t(rng() % 2 == 0 ? 0x80 + rng() % 0x80 : 1 + rng() % 0xFF);
+        Units once = UnitsOf(Decode(NEncoding::GetUTF8Codec(), bytes));
+        // An overlong zero decodes to a zero unit, and every byte form of text ends there.
+        once.erase(std::find(once.begin(), once.end(), uint16_t(0)), once.end());
+        NBuffer const encoded = NEncoding::GetUTF8Codec().Encode(MakeText(once), 1);
+        ASSERT_EQ(UnitsOf(NEncoding::GetUTF8Codec().Decode(encoded)), once) << "round " << round;
     }
 }
 

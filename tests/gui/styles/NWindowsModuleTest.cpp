@@ -346,39 +346,119 @@ protected:
     }
 };
 
-TEST_F(NWindowsModuleStart, TheBuiltInPackageTakesTheProductColoursAndNoSettingsFile)
+// The settings the style windows saved come back over the built-in package, as they do
+// without it: the module's own file alone, the shared one under the product's colours.
+TEST_F(NWindowsModuleStart, TheBuiltInPackageTakesTheProductColoursAndTheSettingsFile)
 {
-    // Decided: the settings file beside the built-in package is never read, neither a good
-    // one nor a damaged one.
-    for (char const* file : {"good", "damaged"})
+    struct Case
     {
-        SCOPED_TRACE(file);
+        char const* name;
+        bool perModule;
+        char const* ownFile;    // "Resize" (MainColor0 55667788); null: none; "": damaged
+        char const* sharedFile; // likewise, MainColor0 11223344
+        char const* colour0;
+        double factor; // at DPI factor 2
+    };
+    Case const cases[] = {
+        {"no file: the package with the product colours", true, nullptr, nullptr, "2A9DF4FF", 2.0},
+        {"own file: read whole", true, "0.6", "0.8", "55667788", 1.2},
+        {"own file missing: the shared one under the product colours", true, nullptr, "0.8", "2A9DF4FF", 1.6},
+        {"damaged files: as without a file", true, "", "", "2A9DF4FF", 2.0},
+        {"shared settings only: read whole", false, "0.6", "0.8", "11223344", 1.6},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        if (std::string(file) == "good")
-        {
-            WriteSettings(module->GetStyleSettingsPath(1), "0.6", "11223344");
-            WriteSettings(module->GetStyleSettingsPath(0), "0.6", "11223344");
-        }
-        else
-        {
-            Write(module->GetStyleSettingsPath(1), "<?xml version=\"1.0\"?>\n<StyleConfiguration Resize=");
-            Write(module->GetStyleSettingsPath(0), std::string("\x78\x9c\xff\x00 broken", 10));
-        }
+        module->perModuleStyleSettings = c.perModule;
+        auto write = [&](int own, char const* resize, char const* colour) {
+            if (resize == nullptr)
+                return;
+            if (resize[0] == 0)
+                Write(module->GetStyleSettingsPath(own), own != 0
+                                                             ? "<?xml version=\"1.0\"?>\n<StyleConfiguration Resize="
+                                                             : std::string("\x78\x9c\xff\x00 broken", 10));
+            else
+                WriteSettings(module->GetStyleSettingsPath(own), resize, colour);
+        };
+        write(1, c.ownFile, "55667788");
+        write(0, c.sharedFile, "11223344");
         NXmlItem colours = ProductColours();
         module->InitNWindows(&colours, nullptr, nullptr);
         auto* const textured = dynamic_cast<NTexturedStyle*>(module->style);
         ASSERT_NE(textured, nullptr);
         EXPECT_EQ(module->GetDefaultStyle(), textured);
         EXPECT_EQ(textured->windowsModule, module.get());
+        EXPECT_TRUE(textured->HasBuiltInPackage());
+        EXPECT_EQ(Text(textured->styleName), "Lumen") << "the files name no package";
         NXmlItem& root = textured->GetResources();
-        EXPECT_EQ(Attribute(root, "MainColor0"), "2A9DF4FF");
+        EXPECT_EQ(Attribute(root, "MainColor0"), c.colour0);
         EXPECT_EQ(Attribute(root, "MainColor1"), "3DDC84FF");
         EXPECT_EQ(Attribute(root, "MainColor2"), "FF9F1CFF");
         EXPECT_EQ(Attribute(root, "MainColor3"), "F25CA2FF");
-        EXPECT_NE(Attribute(root, "Resize"), "0.6") << "the file's factor is not read";
-        EXPECT_DOUBLE_EQ(textured->GetResizeFactor(), 2.0) << "the package's factor at DPI factor 2";
+        EXPECT_DOUBLE_EQ(textured->GetResizeFactor(), c.factor);
         EXPECT_TRUE(NWindows::Instance->IsRegisteredStyle(*textured));
+    }
+}
+
+// The package the saved settings name comes from the style folder, as the window's choice
+// did; one the folder cannot give leaves the built-in package under the settings; settings
+// with which no style starts are dropped whole: the package as the product ships it.
+TEST_F(NWindowsModuleStart, TheSavedPackageIsTakenAndSettingsThatFailAreDroppedWhole)
+{
+    struct Case
+    {
+        char const* name;
+        char const* style; // the saved "Style"
+        char const* resize;
+        char const* styleName;
+        bool builtIn; // the built-in package's document in use
+        char const* colour0;
+        double factor; // at DPI factor 2
+    };
+    Case const cases[] = {
+        {"a package of the style folder", "Varnel", "0.6", "Varnel", false, "55667788", 1.2},
+        {"a damaged package in the folder", "Broken", "0.6", "Lumen", true, "55667788", 1.2},
+        {"a package the folder lacks", "Absent", "0.6", "Lumen", true, "55667788", 1.2},
+        {"a package that cannot be started", "NoFonts", "0.6", "Lumen", true, "2A9DF4FF", 2.0},
+    };
+    tooltest::TempFolder folder("zn_start_saved_package");
+    std::filesystem::copy_file(styletest::BuiltVarnelPackage(), folder.path + "/Varnel.nstyle");
+    Write(NStringT<60>((folder.path + "/Broken.nstyle").c_str()), std::string("NRF\x01 cut short", 13));
+    // A resource library whose document has no fonts: the style's start raises.
+    styletest::Bytes const noFonts = styletest::Package().Blob();
+    Write(NStringT<60>((folder.path + "/NoFonts.nstyle").c_str()), std::string(noFonts.begin(), noFonts.end()));
+    // The style folder is the bundle's; put back for the tests after this one. The text is
+    // kept by pointer, so it lives until then.
+    std::string const bundleFile = folder.path + "/Product.so";
+    struct Bundle
+    {
+        NStringT<60> const kept = DataModule().bundlePath;
+        ~Bundle() { DataModule().bundlePath = kept; }
+    } const bundle;
+    DataModule().bundlePath = NStringT<60>(bundleFile.c_str());
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NXmlItem s;
+        s.name = "StyleConfiguration";
+        s.SetAttribute(Key("Style"), NVariant(NStringT<60>(c.style)));
+        s.SetAttribute(Key("Resize"), NVariant(NStringT<60>(c.resize)));
+        s.SetAttribute(Key("MainColor0"), NVariant(NStringT<60>("55667788")));
+        s.SaveXML(module->GetStyleSettingsPath(1), 0);
+        NXmlItem colours = ProductColours();
+        module->InitNWindows(&colours, nullptr, nullptr);
+        auto* const textured = dynamic_cast<NTexturedStyle*>(module->style);
+        ASSERT_NE(textured, nullptr);
+        EXPECT_EQ(Text(textured->styleName), c.styleName);
+        EXPECT_TRUE(textured->HasBuiltInPackage()) << "kept to come back to";
+        EXPECT_EQ(Attribute(textured->GetResources(), "StyleName") == "Lumen", c.builtIn);
+        EXPECT_EQ(Attribute(textured->GetResources(), "MainColor0"), c.colour0);
+        EXPECT_DOUBLE_EQ(textured->GetResizeFactor(), c.factor);
+        EXPECT_EQ(NWindows::Instance->GetStyleCount(), 1) << "no style left of a failed start";
     }
 }
 
@@ -428,9 +508,9 @@ TEST_F(NWindowsModuleStart, AFitsLastResortKeepsTheBuiltInPackage)
     EXPECT_FALSE(NFile::Exists(module->GetStyleSettingsPath(1), 1)) << "a window that does not fit saves nothing";
 }
 
-// A fit writes its "Resize" to the settings file, which the built-in package's start does
-// not read: the next start comes up at the package's factor and is shrunk again.
-TEST_F(NWindowsModuleStart, AFitsResizeIsNotTakenUpByTheNextStartFromThePackage)
+// A fit writes its "Resize" to the settings file: the next start comes up at that size and
+// fits without a change.
+TEST_F(NWindowsModuleStart, AFitsResizeIsTakenUpByTheNextStart)
 {
     for (int start = 0; start < 2; ++start)
     {
@@ -444,7 +524,8 @@ TEST_F(NWindowsModuleStart, AFitsResizeIsNotTakenUpByTheNextStartFromThePackage)
         NXmlItem colours = ProductColours();
         module->InitNWindows(&colours, nullptr, nullptr);
         ASSERT_NE(module->style, nullptr);
-        EXPECT_DOUBLE_EQ(module->style->GetResizeFactor(), 2.0) << "the package's own factor";
+        EXPECT_DOUBLE_EQ(module->style->GetResizeFactor(), start == 0 ? 2.0 : 1.2)
+            << "the package's own factor, then the saved 0.6 at DPI factor 2";
         window = std::make_unique<FitWindow>(*module->rootControl);
         EXPECT_TRUE(module->EnsureWindowFitsTheScreen(*window, 1, NVector2DT<int>(0, 50)));
         EXPECT_DOUBLE_EQ(module->style->GetResizeFactor(), 1.2) << "0.6 at DPI factor 2";

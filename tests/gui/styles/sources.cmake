@@ -1,5 +1,6 @@
 # style defaults: the interface's answers, the base style's settings, the textured style;
 # the plain style, the colour-scheme presets, the window manager's heartbeat, repaint queue and style registry, the GPU settings;
+# the window module and its style settings read back by the next process;
 # the base style's compiled-in pictures, the built-in style package and their contact sheet;
 # the two authored packages and their colour schemes
 list(APPEND ZN_TEST_SOURCES
@@ -14,6 +15,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsStylesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleRestartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleXvfbTest.cpp
 )
 # the base style: resources, geometry, colours, package and configuration, initialisation

@@ -692,14 +692,17 @@ TEST(HeadlessCursors, PointerPositions)
         NVector2DT<int> window;     // GetWindowMouseCursorPos; the panel's frame is at (100, 50) / scale
     };
     // The panel, created at (100, 50) top-down, has its bottom-left corner at (100, 650)
-    // at scale 1 and at (50, 675) at scale 2.
+    // at scale 1 and at (50, 675) at scale 2. Both answers name the pixel the point lies in,
+    // so the screen's is the window's plus the window's origin, (100, 50) in device pixels
+    // (a menu opened at the screen's pixel lands where the window's pixel is).
     Case const cases[] = {
         // The bottom edge is the last row (height - 1), not one row below the control.
         {"bottom-left corner", 1, {100, 650}, {100, 249}, {0, 199}},
         {"top-left pixel", 1, {100, 849.2}, {100, 50}, {0, 0}},
-        {"inside", 1, {150.7, 720.2}, {151, 179}, {50, 129}},
-        {"scale 2", 2, {51, 676}, {102, 446}, {2, 397}},
-        {"scale 2, an odd pixel", 2, {51.75, 676.75}, {104, 444}, {3, 396}},
+        {"inside", 1, {150.7, 720.2}, {150, 179}, {50, 129}},
+        {"scale 2", 2, {51, 676}, {102, 447}, {2, 397}},
+        // A pixel's centre, where rounding took every other pixel to the next one.
+        {"scale 2, an odd pixel", 2, {51.75, 676.75}, {103, 446}, {3, 396}},
         {"far outside", 1, {20200, 720}, {20200, 179}, {0, 0}},
     };
     for (Case const& k : cases)
@@ -709,6 +712,10 @@ TEST(HeadlessCursors, PointerPositions)
         NHeadlessBackend::Get().pointer = k.pointer;
         EXPECT_EQ(h.system.GetMouseCursorPos(), k.screen) << k.name;
         EXPECT_EQ(h.system.GetWindowMouseCursorPos(w.top), k.window) << k.name;
+        if (k.pointer.x < 1000)
+        {
+            EXPECT_EQ(h.system.GetMouseCursorPos(), k.window + NVector2DT<int>(100, 50)) << k.name;
+        }
     }
 }
 

@@ -79,6 +79,7 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
     // the second down and to the right of the first: two of them overlap on this screen, so
     // each click is placed where only its own editor is, and the first is grabbed before the
     // second covers part of it.
+    vst3.parentY = 0;
     vst2.parentX = tooltest::Xvfb::kWidth - 970;
     vst2.parentY = tooltest::Xvfb::kHeight - 550;
     struct Case

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/windows/NHeadlessBackend.h"
 #include "hosts/test/NTestHost.h"
 #include "hosts/test/NTestHostGuiScript.h"
 #include "hosts/test/NTestHostScreenshot.h"
@@ -25,9 +26,11 @@ struct ScriptRun
     bool ok = false;
     std::string error;
     std::vector<std::string> trace;
-    // As the script left them, read before the picture is written.
+    // As the script left them, read before the picture is written; windows: the visible
+    // panels (menus, dialogs, the preset window) over the editor.
     int oversampling = 0;
     std::vector<double> macros;
+    int windows = 0;
 
     int Count(std::string const& what) const
     {
@@ -78,6 +81,8 @@ struct ModalScripts : ::testing::Test
         o.beforeSave = [&r](NControl&, std::string&) {
             r.oversampling = gProduct->GetOversamplingFactor();
             r.macros = Macros(*gProduct);
+            for (NHeadlessPanel const* p : NHeadlessBackend::Get().panels)
+                r.windows += p->visible ? 1 : 0;
             return true;
         };
         r.ok = NTestHostScreenshot(o, r.trace, r.error);
@@ -91,6 +96,12 @@ struct ModalScripts : ::testing::Test
 // "Oversampling OFF" at 32 and "Oversampling 2x" at 55 of the editor's pixels.
 constexpr char kOpenMenu[] = "100 press R 100 60\n150 release R 100 60\n";
 
+// The preset window (not modal) opens under the click on the preset's name; its left "New"
+// opens the naming dialog, modal, whose "Cancel" lies at 868 204; the window's "Close" at
+// 719 246.
+constexpr char kOpenPresets[] = "100 press L 825 108\n150 release L 825 108\n";
+constexpr char kOpenNaming[] = "400 press L 556 210\n450 release L 556 210\n";
+
 TEST_F(ModalScripts, AClickOnARowChoosesItAndEscapeChangesNothing)
 {
     struct Case
@@ -99,6 +110,8 @@ TEST_F(ModalScripts, AClickOnARowChoosesItAndEscapeChangesNothing)
         std::string script;
         int oversampling;
         int macroChanged; // -1: none
+        int loops = 1;
+        int windows = 0;
     };
     std::vector<Case> const cases = {
         {"Oversampling 2x", std::string(kOpenMenu) + "300 press L 150 55\n350 release L 150 55\n", 2, -1},
@@ -107,15 +120,23 @@ TEST_F(ModalScripts, AClickOnARowChoosesItAndEscapeChangesNothing)
         {"knob menu, Escape", "100 press R 147 166\n150 release R 147 166\n300 key escape\n", 1, -1},
         // A switch-like macro control in the menu: its row toggles it.
         {"Chains A/B", std::string(kOpenMenu) + "300 press L 150 9\n350 release L 150 9\n", 1, 10},
+        // A dialog's loop ends by Escape, and the preset window by its own button.
+        {"naming dialog, Escape, then Close",
+         std::string(kOpenPresets) + kOpenNaming + "700 key escape\n900 press L 719 246\n950 release L 719 246\n", 1,
+         -1, 1, 0},
+        {"naming dialog, Cancel", std::string(kOpenPresets) + kOpenNaming + "700 press L 868 204\n750 release L 868 204\n",
+         1, -1, 1, 1},
+        {"preset window, Escape", std::string(kOpenPresets) + "400 key escape\n", 1, -1, 0, 0},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
         ScriptRun const r = Play(c.script, "");
         ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(r.Count(" modal start"), 1);
-        EXPECT_EQ(r.Count(" modal end"), 1);
+        EXPECT_EQ(r.Count(" modal start"), c.loops);
+        EXPECT_EQ(r.Count(" modal end"), c.loops);
         EXPECT_EQ(r.Count(" escape closes"), 0) << "the script itself closed the menu";
+        EXPECT_EQ(r.windows, c.windows);
         EXPECT_EQ(r.oversampling, c.oversampling);
         ASSERT_EQ(r.macros.size(), initialMacros.size());
         for (size_t i = 0; i < r.macros.size(); ++i)

@@ -1,3 +1,5 @@
+# the program's temporary user data folder (windows' saved places), set before main
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NDataSandbox.cpp)
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostBusesTest.cpp

@@ -1,5 +1,6 @@
 // Host chunks: naming, compression checked with Python's zlib, round trips,
 // refused data, and what a load must not do.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,52 @@ TEST_F(NAudioPluginStateTest, StoreWritesVersionOmitsDefaultsAndSincOnlyWhenOn)
     NXmlItem b;
     NTestSave(basic, b);
     EXPECT_EQ(NTestAttributeText(b, "Version"), "<none>");
+}
+
+// Every channel mode is written as its keyword and read back through the host chunk; texts
+// are matched without regard to case, and what names no mode (or nothing) loads as the first.
+TEST_F(NAudioPluginStateTest, TheChannelModeIsStoredByItsKeyword)
+{
+    char const* const keywords[] = {"Left + Right",       "Left",
+                                    "Right",              "Mono",
+                                    "Stereo",             "Mono + Stereo",
+                                    "Left + Right (neg)", "Left & zero Right",
+                                    "Right & zero Left",  "Mono & zero Stereo",
+                                    "Stereo & zero Mono", "Surround",
+                                    "Ambisonics"};
+    ASSERT_EQ(int(std::size(keywords)), NChannelMode::KeywordCount);
+    for (int v = 0; v < NChannelMode::KeywordCount; ++v)
+    {
+        SCOPED_TRACE(keywords[v]);
+        NamedPlugin source("Volume & Panorama");
+        source.channelMode = NChannelMode::Enum(v);
+        NXmlItem saved;
+        NTestSave(source, saved);
+        EXPECT_EQ(NTestAttributeText(saved, "ChannelMode"), v == 0 ? "<none>" : keywords[v]) << "the first is left out";
+        NamedPlugin target("Volume & Panorama");
+        target.channelMode = NChannelMode::kMono;
+        ASSERT_TRUE(Load(target, Save(source))) << Narrow(target.lastSettingsError);
+        EXPECT_EQ(target.channelMode, v);
+    }
+    struct Case
+    {
+        char const* stored; // null: no attribute
+        int expected;
+    };
+    Case const cases[] = {
+        {"left", 1}, {"MONO & ZERO STEREO", 9}, {"Mix", 0}, {"Left+Right", 0}, {"", 0}, {nullptr, 0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.stored != nullptr ? c.stored : "<none>");
+        NTestPlugin plugin;
+        plugin.channelMode = NChannelMode::kSurround;
+        NXmlItem document;
+        if (c.stored != nullptr)
+            NTestSetAttribute(document, "ChannelMode", NVariant(NStringT<60>(c.stored)));
+        NTestLoad(plugin, document);
+        EXPECT_EQ(plugin.channelMode, c.expected);
+    }
 }
 
 namespace
