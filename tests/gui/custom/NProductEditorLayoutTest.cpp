@@ -8,7 +8,7 @@
 // the new value.
 //
 // Regenerate the pictures after a reviewed change of the layout or its drawing:
-//   ZN_UPDATE_GOLDEN=1 ZN_SOURCE_DIR=$PWD build/release/tests/gui/zn_gui_tests
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests
 //       --gtest_filter='ProductEditorLayoutGolden.*'
 // which rewrites tests/gui/custom/golden/product_editor_dpi1.png and _dpi2.png.
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the settings handlers, and its pictures.
 //
 // Regenerate the golden pictures after a reviewed change of the window or the style:
-//   ZN_UPDATE_GOLDEN=1 ZN_SOURCE_DIR=$PWD build/release/tests/gui/zn_gui_tests
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests
 //       --gtest_filter='EnvelopeGraphMenuPicture.*'
 // which rewrites tests/gui/graphs/pictures/envelope_menu_{0,1,2,5}.png; look at them first.
 

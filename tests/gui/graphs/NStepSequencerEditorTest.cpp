@@ -4,7 +4,7 @@
 // built-in and the textured style.
 //
 // Regenerate the golden pictures after a reviewed change of the window or the style:
-//   ZN_UPDATE_GOLDEN=1 ZN_SOURCE_DIR=$PWD build/release/tests/gui/zn_gui_tests
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests
 //       --gtest_filter='StepSequencerEditor*Picture.*'
 // which rewrites tests/gui/graphs/pictures/step_sequencer_window{,_textured}.png; look at them first.
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 //
 // Regenerate the golden picture of the window after a reviewed change of the painting (the
 // textured style's painting is still changing, so expect to):
-//   ZN_UPDATE_GOLDEN=1 ZN_SOURCE_DIR=$PWD build/release/tests/gui/zn_gui_tests
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests
 //       --gtest_filter='TexturedStyleConfiguration.TheWindowShowsAsTheGoldenPicture'
 // which rewrites tests/gui/styles/pictures/style_configuration.png; look at it before committing.
 
