@@ -204,11 +204,15 @@ NModalValue::Enum NFileDialog::DoModal()
         return NWindow::DoModal();
     std::string bytes;
     zn::appkit::ZnPopPanelAnswer(bytes);
-    NBuffer utf8;
-    utf8.Allocate((long long)bytes.size());
-    std::memcpy(utf8.data, bytes.data(), bytes.size());
     NStringT<60> answer;
-    answer.SetUTF8(utf8);
+    // An empty answer (a cancel) has no bytes to copy.
+    if (!bytes.empty())
+    {
+        NBuffer utf8;
+        utf8.Allocate((long long)bytes.size());
+        std::memcpy(utf8.data, bytes.data(), bytes.size());
+        answer.SetUTF8(utf8);
+    }
     // Shown and hidden as a modal run shows and hides it, so the remembered folder, filter
     // and name are read first and written back at the end.
     modalResult = NModalValue::kNone;
