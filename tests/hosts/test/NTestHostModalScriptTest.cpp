@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,16 @@ struct ModalScripts : ::testing::Test
 // "Oversampling OFF" at 32 and "Oversampling 2x" at 55 of the editor's pixels.
 constexpr char kOpenMenu[] = "100 press R 100 60\n150 release R 100 60\n";
 
+// A script from its parts, end to end. Out of line: gcc 12 under the thread sanitizer
+// takes string concatenation of these constants for an overread.
+[[gnu::noinline]] std::string Joined(std::initializer_list<char const*> parts)
+{
+    std::string script;
+    for (char const* part : parts)
+        script += part;
+    return script;
+}
+
 // The preset window (not modal) opens under the click on the preset's name; its left "New"
 // opens the naming dialog, modal, whose "Cancel" lies at 868 204; the window's "Close" at
 // 719 246.
@@ -114,19 +125,19 @@ TEST_F(ModalScripts, AClickOnARowChoosesItAndEscapeChangesNothing)
         int windows = 0;
     };
     std::vector<Case> const cases = {
-        {"Oversampling 2x", std::string(kOpenMenu) + "300 press L 150 55\n350 release L 150 55\n", 2, -1},
-        {"Escape", std::string(kOpenMenu) + "300 key escape\n", 1, -1},
-        // The issue's own script: the knob's value menu, closed by Escape.
+        {"Oversampling 2x", Joined({kOpenMenu, "300 press L 150 55\n350 release L 150 55\n"}), 2, -1},
+        {"Escape", Joined({kOpenMenu, "300 key escape\n"}), 1, -1},
+        // A right click on a knob opens its value menu; Escape closes it.
         {"knob menu, Escape", "100 press R 147 166\n150 release R 147 166\n300 key escape\n", 1, -1},
         // A switch-like macro control in the menu: its row toggles it.
-        {"Chains A/B", std::string(kOpenMenu) + "300 press L 150 9\n350 release L 150 9\n", 1, 10},
+        {"Chains A/B", Joined({kOpenMenu, "300 press L 150 9\n350 release L 150 9\n"}), 1, 10},
         // A dialog's loop ends by Escape, and the preset window by its own button.
         {"naming dialog, Escape, then Close",
-         std::string(kOpenPresets) + kOpenNaming + "700 key escape\n900 press L 719 246\n950 release L 719 246\n", 1,
+         Joined({kOpenPresets, kOpenNaming, "700 key escape\n900 press L 719 246\n950 release L 719 246\n"}), 1,
          -1, 1, 0},
-        {"naming dialog, Cancel", std::string(kOpenPresets) + kOpenNaming + "700 press L 868 204\n750 release L 868 204\n",
+        {"naming dialog, Cancel", Joined({kOpenPresets, kOpenNaming, "700 press L 868 204\n750 release L 868 204\n"}),
          1, -1, 1, 1},
-        {"preset window, Escape", std::string(kOpenPresets) + "400 key escape\n", 1, -1, 0, 0},
+        {"preset window, Escape", Joined({kOpenPresets, "400 key escape\n"}), 1, -1, 0, 0},
     };
     for (Case const& c : cases)
     {
