@@ -13,6 +13,7 @@
 #include "gui/lists/NMessageWindows.h"
 #include "params/values/NValueNumber.h"
 #include "plugin/core/NCustomPluginData.h"
+#include "plugin/core/NEditorChange.h"
 #include "plugin/product/NCustomPlugin.h"
 
 namespace
@@ -279,7 +280,9 @@ void NAudioPlugin::NCustomEditor::OnOversamplingChange(NOnNotifyParams&)
     if (data == nullptr)
         return;
     int const e = data->oversamplingExponent & 31;
+    NEditorChange const change(customPlugin);
     // A shift by 31 would leave the int's range; the core rounds down to its maximum anyway.
     customPlugin.SetOversamplingFactor(1 << std::min(e, 30));
     customPlugin.SetupAndUpdateLatency();
+    customPlugin.UndoStoreSettings(0);
 }

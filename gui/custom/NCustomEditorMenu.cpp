@@ -23,6 +23,7 @@
 #include "gui/styles/NWindowsModule.h"
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
+#include "plugin/core/NEditorChange.h"
 #include "plugin/product/NCustomPlugin.h"
 #include "system/files/NCompany.h"
 #include "system/files/NFile.h"
@@ -283,6 +284,7 @@ void NAudioPlugin::NCustomEditor::PerformContextMenuEntry(int64_t chosen, std::v
 {
     if (chosen < 0)
         return;
+    NEditorChange const change(customPlugin);
     if (chosen < kSizeCount)
     {
         NWindowSystem* const system = NWindowManager::System();
@@ -302,6 +304,8 @@ void NAudioPlugin::NCustomEditor::PerformContextMenuEntry(int64_t chosen, std::v
         data.oversampling.changed = true;
         customPlugin.SetOversamplingFactor(1 << n);
         customPlugin.SetupAndUpdateLatency();
+        // A step of its own: undo goes back to the previous choice, and no other step brings this one back.
+        customPlugin.UndoStoreSettings(0);
         return;
     }
     if (chosen >= kSwitchFirst && chosen < kSwitchFirst + int64_t(switches.size()))

@@ -102,6 +102,9 @@ intptr_t NTestHostVST2::Callback(int32_t opcode, int32_t index, intptr_t value, 
     }
     case audioMasterIOChanged:
         record("ioChanged");
+        // A host reads the delay the change announces.
+        if (s.effect != nullptr)
+            record("latency " + std::to_string(s.effect->initialDelay));
         return 1;
     case audioMasterSizeWindow:
         record("sizeWindow " + std::to_string(index) + "x" + std::to_string(value));

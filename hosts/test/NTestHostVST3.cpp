@@ -58,9 +58,13 @@ public:
     tresult restartComponent(int32 flags) override
     {
         calls.push_back("restartComponent " + std::to_string(flags));
+        // As a host does: a latency restart is answered by asking for the new figure.
+        if ((flags & kLatencyChanged) != 0 && processor != nullptr && *processor != nullptr)
+            calls.push_back("latency " + std::to_string((*processor)->getLatencySamples()));
         return kResultOk;
     }
     std::vector<std::string>& calls;
+    IAudioProcessor* const* processor = nullptr;
 };
 
 // A host object a plug-in receives and releases: heap-made, counted.
@@ -231,7 +235,7 @@ std::string FlagNames(int32 flags)
 
 struct NTestHostVST3::Session
 {
-    explicit Session(std::vector<std::string>& log) : handler(log) {}
+    explicit Session(std::vector<std::string>& log) : handler(log) { handler.processor = &processor; }
     void* library = nullptr;
     bool (*moduleExit)() = nullptr;
     IPluginFactory* factory = nullptr;

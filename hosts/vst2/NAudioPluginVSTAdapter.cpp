@@ -124,6 +124,14 @@ void NAudioPluginVSTAdapter::Construct(VstInt32 uniqueId)
 
 NAudioPluginVSTAdapter::~NAudioPluginVSTAdapter()
 {
+    // The host hears every gesture end while it still holds the effect.
+    try
+    {
+        FinishGestures();
+    }
+    catch (...)
+    {
+    }
     delete[] inputPinNames;
     delete[] outputPinNames;
     delete[] midiIn;
@@ -345,8 +353,12 @@ void NAudioPluginVSTAdapter::ReportLatency(int samples)
     try
     {
         NAudioPluginInterface::ReportLatency(samples);
+        // Every set-up reports its latency, mostly unchanged; a host answers
+        // the I/O change by re-reading the plug-in, so only a new figure is told.
+        bool const changed = getAeffect()->initialDelay != samples;
         setInitialDelay(samples);
-        ioChanged();
+        if (changed)
+            ioChanged();
     }
     catch (NException const&)
     {

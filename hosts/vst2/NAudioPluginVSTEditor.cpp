@@ -104,6 +104,8 @@ void NAudioPluginVSTAdapter::NEditor::close()
         NAudioPlugin* plugin = adapter->plugin;
         if (plugin != nullptr && plugin->editor != nullptr)
             plugin->SetPluginWindowDisplayed(0);
+        // No gesture outlives the editor that started it.
+        adapter->FinishGestures();
     }
     catch (NException const&)
     {

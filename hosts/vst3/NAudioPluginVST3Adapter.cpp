@@ -122,6 +122,7 @@ tresult NAudioPluginVST3Adapter::initialize(FUnknown* context)
 
 tresult NAudioPluginVST3Adapter::terminate()
 {
+    FinishGestures();
     handler = nullptr;
     // The parameter list is built once per adapter: keep it across terminate.
     if (componentHandler)

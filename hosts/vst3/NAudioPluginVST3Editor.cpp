@@ -273,6 +273,9 @@ tresult NAudioPluginVST3Adapter::NEditor::removed()
     {
         if (adapter != nullptr && adapter->plugin != nullptr && adapter->plugin->editor != nullptr)
             adapter->plugin->SetPluginWindowDisplayed(0);
+        // No gesture outlives the editor that started it.
+        if (adapter != nullptr)
+            adapter->FinishGestures();
         systemWindow = nullptr;
     }
     catch (NException const&)

@@ -705,6 +705,8 @@ public:
     // an undo or redo runs, a snapshot is being taken or undo is suppressed,
     // nor in a plug-in with a parent (a module keeps no history).
     void UndoStoreSettings(char join, int index = -1);
+    // Restore the step before or after the current one; the host hears each
+    // value that changed and a new latency.
     bool Undo();
     bool Redo();
     void UndoClear();
@@ -1003,6 +1005,8 @@ public:
     bool IsNeutralStage() noexcept;
 
 private:
+    // Loads one undo step as one editor change, the editor's size kept.
+    void ApplyUndoState(NMemoryStream& state);
     void Full_Process_NoLock(float** in, float** out, int n);
     void ProcessSplit(float** in, float** out, int n, int factor);
     void ProcessAsleep(float** out, int n);

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "base/core/NException.h"
+#include "base/core/NLockerT.h"
 #include "base/events/NEventProcessor.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/locks/NRWLock.h"
+#include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginArp.h"
 #include "plugin/core/NPluginWindowLayer.h"
@@ -253,6 +255,8 @@ bool NAudioPluginInterface::LoadSettings(NBuffer& data)
     if (plugin == nullptr)
         return false;
     bool const ok = plugin->LoadSettings(data);
+    // A loaded oversampling or module changes what the host must compensate.
+    ReportLatencyIfChanged();
     // Shown once the load is over, never from inside it.
     plugin->ShowLoadErrors();
     return ok;
@@ -267,6 +271,9 @@ void NAudioPluginInterface::ProcessHostAutomation(int offset, int index, double 
 
 void NAudioPluginInterface::Touch(int index, bool perform, double ratio)
 {
+    // The change's end sends what changed, once.
+    if (editorChangeDepth > 0)
+        return;
     int64_t const now = NTimer::Now();
     auto it = std::find_if(gestures.begin(), gestures.end(), [index](NGesture const& g) { return g.index == index; });
     if (it == gestures.end())
@@ -288,6 +295,88 @@ void NAudioPluginInterface::SendAutomation(int index, double ratio)
 void NAudioPluginInterface::TouchAutomation(int index)
 {
     Touch(index, false, 0.0);
+}
+
+void NAudioPluginInterface::FinishGestures()
+{
+    while (!gestures.empty())
+    {
+        int const index = gestures.back().index;
+        gestures.pop_back();
+        FinishAutomation(index);
+    }
+}
+
+std::vector<double> NAudioPluginInterface::HostValues()
+{
+    std::vector<double> values;
+    if (plugin == nullptr)
+        return values;
+    NLockerT<1> wait(plugin->automationLock, true, 0);
+    int const count = plugin->GetParameterCount();
+    values.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+    {
+        NParameter* const p = plugin->GetParameter(i);
+        values.push_back(p != nullptr ? p->GetParameterEdited() : 0.0);
+    }
+    return values;
+}
+
+void NAudioPluginInterface::BeginEditorChange()
+{
+    if (editorChangeDepth++ == 0)
+        valuesBeforeChange = HostValues();
+}
+
+void NAudioPluginInterface::EndEditorChange() noexcept
+{
+    if (editorChangeDepth <= 0 || --editorChangeDepth > 0)
+        return;
+    try
+    {
+        std::vector<double> const after = HostValues();
+        size_t const n = std::min(after.size(), valuesBeforeChange.size());
+        int64_t const now = NTimer::Now();
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (after[i] == valuesBeforeChange[i])
+                continue;
+            int const index = int(i);
+            auto const open = std::find_if(gestures.begin(), gestures.end(),
+                                           [index](NGesture const& g) { return g.index == index; });
+            // A gesture the musician still holds stays theirs.
+            if (open != gestures.end())
+            {
+                open->lastTouch = now;
+                PerformAutomation(index, after[i]);
+                continue;
+            }
+            StartAutomation(index);
+            PerformAutomation(index, after[i]);
+            FinishAutomation(index);
+        }
+        valuesBeforeChange.clear();
+        ReportLatencyIfChanged();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginInterface::EndEditorChange");
+    }
+}
+
+void NAudioPluginInterface::ReportLatencyIfChanged()
+{
+    if (plugin == nullptr)
+        return;
+    int const latency = GetLatencyToReport();
+    // What the blocks would count down to is told now.
+    plugin->TakeLatencyReportDue();
+    if (latency != reportedLatency)
+        ReportLatency(latency);
 }
 
 void NAudioPluginInterface::OnTimer()

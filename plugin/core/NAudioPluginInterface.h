@@ -121,6 +121,17 @@ public:
     virtual void StartAutomation(int) {}
     virtual void PerformAutomation(int, double) {}
     virtual void FinishAutomation(int) {}
+    // Ends every open gesture now (the editor closes, the host goes).
+    void FinishGestures();
+
+    // A change the editor makes as a whole (undo, redo, random, A/B, a preset,
+    // a menu choice): single sends wait, and the outermost end tells the host
+    // each host parameter whose value changed, once, as a gesture of its own,
+    // then a latency that changed. Main thread.
+    void BeginEditorChange();
+    void EndEditorChange() noexcept;
+    // Reports the latency when it differs from what the host was told.
+    void ReportLatencyIfChanged();
     // Tells the host the bypass state.
     virtual void SendBypassAutomation(char) {}
     // Audio thread: one MIDI event for the host at a block offset.
@@ -194,11 +205,15 @@ private:
         int64_t lastTouch;
     };
     void Touch(int index, bool perform, double ratio);
+    // The edited value of every host parameter; empty while the lock is busy.
+    std::vector<double> HostValues();
     // The zeroed stand-in for input slot i, refused by the guard this block.
     float* GuardedInput(float** inputs, int i, int frames) noexcept;
 
     NTimer timer;
     std::vector<NGesture> gestures;
+    int32_t editorChangeDepth = 0;
+    std::vector<double> valuesBeforeChange;
     // The plug-in's per-bus channel pointers for a block (no allocation).
     float* inputPointers[kMaxPluginChannels] = {};
     float* outputPointers[kMaxPluginChannels] = {};

@@ -7,6 +7,7 @@
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginUndo.h"
+#include "plugin/core/NEditorChange.h"
 #include "system/timers/NTimer.h"
 
 
@@ -71,17 +72,28 @@ void NAudioPlugin::UndoStoreSettings(char join, int index)
     undoHistory->Record(std::move(state), NTimer::Now(), join != 0, index);
 }
 
+void NAudioPlugin::ApplyUndoState(NMemoryStream& state)
+{
+    NEditorChange const change(*this);
+    NAtomicGuard applying(UndoInProgress);
+    NXmlItem root;
+    state.Seek(0, NStream::FromBeginning);
+    root.Load(state);
+    NXmlStore store(&root, 0);
+    // The editor's size is no step of its own: a step taken before a resize keeps the new size.
+    int32_t const width = editorWidth;
+    int32_t const height = editorHeight;
+    PerformStoreAndUpdate(store, 1, 1);
+    editorWidth = width;
+    editorHeight = height;
+}
+
 bool NAudioPlugin::Undo()
 {
     NMemoryStream* const state = undoHistory ? undoHistory->GetUndoState() : nullptr;
     if (state == nullptr)
         return false;
-    NAtomicGuard applying(UndoInProgress);
-    NXmlItem root;
-    state->Seek(0, NStream::FromBeginning);
-    root.Load(*state);
-    NXmlStore store(&root, 0);
-    PerformStoreAndUpdate(store, 1, 1);
+    ApplyUndoState(*state);
     undoHistory->StepBack();
     return true;
 }
@@ -91,12 +103,7 @@ bool NAudioPlugin::Redo()
     NMemoryStream* const state = undoHistory ? undoHistory->GetRedoState() : nullptr;
     if (state == nullptr)
         return false;
-    NAtomicGuard applying(UndoInProgress);
-    NXmlItem root;
-    state->Seek(0, NStream::FromBeginning);
-    root.Load(*state);
-    NXmlStore store(&root, 0);
-    PerformStoreAndUpdate(store, 1, 1);
+    ApplyUndoState(*state);
     undoHistory->StepForward();
     return true;
 }

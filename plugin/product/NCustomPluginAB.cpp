@@ -6,6 +6,7 @@
 #include "base/core/NException.h"
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
+#include "plugin/core/NEditorChange.h"
 #include "plugin/product/NCustomPlugin.h"
 #include "plugin/product/NUndoPause.h"
 
@@ -45,6 +46,7 @@ void RandomizeFor(NCustomPlugin& plugin, int index, char slight)
 void NCustomPlugin::CustomPerformAB()
 {
     NCustomPluginData& data = *customData;
+    NEditorChange const change(*this);
     NUndoPause const paused(*this);
     CustomCopyMultiToAB();
     data.selectedSlot = data.selectedSlot != 0 ? 0 : 1;
@@ -69,6 +71,7 @@ void NCustomPlugin::CustomPerformCopyAB()
 
 void NCustomPlugin::CustomPerformRandom(NStringT<60> const& id, char slight)
 {
+    NEditorChange const change(*this);
     UndoStoreSettings(0);
     NCustomPluginData& data = *customData;
     int const index = data.GetPresetIDIndex(id);

@@ -11,6 +11,7 @@
 #include "base/xml/NXmlStore.h"
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NCustomPluginData.h"
+#include "plugin/core/NEditorChange.h"
 #include "plugin/product/NCustomPlugin.h"
 #include "plugin/product/NUndoPause.h"
 #include "plugin/product/NCustomPluginPresetPaths.h"
@@ -296,6 +297,8 @@ void NCustomPlugin::CustomLoadPreset(NXmlItem& item, NStringT<60> const& id)
             slotValues[size_t(i)] = m.GetQuantisedRatio();
     };
 
+    // The host hears each changed value once, not every value SendAllAutomation offers.
+    NEditorChange const change(*this);
     UndoStoreSettings(0);
     {
         // The module settings, values and the reset arrive as one change for the audio thread.

@@ -78,4 +78,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorMenuTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorSettingsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorMenuXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorHostEditsXvfbTest.cpp
 )

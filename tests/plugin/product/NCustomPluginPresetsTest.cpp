@@ -269,24 +269,30 @@ TEST_F(NCustomPluginPresetsTest, LoadingRestoresValuesDefaultsAndKeepsLockedOnes
 }
 
 // After the values the host hears of every parameter and of the new preset, once.
+// The host hears each value the preset changed, once and as a closed gesture, not every
+// value the preset holds.
 TEST_F(NCustomPluginPresetsTest, LoadingTellsTheHostOfTheValuesAndThePreset)
 {
     struct Host : NAudioPluginInterface
     {
-        void PerformAutomation(int index, double) override { performed.push_back(index); }
+        void StartAutomation(int index) override { calls.push_back("begin " + std::to_string(index)); }
+        void PerformAutomation(int index, double) override { calls.push_back("perform " + std::to_string(index)); }
+        void FinishAutomation(int index) override { calls.push_back("end " + std::to_string(index)); }
         void NotifyPresetChanged() override { ++presets; }
-        std::vector<int> performed;
+        std::vector<std::string> calls;
         int presets = 0;
     } host;
+    // Borrowed: the interface would delete a plug-in it still holds.
+    host.plugin = product.get();
     product->hostInterface = &host;
+    ASSERT_NE(product->multiParameters[0]->value.GetParameterEdited(), 0.25);
     WritePreset(Folder() + "/Warm.preset", "1=\"0.25\"");
     Data().presetNames[0][0] = Text("Warm");
     product->CustomLoadPreset(NStringT<60>());
     product->hostInterface = nullptr;
+    host.plugin = nullptr;
     EXPECT_EQ(host.presets, 1);
-    EXPECT_NE(std::find(host.performed.begin(), host.performed.end(), 0), host.performed.end())
-        << "macro control 1 reported";
-    EXPECT_GE(host.performed.size(), 135u) << "every public macro control";
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"begin 0", "perform 0", "end 0"}));
 }
 
 TEST_F(NCustomPluginPresetsTest, AFileThatDoesNotLoadChangesNothing)
