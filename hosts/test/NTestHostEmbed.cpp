@@ -184,6 +184,8 @@ struct NTestHostEmbeddedEditor::Impl : NTestHostEmbedUser::Host
         if (!WaitForEditor(error))
             return false;
         user.SetEditor(uint32_t(editor));
+        if (vst2 && !SizeFromRect(error))
+            return false;
         if (options.width > 0 && options.height > 0 && !Resize(options.width, options.height, error))
             return false;
         FitParent();
@@ -464,6 +466,20 @@ struct NTestHostEmbeddedEditor::Impl : NTestHostEmbedUser::Host
                 return (error = "the editor never showed in the host's window"), false;
             RunUntil(Now() + 5);
         }
+    }
+
+    // As a VST2 host does: its window takes the editor's rectangle once the editor is open.
+    bool SizeFromRect(std::string& error)
+    {
+        Vst2::ERect* r = nullptr;
+        if (Dispatch(Vst2::effEditGetRect, &r) == 0 || r == nullptr)
+            return (error = "effEditGetRect gave no rectangle"), false;
+        width = r->right - r->left;
+        height = r->bottom - r->top;
+        log.Line("rect %dx%d", width, height);
+        if (width < 1 || height < 1)
+            return (error = "effEditGetRect gave an empty rectangle"), false;
+        return true;
     }
 
     bool Resize(int w, int h, std::string& error)

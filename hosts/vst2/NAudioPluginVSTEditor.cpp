@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <atomic>
-#include <cmath>
 
 #include "base/core/NException.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
@@ -12,12 +12,11 @@ namespace Vst2
 namespace
 {
 
-// Pixels to points: nearest integer, ties to even.
-int ToPoints(int pixels, double factor)
+// A Linux host sizes its window from these numbers as they are: pixels of the window the
+// editor draws into, whatever the DPI factor. A rectangle holds 16-bit sides.
+VstInt16 Side(int pixels)
 {
-    if (!(factor > 0.0))
-        factor = 1.0;
-    return static_cast<int>(std::nearbyint(pixels / factor));
+    return static_cast<VstInt16>(pixels <= 4 ? 0 : std::min(pixels, 32767));
 }
 
 } // namespace
@@ -34,13 +33,10 @@ bool NAudioPluginVSTAdapter::NEditor::getRect(ERect** rect)
             return false;
         NControl& window = *plugin->editor;
         NPluginWindowGeometry const g = layer->GetWindowGeometry(window);
-        double const d = layer->GetDPIFactor(window);
-        int const w = ToPoints(g.DisplayedWidth(), d);
-        int const h = ToPoints(g.DisplayedHeight(), d);
         rectangle.top = 0;
         rectangle.left = 0;
-        rectangle.right = static_cast<VstInt16>(w <= 4 ? 0 : w);
-        rectangle.bottom = static_cast<VstInt16>(h <= 4 ? 0 : h);
+        rectangle.right = Side(g.DisplayedWidth());
+        rectangle.bottom = Side(g.DisplayedHeight());
         *rect = &rectangle;
         return true;
     }
@@ -149,8 +145,8 @@ char NAudioPluginVSTAdapter::ChangeEditorSize(int width, int height)
         return 0;
     try
     {
-        double const d = layer->GetDPIFactor(*plugin->editor);
-        sizeWindow(ToPoints(width, d), ToPoints(height, d));
+        // Pixels, as the rectangle gives them.
+        sizeWindow(width, height);
     }
     catch (NException const&)
     {

@@ -152,3 +152,39 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
     std::remove(vst3.logPath.c_str());
     std::remove(vst2.logPath.c_str());
 }
+
+// As a VST2 host does, zn-host sizes its window from effEditGetRect once the editor is open:
+// the server then holds that window at exactly the size of the editor's own window in it,
+// with no strip of the host's window left below or beside the editor.
+TEST(NTestHostEmbedTest, TheVST2HostsWindowSizedFromTheRectangleIsTheEditorsWindow)
+{
+#if defined(ZN_TEST_SANITIZED)
+    GTEST_SKIP() << "the whole product loaded and unloaded; the release build runs it";
+#endif
+    ASSERT_TRUE(tooltest::XvfbWith({"xwininfo"}));
+    NTestHostEmbedOptions vst2;
+    vst2.vst2 = ZN_PLUGIN_PLAIN_LIBRARY;
+    vst2.logPath = testing::TempDir() + "/rect-vst2.log";
+    vst2.parentY = 0;
+    NTestHostEmbeddedEditor host(vst2);
+    std::string error;
+    ASSERT_TRUE(host.Open(error)) << error;
+    auto size = [](unsigned long window) {
+        std::istringstream in(tooltest::RunOnXvfb({"xwininfo", "-id", Hex(window)}).output);
+        std::string w, h;
+        for (std::string l; std::getline(in, l);)
+        {
+            if (l.find("  Width: ") == 0)
+                w = l.substr(9);
+            if (l.find("  Height: ") == 0)
+                h = l.substr(10);
+        }
+        return w + "x" + h;
+    };
+    std::string const log = Read(vst2.logPath);
+    EXPECT_NE(log.find(" rect 960x540\n"), std::string::npos) << log;
+    EXPECT_EQ(size(host.ParentWindow()), "960x540");
+    EXPECT_EQ(size(host.EditorWindow()), size(host.ParentWindow()));
+    host.CloseEditor();
+    std::remove(vst2.logPath.c_str());
+}

@@ -41,7 +41,8 @@ protected:
 
 } // namespace
 
-TEST_F(NVST2EditorTest, RectangleIsTheDisplayedSizeInPoints)
+// Pixels of the window, whatever the DPI factor: a Linux host sizes its window to them.
+TEST_F(NVST2EditorTest, RectangleIsTheDisplayedSizeInPixels)
 {
     EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
     struct Row
@@ -52,8 +53,8 @@ TEST_F(NVST2EditorTest, RectangleIsTheDisplayedSizeInPoints)
         int right, bottom;
     };
     Row const rows[] = {
-        {1200, 800, 2.0, false, 600, 400}, {1200, 800, 1.5, false, 800, 533}, {8, 8, 2.0, false, 0, 0},
-        {10, 10, 2.0, false, 5, 5},        {801, 603, 2.0, false, 400, 302},  {300, 500, 1.0, true, 420, 40},
+        {1200, 800, 2.0, false, 1200, 800}, {1440, 810, 1.5, false, 1440, 810}, {4, 8, 2.0, false, 0, 8},
+        {5, 5, 2.0, false, 5, 5},           {300, 500, 1.0, true, 420, 40},     {40000, 540, 1.0, false, 32767, 540},
     };
     for (Row const& row : rows)
     {
@@ -120,7 +121,7 @@ TEST_F(NVST2EditorTest, ResizeRequestsOnlyWhileOpenAndNeverNested)
     EXPECT_TRUE(host.sizes.empty());
 
     EXPECT_EQ(adapter->ChangeEditorSize(1201, 803), 1);
-    EXPECT_EQ(host.sizes, (std::vector<std::string>{"600x402"}));
+    EXPECT_EQ(host.sizes, (std::vector<std::string>{"1201x803"})) << "pixels, as the rectangle";
     // The host's resize makes the window call back: dropped.
     char nested = -1;
     host.duringResize = [&] { nested = adapter->ChangeEditorSize(10, 10); };

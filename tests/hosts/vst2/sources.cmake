@@ -14,3 +14,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2IdentityTest.cpp)
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2ProductParametersTest.cpp)
 # The VST2 editor on the library's window layer, headless
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2LibraryEditorTest.cpp)
+# The product's editor through the VST2 face at each size of its menu
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2EditorZoomTest.cpp)
