@@ -97,13 +97,13 @@ class Display:
         for process in reversed(self.processes):
             stop(process)
 
-    def x(self, *command, timeout=30):
-        """An X tool's output; a tool that fails answers its error text."""
+    def x(self, *command, timeout=30, errors=True):
+        """An X tool's output (with its error text unless errors is false)."""
         try:
             done = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure(f"timed out after {timeout} s: {' '.join(command)}")
-        return done.stdout + done.stderr
+        return done.stdout + (done.stderr if errors else "")
 
     def xdotool(self, *arguments):
         run([X_TOOLS["xdotool"], *[str(a) for a in arguments]], env=self.env, timeout=30)
@@ -130,8 +130,9 @@ class Display:
 
     def named(self, pattern):
         """The viewable windows whose name matches."""
-        out = self.x(X_TOOLS["xdotool"], "search", "--onlyvisible", "--name", pattern)
-        return [int(w) for w in out.split() if w.isdigit()]
+        # Windows that go while it looks make X errors: only its answer counts.
+        out = self.x(X_TOOLS["xdotool"], "search", "--onlyvisible", "--name", pattern, errors=False)
+        return [int(line) for line in out.splitlines() if line.strip().isdigit()]
 
 
 def stop(process):
@@ -459,7 +460,7 @@ class Harness:
         raise Failure(f"window {window:#x} is gone")
 
     def check_pointer_over_editor(self, x, y, what):
-        out = self.d.x(X_TOOLS["xdotool"], "getmouselocation", "--shell")
+        out = self.d.x(X_TOOLS["xdotool"], "getmouselocation", "--shell", errors=False)
         window = re.search(r"WINDOW=(\d+)", out)
         top = self.top_of(self.editor_window)
         if not window or int(window.group(1)) not in (top, self.editor_window, self.editor_id):
