@@ -19,101 +19,22 @@ import base64
 import glob
 import os
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
 import numpy as np
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ARDOUR_LIB = "/usr/lib/ardour7"
-LUA = "/usr/bin/ardour7-lua"
-EXPORT = "/usr/bin/ardour7-export"
-RATE = 48000
+from ardour_support import (EXPORT, FACES, RATE, SKIP, Failure, TimedOut, ardour_environment, install_plugin,
+                            make_session, missing_ardour, peak_lag, read_float_wav, run, scan, vst3_preset)
+
 SECONDS = 10
-SKIP = 77
 # Superclock ticks per second: Ardour 7 stores audio times as "a<ticks>".
 SUPERCLOCK = 282240000
 # The states Ardour gets: zn-host saves each after a render with these moves
 # at its start (input trim, feedback A, output level, width).
 CASES = [("default state", []),
          ("macros moved", ["0 set #0 0.6", "0 set #2 0.4", "0 set #13 0.5", "0 set #14 0.8"])]
-
-FACES = {
-    "vst3": {"target": "Zentrave.vst3", "scanner": "ardour-vst3-scanner", "search": "plugin-path-vst3",
-             "lua": "VST3", "id": "5473796E6170726F5A656E745A656E74", "zn": "--vst3"},
-    "vst2": {"target": "Zentrave.so", "scanner": "ardour-vst-scanner", "search": "plugin-path-lxvst",
-             "lua": "LXVST", "id": "1516596852", "zn": "--vst2"},
-}
-
-
-class Failure(Exception):
-    pass
-
-
-class TimedOut(Failure):
-    pass
-
-
-def run(command, env=None, timeout=300):
-    """Runs a tool, bounded in time; its output comes with any failure."""
-    try:
-        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise TimedOut(f"timed out after {timeout} s: {' '.join(command)}")
-    if done.returncode != 0:
-        raise Failure(f"exit {done.returncode}: {' '.join(command)}\n{done.stdout}{done.stderr}")
-    return done.stdout + done.stderr
-
-
-def read_float_wav(path):
-    """Frames x channels of a 32-bit float WAV (plain or extensible format chunk)."""
-    data = open(path, "rb").read()
-    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
-        raise Failure(f"{path} is no WAV file")
-    at, fmt, samples = 12, None, None
-    while at + 8 <= len(data):
-        tag, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
-        body = data[at + 8:at + 8 + size]
-        if tag == b"fmt ":
-            fmt = struct.unpack("<HHIIHH", body[:16])
-            if fmt[0] == 0xFFFE:
-                fmt = (struct.unpack("<H", body[24:26])[0],) + fmt[1:]
-        elif tag == b"data":
-            samples = body
-        at += 8 + size + (size & 1)
-    if fmt is None or samples is None or fmt[0] != 3 or fmt[5] != 32:
-        raise Failure(f"{path} is not 32-bit float: format {fmt}")
-    return fmt[2], np.frombuffer(samples, dtype="<f4").reshape(-1, fmt[1]).astype(np.float64)
-
-
-def ardour_environment(home, face, plugins):
-    """HOME and XDG folders in the temporary folder; Ardour's config unhides the
-    Dummy backend and points the face's search path at our copy of the plug-in."""
-    env = dict(os.environ)
-    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-               XDG_DATA_HOME=os.path.join(home, "data"), XDG_STATE_HOME=os.path.join(home, "state"))
-    os.makedirs(os.path.join(home, "config", "ardour7"))
-    with open(os.path.join(home, "config", "ardour7", "config"), "w") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Ardour>\n  <Config>\n'
-                '    <Option name="hide-dummy-backend" value="0"/>\n'
-                f'    <Option name="{face["search"]}" value="{plugins}"/>\n'
-                '  </Config>\n</Ardour>\n')
-    return env
-
-
-def vst3_preset(state):
-    """The VST3 preset layout Ardour keeps a VST3 plug-in's state in: header,
-    component state, controller state (the face takes the same bytes for
-    both), then the chunk list that locates them."""
-    header = 4 + 4 + 32 + 8
-    comp, cont = header, header + len(state)
-    listing = header + 2 * len(state)
-    return (b"VST3" + struct.pack("<i", 1) + FACES["vst3"]["id"].encode() + struct.pack("<q", listing) + state + state
-            + b"List" + struct.pack("<i", 2) + b"Comp" + struct.pack("<qq", comp, len(state))
-            + b"Cont" + struct.pack("<qq", cont, len(state)))
 
 
 def place_region_and_state(session_file, audio_folder, left, right, frames, face_name, state):
@@ -190,11 +111,7 @@ def compare(name, got, want):
         problems.append(f"length {len(got)} against zn-host's {len(want)}")
     n = min(len(got), len(want))
     difference = got[:n] - want[:n]
-    # Cross-correlation of the channel sums over +-1024 samples, through the FFT.
-    a, b = got[:n].sum(axis=1), want[:n].sum(axis=1)
-    size = 1 << int(np.ceil(np.log2(2 * n)))
-    xc = np.fft.irfft(np.fft.rfft(a, size) * np.conj(np.fft.rfft(b, size)), size)
-    lag = int(np.argmax(np.concatenate([xc[-1024:], xc[:1025]]))) - 1024
+    lag = peak_lag(got, want)
     apart = np.flatnonzero(np.abs(difference).max(axis=1) > 1e-5)
     print(f"{name}: length {len(got)} (zn-host {len(want)}), RMS difference {rms(difference):.3g}, "
           f"largest {np.abs(difference).max():.3g}, lag {lag}; "
@@ -212,7 +129,7 @@ def main(argv):
         return 2
     build, face_name = argv[1], argv[2]
     face = FACES[face_name]
-    missing = [tool for tool in (LUA, EXPORT, os.path.join(ARDOUR_LIB, face["scanner"])) if not os.access(tool, os.X_OK)]
+    missing = missing_ardour(face)
     if missing:
         print(f"SKIPPED: Ardour 7 is absent ({', '.join(missing)}); scripts/install-deps.sh installs the ardour package")
         return SKIP
@@ -222,18 +139,9 @@ def main(argv):
     zn_host = os.path.join(build, "tools", "zn-host")
     with tempfile.TemporaryDirectory(prefix="zn-ardour-") as home:
         try:
-            plugins = os.path.join(home, "plugins")
-            os.makedirs(plugins)
-            target = os.path.join(plugins, face["target"])
-            copy = shutil.copytree if face_name == "vst3" else shutil.copy
-            copy(os.path.join(build, face["target"]), target)
+            plugins, target = install_plugin(build, face_name, home)
             env = ardour_environment(home, face, plugins)
-
-            # Ardour reads its scanner's cache; the scan puts the plug-in there.
-            def scan():
-                run([os.path.join(ARDOUR_LIB, face["scanner"]), "-f", target],
-                    env=dict(env, LD_LIBRARY_PATH=ARDOUR_LIB), timeout=120)
-            scan()
+            scan(face, target, env)
 
             noise = os.path.join(home, "noise.wav")
             left, right = os.path.join(home, "noise%L.wav"), os.path.join(home, "noise%R.wav")
@@ -255,18 +163,7 @@ def main(argv):
                 run([zn_host, "render", noise, expected, face["zn"], target, "--state-in", state])
 
                 name, folder = "zentrave", os.path.join(work, "session")
-                session_command = [LUA, os.path.join(HERE, "zentrave_session.lua"), folder, name, face["lua"],
-                                   face["id"]]
-                try:
-                    run(session_command, env=env, timeout=180)
-                except Failure as failure:
-                    # On a loaded machine Ardour's own look at the cache at start-up can give up on
-                    # the plug-in; a second scan and start settle it, any other failure stands.
-                    if "does not know the plug-in" not in str(failure):
-                        raise
-                    shutil.rmtree(folder, ignore_errors=True)
-                    scan()
-                    run(session_command, env=env, timeout=180)
+                make_session(face, target, env, folder, name)
                 audio_folders = glob.glob(os.path.join(folder, "interchange", "*", "audiofiles"))
                 if len(audio_folders) != 1:
                     raise Failure(f"the session has no single folder for its audio files: {audio_folders}")
