@@ -853,9 +853,14 @@ void NX11Backend::UpdateGrabs(NHeadlessPanel const* going)
             wantKeys = v->window;
     }
     Display* const x = display->Get();
-    // A capture holds the pointer for its own window meanwhile; its end hands it back.
-    bool const captured = pointerPart != nullptr && pointerPart == ownPointer.get() &&
-                          ownPointer->GetPointer().GetCaptureWindow() != None;
+    // A capture holds the pointer for its own window meanwhile; its end hands it back. The
+    // server's grab of a press taken as the capture ends with the last button, also when the
+    // control tree keeps its capture after the release.
+    NX11Pointer const* const pointer = pointerPart != nullptr && pointerPart == ownPointer.get()
+                                           ? &ownPointer->GetPointer()
+                                           : nullptr;
+    bool const captured = pointer != nullptr && pointer->GetCaptureWindow() != None &&
+                          !(pointer->IsPressGrab() && NHeadlessBackend::Get().pressedButtons == 0);
     bool const pointerChanges = !captured && wantPointer != pointerGrab;
     if (!pointerChanges && wantKeys == keyboardGrab)
         return;
@@ -896,6 +901,9 @@ void NX11Backend::UpdateGrabs(NHeadlessPanel const* going)
     }
     // The ungrabs wait for no answer: out at once, another client may wait for the pointer.
     XFlush(x);
+    // The grabs' round trips may have read events (the release of the press that opened the
+    // pop-up) into Xlib's queue, where the run loop's poll cannot see them.
+    Wake();
 }
 
 void NX11Backend::PanelFrameChanged(NHeadlessPanel& panel)
@@ -933,8 +941,12 @@ void NX11Backend::PanelKeyChanged(NHeadlessPanel& panel)
     if (v == nullptr || v->window == None)
         return;
     // Under a window manager the panel may not be viewable yet; the error is only recorded.
-    NX11ErrorTrap trap(*display);
-    XSetInputFocus(display->Get(), v->window, RevertToParent, CurrentTime);
+    {
+        NX11ErrorTrap trap(*display);
+        XSetInputFocus(display->Get(), v->window, RevertToParent, CurrentTime);
+    }
+    // The trap's round trip may have read events into Xlib's queue.
+    Wake();
 }
 
 // --- pointer ---
@@ -1051,6 +1063,9 @@ void NX11Backend::Pump()
     }
     if (exposed)
         NHeadlessBackend::Get().DisplayAll();
+    // A grab another client held when a pop-up showed is tried again: its release sent our
+    // windows its crossings, which brought the pump here. Nothing to do, nothing is sent.
+    UpdateGrabs();
 }
 
 void NX11Backend::Dispatch(XEvent& event)
