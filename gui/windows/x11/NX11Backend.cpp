@@ -1117,9 +1117,12 @@ void NX11Backend::Handle(XEvent& event)
     case FocusIn:
     case FocusOut:
     {
+        // While a pop-up holds the keyboard the keys are its own wherever the focus goes
+        // (a window manager giving it back to a window after an earlier pop-up): the pop-up
+        // stays the key window.
         NHeadlessPanel* const panel = PanelOf(event.xfocus.window);
         if (panel == nullptr || event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
-            event.xfocus.detail == NotifyPointer)
+            event.xfocus.detail == NotifyPointer || keyboardGrab != None)
             return;
         fromServer = true;
         if (event.type == FocusIn)

@@ -76,6 +76,9 @@ public:
             error = "cannot open the program's Xvfb";
             return;
         }
+        // A window manager of an earlier test may still be being cleaned up by the server:
+        // its check window does not count.
+        Window const earlier = Check();
         // The defaults of the package (/etc/xdg/openbox), not the user's settings.
         tooltest::ScopedEnv const own("XDG_CONFIG_HOME", config.c_str());
         posix_spawn_file_actions_t actions;
@@ -94,8 +97,7 @@ public:
         for (auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
              std::chrono::steady_clock::now() < end;)
         {
-            std::vector<long> const w = Longs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
-            if (!w.empty() && !Longs(display, Window(w[0]), "_NET_SUPPORTING_WM_CHECK").empty())
+            if (Window const w = Check(); w != None && w != earlier)
             {
                 ready = true;
                 return;
@@ -129,6 +131,10 @@ public:
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
             }
+            // The server lets the ended client go in its own time: until then its check window
+            // and its hold on the root's map requests stay.
+            for (int i = 0; i < 500 && display != nullptr && Check() != None; ++i)
+                ::usleep(10000);
         }
         if (display != nullptr)
             XCloseDisplay(display);
@@ -143,6 +149,14 @@ public:
     Display* Connection() const noexcept { return display; }
 
 private:
+    // The window manager's check window when it exists (the root names it, and it names
+    // itself); None without.
+    Window Check() const
+    {
+        std::vector<long> const w = Longs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+        return !w.empty() && !Longs(display, Window(w[0]), "_NET_SUPPORTING_WM_CHECK").empty() ? Window(w[0]) : None;
+    }
+
     std::string config;
     std::string log;
     Display* display = nullptr;

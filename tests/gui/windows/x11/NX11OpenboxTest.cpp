@@ -344,7 +344,9 @@ TEST(NX11OpenboxTest, ValueSetPopupsArePopupsAtThePointerThatAClickOutsideCloses
             return done();
         });
     };
-    ASSERT_TRUE(pump([&] { return Viewable(d, x11test::XWindowOf(window)); }));
+    ASSERT_TRUE(pump([&] { return Viewable(d, x11test::XWindowOf(window)); }))
+        << "openbox mapped the window (WM_STATE items: " << Longs(d, x11test::XWindowOf(window), "WM_STATE").size()
+        << ")";
     constexpr int kPointerX = 500, kPointerY = 400;
 
     // A few values: a menu, shown without a loop.
