@@ -99,7 +99,10 @@ public:
         {
             if (Window const w = Check(); w != None && w != earlier)
             {
-                ready = true;
+                ready = ManagesAWindow();
+                if (!ready)
+                    error = std::string("openbox manages no window (") + (Running() ? "running" : "ended") +
+                            "): " + tooltest::ReadText(log);
                 return;
             }
             int status = 0;
@@ -148,7 +151,43 @@ public:
     // The test's own connection to the server.
     Display* Connection() const noexcept { return display; }
 
+    // True while the program runs.
+    bool Running()
+    {
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0;
+    }
+    std::string Log() const { return tooltest::ReadText(log); }
+
 private:
+    // Its check window comes before it has read its settings and theme, and a window mapped
+    // while it starts may never be mapped (the request is lost): a window of the test's own
+    // is mapped, again each half second, until it is framed (up to a minute on a loaded
+    // machine), and goes again.
+    bool ManagesAWindow()
+    {
+        Window const probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        bool framed = false;
+        auto next = std::chrono::steady_clock::now();
+        for (auto const end = next + std::chrono::seconds(60);
+             !framed && std::chrono::steady_clock::now() < end && Running();)
+        {
+            if (std::chrono::steady_clock::now() >= next)
+            {
+                XUnmapWindow(display, probe);
+                XMapWindow(display, probe);
+                next += std::chrono::milliseconds(500);
+            }
+            XSync(display, False);
+            framed = !Longs(display, probe, "_NET_FRAME_EXTENTS").empty() && !Longs(display, probe, "WM_STATE").empty();
+            if (!framed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        return framed;
+    }
+
     // The window manager's check window when it exists (the root names it, and it names
     // itself); None without.
     Window Check() const

@@ -346,7 +346,8 @@ TEST(NX11OpenboxTest, ValueSetPopupsArePopupsAtThePointerThatAClickOutsideCloses
     };
     ASSERT_TRUE(pump([&] { return Viewable(d, x11test::XWindowOf(window)); }))
         << "openbox mapped the window (WM_STATE items: " << Longs(d, x11test::XWindowOf(window), "WM_STATE").size()
-        << ")";
+        << ", openbox running: " << wm.Running() << ")\n"
+        << wm.Log();
     constexpr int kPointerX = 500, kPointerY = 400;
 
     // A few values: a menu, shown without a loop.
