@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds or tests with. Safe to run again.
-#   --tests  only the packages some tests load (third-party plug-ins), each only when
-#            missing; scripts/test.sh runs it before every build, so it is quick when present.
+#   --tests  only the packages some tests load (third-party plug-ins, a window manager), each
+#            only when missing; scripts/test.sh runs it before every build, so it is quick when
+#            present.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
@@ -9,6 +10,8 @@ export DEBIAN_FRONTEND=noninteractive
 TEST_PKGS=(
   # VST3 bundles with a controller class of their own, loaded by zn-host's tests
   zam-plugins
+  # a real window manager on Xvfb: the menus', pop-ups' and self-captioned windows' tests
+  openbox
 )
 if [ "${1:-}" = "--tests" ]; then
   missing=()

@@ -55,6 +55,18 @@ bool IsHit(NControl const& c, NVector2DT<int> p, char enabledOnly)
     return enabledOnly == 0 || (c.IsEnabled() && c.HasB(NControl::kAcceptsInput));
 }
 
+// A point of the caption of a window the user moves by dragging (PostEvent's rule), p in
+// window coordinates; never for the window's own dispatch.
+bool InMovingCaption(NControl& c, NVector2DT<int> p)
+{
+    NControl* const top = c.GetTopLevel();
+    if (top == nullptr || top == &c || !top->HasB(NControl::kMovableByDragging) ||
+        top->HasB(NControl::kHostedInSystemParent))
+        return false;
+    NStyle* const s = top->GetWindowStyle();
+    return s != nullptr && s->IsInsideControlCaption(*top, Minus(p, top->originInWindow));
+}
+
 int PressedBitOf(int type) noexcept
 {
     switch (type)
@@ -210,7 +222,11 @@ int NControl::EventDispatcher(NSystemEventParams const& event)
     {
         if (event.type == E::kRightDown || event.type == E::kMiddleDown)
             return 1;
-        if (event.type == E::kLeftDown && topLevel->HasB(kMoveInCaptionOnly))
+        // A window that moves by its caption only claims the left presses of its controls,
+        // except a press in the caption that none took (on the style's caption panel, which
+        // lies over the whole caption): that one goes on to the window's PostEvent, which
+        // starts the move, as a press on the bare caption would.
+        if (event.type == E::kLeftDown && topLevel->HasB(kMoveInCaptionOnly) && !(result == 0 && InMovingCaption(*this, p)))
             return 1;
     }
     return result;

@@ -67,6 +67,9 @@ struct NSystemEventParams : NSystemEvent
     int32_t redispatchCount = 0;
     // Activation events: byte 0 is 1 for activated; menus put their control here.
     uint64_t extraPointer = 0;
+    // Set in a deactivation's extraPointer when the activation went to no window of ours
+    // (a press outside all of them while a pop-up is shown): every menu of a chain closes.
+    static constexpr uint64_t kActivationLeftTheProgram = 0x100;
     // Activation events: the window that becomes active; menu notifications: 1.
     uint64_t extraValue = 0;
 };

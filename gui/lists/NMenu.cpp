@@ -103,6 +103,7 @@ void NMenu::AddSeparator()
     NContent content = RowContent(NStringT<60>("<hline>"));
     content.Modify().alignment = NSet<char>(char(NAlignment::kLeftCenter));
     auto* const item = new NMenuItem(content, 0);
+    item->separator = true;
     item->SetEnabled(0);
     GetList().Add(item);
 }

@@ -51,6 +51,8 @@ public:
     // A menu of this system (an NMenuT), opened beside the row; null for none.
     NControl* submenu = nullptr;
     bool ownsSubmenu = false;
+    // A separator's rule (AddSeparator): laid out over the row's whole width.
+    bool separator = false;
     NContent content;
     // Queued on the global event processor when the item is chosen; the sender is the item.
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnSelect;

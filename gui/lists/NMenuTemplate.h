@@ -14,6 +14,7 @@
 #include "gui/core/NSystemEventParams.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
+#include "gui/lists/NControlStateScope.h"
 #include "gui/lists/NMenu.h"
 #include "gui/lists/NMenuPlacement.h"
 #include "gui/widgets/NButton.h"
@@ -290,6 +291,23 @@ void NMenuT<L>::PaintItemContent(NDrawer& drawer, NContent& content, NRectT<int>
         }
         rect.right -= column;
     }
+    if (NMenuItem const* const item = MenuItemAt(index); item != nullptr && item->separator)
+    {
+        // The rule spans the row's width (the list box's inset kept), centred in height: the
+        // list box would lay the content out at its own least width, where a rule of the
+        // whole width is a dot.
+        NControlStateScope scope(drawer, state);
+        NRectT<int> r(rect.left + 2, rect.top, rect.right - 2, rect.bottom);
+        if (r.right < r.left || r.bottom < r.top)
+            return;
+        int const h = std::clamp(NContentPainter::GetHeight(content, drawer, r.right - r.left + 1, nullptr), 1,
+                                 r.bottom - r.top + 1);
+        r.top += (r.bottom - r.top + 1 - h) / 2;
+        r.bottom = r.top + h - 1;
+        NSet<char> const topLeft{char(NAlignment::kLeftTop)};
+        NContentPainter::Paint(content, drawer, r, &topLeft, 255);
+        return;
+    }
     NListBox::PaintItemContent(drawer, content, rect, state, index);
 }
 
@@ -447,11 +465,20 @@ int NMenuT<L>::Event(NSystemEventParams const& event)
             return 0;
         if (this->modalResult != NModalValue::kNone || !this->HasB(NControl::kCloseModalOnDeactivation))
             return 0;
+        NMenuT* const root = GetRoot();
+        // A press outside every window of ours: whatever is open of the chain is dismissed.
+        bool const leftTheProgram = (event.extraPointer & NSystemEventParams::kActivationLeftTheProgram) != 0;
+        if (leftTheProgram)
+        {
+            resultID = -1;
+            root->resultID = -1;
+            root->CloseMenuWindows(NModalValue::kCancel);
+            return 0;
+        }
         NControl const* active = reinterpret_cast<NControl const*>(uintptr_t(event.extraValue));
         if (active == nullptr)
             if (NWindowSystem* const system = NWindowManager::System())
                 active = system->GetActiveWindow();
-        NMenuT* const root = GetRoot();
         if (root->changingSubmenus || IsInChain(active))
             return 0;
         if (root->opener != nullptr)

@@ -109,8 +109,13 @@ public:
     NHeadlessView* contentView = nullptr;
     NControl* control = nullptr;
     int level = 0;
-    // Made with the caller's hint: a pop-up (menu, tip) outside the window manager's care.
+    // A menu's window (control type "menu"), told again at each showing: a pop-up outside the
+    // window manager's care, placed exactly, holding the pointer and the keys while shown.
     bool popup = false;
+    // Every panel is made borderless (no title bar, style mask 0): the control tree paints its
+    // caption, borders and caption buttons and moves the window itself, so a real display asks
+    // its window manager for no decoration.
+    bool borderless = true;
     bool visible = false;
     bool key = false;
     bool miniaturised = false;

@@ -29,6 +29,11 @@ uint32_t CallingThread()
 }
 } // namespace
 
+bool NWindowSystemCocoa::IsPopup(NControl const& control) noexcept
+{
+    return control.controlType == NControlType::kMenu;
+}
+
 // Counts the nesting of calls that touch native objects, on every way out.
 struct NWindowSystemCocoa::Entry
 {
@@ -136,7 +141,7 @@ void NWindowSystemCocoa::DestroyView(NCocoaWindowDescriptor& d)
     d.view = nullptr;
 }
 
-void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> const& caption, char hint,
+void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> const& caption, char /*hint*/,
                                              NVector2DT<int> const& position, NVector2DT<int> const& size,
                                              char embedded)
 {
@@ -167,7 +172,9 @@ void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> con
         panel->control = &control;
         panel->observer = this;
         panel->level = 8;
-        panel->popup = hint != 0;
+        // The hint is not asked (macOS ignores it, and dialogs pass 1 as menus do): the
+        // control type says what a pop-up is, told again at each showing.
+        panel->popup = IsPopup(control);
         panel->title = caption;
         panel->contentView = d->view;
         d->view->window = panel;
@@ -408,6 +415,7 @@ void NWindowSystemCocoa::Show(NControl& control)
     // Sheets are plain modal panels here: there is no sheet to begin.
     if (d->window != nullptr)
     {
+        d->window->popup = IsPopup(control);
         d->window->SetVisible(true);
         d->window->MakeKey();
     }

@@ -144,6 +144,14 @@ public:
     int ModalDepth() const noexcept;
 
     static NCocoaWindowDescriptor* Find(NControl& control);
+    // A menu's window (control type "menu": the popup menus and the small popup windows of
+    // NWindowMenu) is a pop-up panel.
+    static bool IsPopup(NControl const& control) noexcept;
+    // A press in no window of ours (a real display hands it to the pop-up that holds the
+    // pointer, outside its view): the activation went to another program. Every pop-up
+    // shown hears it, the most recently shown first, and closes as a press on another
+    // window closes it. False when no pop-up is shown.
+    bool PressedOutsidePopups();
     // True while the view is one of the backend's (not destroyed).
     static bool ViewExists(void const* view);
     double GetSystemScale() const noexcept { return systemScale; }
@@ -174,6 +182,8 @@ private:
     int Flags(int type, uint32_t modifiers) const;
     bool ProcessMouseEvent(NHeadlessView& view, zn::appkit::ZnNativeEvent const& event, int type);
     bool ProcessKeyEvent(NHeadlessView& view, zn::appkit::ZnNativeEvent const& event, int type);
+    // True for a press on a pop-up's view at a point outside it.
+    bool IsPressOutsidePopup(NHeadlessView& view, zn::appkit::ZnNativeEvent const& event);
 
     struct ModalLoop
     {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "gui/core/NControl.h"
 #include "gui/windows/NWindowSystemCocoa.h"
@@ -195,6 +196,38 @@ bool NWindowSystemCocoa::ProcessKeyEvent(NHeadlessView& view, ZnNativeEvent cons
     return row.route == Route::kPlain && c >= '0' && c <= '9';
 }
 
+bool NWindowSystemCocoa::IsPressOutsidePopup(NHeadlessView& view, ZnNativeEvent const& event)
+{
+    if (view.window == nullptr || !view.window->popup || view.control == nullptr)
+        return false;
+    NVector2DT<int> const p = MouseXY(view, event);
+    NVector2DT<int> const size = view.control->GetEffectiveSize();
+    return p.x < 0 || p.y < 0 || p.x >= size.x || p.y >= size.y;
+}
+
+bool NWindowSystemCocoa::PressedOutsidePopups()
+{
+    // Closing one pop-up may hide or destroy others: the panels are looked up again after
+    // each, and each is told once.
+    std::vector<NHeadlessPanel const*> told;
+    for (;;)
+    {
+        NHeadlessPanel* next = nullptr;
+        for (NHeadlessPanel* p : NHeadlessBackend::Get().panels)
+            if (p->popup && p->visible && p->control != nullptr &&
+                std::find(told.begin(), told.end(), p) == told.end() && (next == nullptr || p->raised > next->raised))
+                next = p;
+        if (next == nullptr)
+            return !told.empty();
+        told.push_back(next);
+        NSystemEventParams lost;
+        lost.type = E::kActivationChanged;
+        lost.control = next->control;
+        lost.extraPointer = NSystemEventParams::kActivationLeftTheProgram;
+        next->control->EventDispatcher(lost);
+    }
+}
+
 bool NWindowSystemCocoa::ViewExists(void const* view)
 {
     auto const& views = NHeadlessBackend::Get().views;
@@ -251,6 +284,10 @@ bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
                       ((event.modifierFlags & zn::appkit::kOptionFlag) != 0 ? NHeadlessBackend::kAlt : 0) |
                       ((event.modifierFlags & zn::appkit::kShiftFlag) != 0 ? NHeadlessBackend::kShift : 0);
     }
+    bool const press =
+        event.kind == ZnEventKind::kLeftDown || event.kind == ZnEventKind::kRightDown || event.kind == ZnEventKind::kOtherDown;
+    if (press && IsPressOutsidePopup(view, event) && PressedOutsidePopups())
+        return true;
     switch (event.kind)
     {
     case ZnEventKind::kLeftDown:

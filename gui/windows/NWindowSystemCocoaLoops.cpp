@@ -98,6 +98,7 @@ void NWindowSystemCocoa::DoModal(NControl& control)
 
     if (NCocoaWindowDescriptor* const d = Find(control); d != nullptr && d->window != nullptr)
     {
+        d->window->popup = IsPopup(control);
         d->window->SetVisible(true);
         d->window->MakeKey();
     }

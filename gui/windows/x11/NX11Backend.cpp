@@ -27,6 +27,8 @@ constexpr long kViewEvents = ExposureMask | StructureNotifyMask | FocusChangeMas
                              ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask | EnterWindowMask |
                              LeaveWindowMask;
 constexpr int kMaxSide = 32767;
+// The _MOTIF_WM_HINTS flag that says its decorations field is set.
+constexpr long kMotifHintsDecorations = 1L << 1;
 
 int Rnd(double v)
 {
@@ -163,6 +165,9 @@ struct NX11Backend::ViewWindow
     // The request of our last resize: a configuration the server made before it is old.
     unsigned long resizeSerial = 0;
     bool dropTarget = false;
+    // What the window was last made: a pop-up (override-redirect) or a managed panel.
+    bool kindApplied = false;
+    bool appliedPopup = false;
 };
 
 // Hands the events to a part whose filter is no NX11EventFilter.
@@ -326,6 +331,8 @@ void NX11Backend::Stop()
         }
     }
     windows.clear();
+    // The connection's grabs end with it.
+    pointerGrab = keyboardGrab = None;
     if (gc != nullptr)
         XFreeGC(display->Get(), gc);
     gc = nullptr;
@@ -485,7 +492,17 @@ void NX11Backend::ViewDestroyed(NHeadlessView& view)
         if (v.window != None)
             XDestroyWindow(display->Get(), v.window);
     }
+    Window const gone = v.window;
     windows.erase(it);
+    // The server ends a grab whose window goes; another pop-up still shown takes it.
+    if (gone != None && (gone == pointerGrab || gone == keyboardGrab))
+    {
+        if (gone == pointerGrab)
+            pointerGrab = None;
+        if (gone == keyboardGrab)
+            keyboardGrab = None;
+        UpdateGrabs();
+    }
     Wake();
 }
 
@@ -710,36 +727,69 @@ void NX11Backend::PlacePanel(NHeadlessPanel& panel, ViewWindow& v)
     }
 }
 
+void NX11Backend::ApplyKind(NHeadlessPanel& panel, ViewWindow& v)
+{
+    if (v.window == None || (v.kindApplied && v.appliedPopup == panel.popup))
+        return;
+    Display* const x = display->Get();
+    NX11Display::Atoms const& atoms = display->atoms();
+    NX11ErrorTrap trap(*display);
+    // Changed while the window is unmapped (made, or hidden before this showing): the
+    // window manager reads it as the window is mapped.
+    XSetWindowAttributes a{};
+    a.override_redirect = panel.popup ? True : False;
+    XChangeWindowAttributes(x, v.window, CWOverrideRedirect, &a);
+    if (panel.popup)
+    {
+        // Outside the window manager's care: typed for compositors and tools, which may
+        // shade or animate a menu as one.
+        Atom const type = atoms.netWmWindowTypePopupMenu;
+        XChangeProperty(x, v.window, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char const*>(&type), 1);
+    }
+    else
+    {
+        if (v.kindApplied)
+            XDeleteProperty(x, v.window, atoms.netWmWindowType);
+        Atom protocols[1] = {atoms.wmDeleteWindow};
+        XSetWMProtocols(x, v.window, protocols, 1);
+        // The panel takes the keyboard focus when the window manager or we give it.
+        XWMHints hints{};
+        hints.flags = InputHint | StateHint;
+        hints.input = True;
+        hints.initial_state = NormalState;
+        XSetWMHints(x, v.window, &hints);
+        if (panel.borderless)
+        {
+            // The control tree draws the caption, borders and caption buttons, and drags
+            // the window by its caption: no title bar nor frame of the window manager's
+            // (the Motif hints' decorations, which window managers read, set to none; its
+            // functions, moving and closing among them, stay).
+            long motif[5] = {kMotifHintsDecorations, 0, 0, 0, 0};
+            XChangeProperty(x, v.window, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char const*>(motif), 5);
+        }
+        // Transient for the embedding program's window when an editor is embedded, else
+        // for the root (a panel of the whole application).
+        Window owner = display->Root();
+        for (auto const& other : windows)
+            if (other->parent != None)
+            {
+                owner = other->parent;
+                break;
+            }
+        XSetTransientForHint(x, v.window, owner);
+    }
+    v.kindApplied = true;
+    v.appliedPopup = panel.popup;
+}
+
 void NX11Backend::PanelMade(NHeadlessPanel& panel)
 {
     ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr;
     if (v == nullptr || v->window == None)
         return;
-    Display* const x = display->Get();
-    {
-        NX11ErrorTrap trap(*display);
-        if (panel.popup)
-        {
-            XSetWindowAttributes a{};
-            a.override_redirect = True;
-            XChangeWindowAttributes(x, v->window, CWOverrideRedirect, &a);
-        }
-        else
-        {
-            Atom protocols[1] = {display->atoms().wmDeleteWindow};
-            XSetWMProtocols(x, v->window, protocols, 1);
-            // Transient for the embedding program's window when an editor is embedded,
-            // else for the root (a panel of the whole application).
-            Window owner = display->Root();
-            for (auto const& other : windows)
-                if (other->parent != None)
-                {
-                    owner = other->parent;
-                    break;
-                }
-            XSetTransientForHint(x, v->window, owner);
-        }
-    }
+    ApplyKind(panel, *v);
     PanelTitleChanged(panel);
     PlacePanel(panel, *v);
     Wake();
@@ -750,8 +800,11 @@ void NX11Backend::PanelDestroyed(NHeadlessPanel& panel)
     ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr;
     if (v == nullptr || v->window == None)
         return;
-    NX11ErrorTrap trap(*display);
-    XUnmapWindow(display->Get(), v->window);
+    {
+        NX11ErrorTrap trap(*display);
+        XUnmapWindow(display->Get(), v->window);
+    }
+    UpdateGrabs(&panel);
 }
 
 void NX11Backend::PanelVisibilityChanged(NHeadlessPanel& panel)
@@ -761,6 +814,7 @@ void NX11Backend::PanelVisibilityChanged(NHeadlessPanel& panel)
         return;
     if (panel.visible)
     {
+        ApplyKind(panel, *v);
         PlacePanel(panel, *v);
         NX11ErrorTrap trap(*display);
         XMapRaised(display->Get(), v->window);
@@ -770,6 +824,85 @@ void NX11Backend::PanelVisibilityChanged(NHeadlessPanel& panel)
         NX11ErrorTrap trap(*display);
         XUnmapWindow(display->Get(), v->window);
     }
+    // After the map: a grab needs a viewable window, and the server runs requests in order.
+    UpdateGrabs();
+    Wake();
+}
+
+void NX11Backend::UpdateGrabs(NHeadlessPanel const* going)
+{
+    if (display == nullptr)
+        return;
+    // The pointer goes to the pop-up shown last, the keys to the key pop-up.
+    Window wantPointer = None;
+    Window wantKeys = None;
+    uint64_t top = 0;
+    for (NHeadlessPanel const* p : NHeadlessBackend::Get().panels)
+    {
+        if (p == going || !p->popup || !p->visible || p->contentView == nullptr)
+            continue;
+        ViewWindow const* const v = Find(*p->contentView);
+        if (v == nullptr || v->window == None)
+            continue;
+        if (wantPointer == None || p->raised > top)
+        {
+            wantPointer = v->window;
+            top = p->raised;
+        }
+        if (p->key)
+            wantKeys = v->window;
+    }
+    Display* const x = display->Get();
+    // A capture holds the pointer for its own window meanwhile; its end hands it back. The
+    // server's grab of a press taken as the capture ends with the last button, also when the
+    // control tree keeps its capture after the release.
+    NX11Pointer const* const pointer = pointerPart != nullptr && pointerPart == ownPointer.get()
+                                           ? &ownPointer->GetPointer()
+                                           : nullptr;
+    bool const captured = pointer != nullptr && pointer->GetCaptureWindow() != None &&
+                          !(pointer->IsPressGrab() && NHeadlessBackend::Get().pressedButtons == 0);
+    bool const pointerChanges = !captured && wantPointer != pointerGrab;
+    if (!pointerChanges && wantKeys == keyboardGrab)
+        return;
+    if (pointerChanges)
+    {
+        NX11ErrorTrap trap(*display);
+        if (wantPointer != None)
+        {
+            // Owner events: our other windows hear the pointer as ever (a press there
+            // closes the pop-up as it would without the grab); a press anywhere else comes
+            // to the pop-up, outside its view, and closes it.
+            int const grabbed = XGrabPointer(x, wantPointer, True,
+                                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                                 LeaveWindowMask,
+                                             GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+            pointerGrab = grabbed == GrabSuccess && trap.SyncedErrors() == 0 ? wantPointer : None;
+        }
+        else
+        {
+            XUngrabPointer(x, CurrentTime);
+            pointerGrab = None;
+        }
+    }
+    if (wantKeys != keyboardGrab)
+    {
+        NX11ErrorTrap trap(*display);
+        if (wantKeys != None)
+        {
+            // Every key comes to the key pop-up, wherever the focus goes meanwhile.
+            int const grabbed = XGrabKeyboard(x, wantKeys, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+            keyboardGrab = grabbed == GrabSuccess && trap.SyncedErrors() == 0 ? wantKeys : None;
+        }
+        else
+        {
+            XUngrabKeyboard(x, CurrentTime);
+            keyboardGrab = None;
+        }
+    }
+    // The ungrabs wait for no answer: out at once, another client may wait for the pointer.
+    XFlush(x);
+    // The grabs' round trips may have read events (the release of the press that opened the
+    // pop-up) into Xlib's queue, where the run loop's poll cannot see them.
     Wake();
 }
 
@@ -799,14 +932,21 @@ void NX11Backend::PanelTitleChanged(NHeadlessPanel& panel)
 
 void NX11Backend::PanelKeyChanged(NHeadlessPanel& panel)
 {
+    // A key pop-up holds the keyboard grab as well as the focus: the keys stay with it while
+    // the window manager or another program moves the focus.
+    UpdateGrabs();
     if (fromServer || !panel.key || !panel.visible)
         return;
     ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr;
     if (v == nullptr || v->window == None)
         return;
     // Under a window manager the panel may not be viewable yet; the error is only recorded.
-    NX11ErrorTrap trap(*display);
-    XSetInputFocus(display->Get(), v->window, RevertToParent, CurrentTime);
+    {
+        NX11ErrorTrap trap(*display);
+        XSetInputFocus(display->Get(), v->window, RevertToParent, CurrentTime);
+    }
+    // The trap's round trip may have read events into Xlib's queue.
+    Wake();
 }
 
 // --- pointer ---
@@ -861,17 +1001,22 @@ void NX11Backend::CursorDestroyed(NHeadlessCursor const& cursor)
 void NX11Backend::CaptureChanged(NHeadlessView* view, bool on)
 {
     if (pointerPart != nullptr)
-    {
         pointerPart->CaptureChanged(view, on);
-        return;
+    else
+    {
+        ViewWindow* const v = view != nullptr ? Find(*view) : nullptr;
+        NX11ErrorTrap trap(*display);
+        if (on && v != nullptr && v->window != None)
+            XGrabPointer(display->Get(), v->window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        else if (!on)
+            XUngrabPointer(display->Get(), CurrentTime);
     }
-    ViewWindow* const v = view != nullptr ? Find(*view) : nullptr;
-    NX11ErrorTrap trap(*display);
-    if (on && v != nullptr && v->window != None)
-        XGrabPointer(display->Get(), v->window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    else if (!on)
-        XUngrabPointer(display->Get(), CurrentTime);
+    // A capture's grab takes the place of a pop-up's, and its end (an ungrab) ends that
+    // too: a pop-up still shown takes the pointer again.
+    pointerGrab = None;
+    if (!on)
+        UpdateGrabs();
 }
 
 // --- the pump ---
@@ -918,6 +1063,9 @@ void NX11Backend::Pump()
     }
     if (exposed)
         NHeadlessBackend::Get().DisplayAll();
+    // A grab another client held when a pop-up showed is tried again: its release sent our
+    // windows its crossings, which brought the pump here. Nothing to do, nothing is sent.
+    UpdateGrabs();
 }
 
 void NX11Backend::Dispatch(XEvent& event)
@@ -969,9 +1117,12 @@ void NX11Backend::Handle(XEvent& event)
     case FocusIn:
     case FocusOut:
     {
+        // While a pop-up holds the keyboard the keys are its own wherever the focus goes
+        // (a window manager giving it back to a window after an earlier pop-up): the pop-up
+        // stays the key window.
         NHeadlessPanel* const panel = PanelOf(event.xfocus.window);
         if (panel == nullptr || event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
-            event.xfocus.detail == NotifyPointer)
+            event.xfocus.detail == NotifyPointer || keyboardGrab != None)
             return;
         fromServer = true;
         if (event.type == FocusIn)

@@ -2,9 +2,11 @@
 
 // The X11 face of the window system: the headless backend's views and panels mirrored
 // onto a real display. A view is an X window (a child of another program's window when
-// embedded, a transient top-level for a panel, override-redirect for a pop-up); each
-// presented rectangle of a view's surface goes to its window (MIT-SHM when the server
-// offers it and it works, XPutImage of a converted copy otherwise); the connection is a
+// embedded; for a panel, which draws its own caption, a transient top-level that asks for
+// no decoration; override-redirect for a pop-up, which holds the pointer and the keys
+// while shown); each presented rectangle of a view's surface goes to its window (MIT-SHM
+// when the server offers it and it works, XPutImage of a converted copy otherwise); the
+// connection is a
 // source of the main run loop whose pump turns X events into native events, panel moves,
 // resizes, key changes, closes and exposures. Started, it is the whole X face: the pointer
 // part (cursors, hiding, warps, capture), the CLIPBOARD bridge as the pasteboard's
@@ -85,6 +87,10 @@ public:
     void AddFilter(NX11EventFilter* filter);
     void RemoveFilter(NX11EventFilter* filter);
 
+    // The pop-up windows our grabs hold the pointer and the keyboard for; None without.
+    Window PopupPointerGrab() const noexcept { return pointerGrab; }
+    Window PopupKeyboardGrab() const noexcept { return keyboardGrab; }
+
     // The X window of a view, None when it has none (or the server destroyed it).
     Window WindowOf(NHeadlessView const& view) const;
     // The view an X window belongs to; null for other windows.
@@ -146,6 +152,14 @@ private:
     void MakeImage(ViewWindow& v, int width, int height);
     void FreeImage(ViewWindow& v);
     void PlacePanel(NHeadlessPanel& panel, ViewWindow& v);
+    // Makes the unmapped window what the panel is now: override-redirect and typed a
+    // pop-up menu, or managed (the delete protocol, input, no decoration for a borderless
+    // panel, transient for its owner).
+    void ApplyKind(NHeadlessPanel& panel, ViewWindow& v);
+    // While pop-ups are shown, the pointer is grabbed for the one shown last and the keys
+    // for the key one; none shown, both are released. The panel going (destroyed) counts
+    // as hidden.
+    void UpdateGrabs(NHeadlessPanel const* going = nullptr);
     // An embedded view's screen origin from where the server has its window.
     void PlaceOrigin(ViewWindow& v);
     // The same from the root position of its window's top-left pixel.
@@ -175,6 +189,9 @@ private:
     // Set while X reports a change, so the model's echo is not sent back.
     bool fromServer = false;
     NNativeDisplay* pointerPart = nullptr;
+    // The windows our pop-up grabs hold the pointer and the keyboard for; None: no grab.
+    Window pointerGrab = None;
+    Window keyboardGrab = None;
     // The screen in device pixels and its device pixels per point.
     int screenWidth = 0;
     int screenHeight = 0;

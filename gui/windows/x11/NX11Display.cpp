@@ -41,7 +41,10 @@ NX11Display::NX11Display(Display* d) : display(d), screen(DefaultScreen(d)), roo
                               {"_NET_WM_NAME", &atomTable.netWmName},
                               {"UTF8_STRING", &atomTable.utf8String},
                               {"_NET_WORKAREA", &atomTable.netWorkArea},
-                              {"WM_TRANSIENT_FOR", &atomTable.wmTransientFor}});
+                              {"WM_TRANSIENT_FOR", &atomTable.wmTransientFor},
+                              {"_MOTIF_WM_HINTS", &atomTable.motifWmHints},
+                              {"_NET_WM_WINDOW_TYPE", &atomTable.netWmWindowType},
+                              {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &atomTable.netWmWindowTypePopupMenu}});
     openDisplay = this;
 }
 

@@ -21,6 +21,9 @@ public:
         Atom utf8String = None;
         Atom netWorkArea = None;
         Atom wmTransientFor = None;
+        Atom motifWmHints = None;
+        Atom netWmWindowType = None;
+        Atom netWmWindowTypePopupMenu = None;
     };
 
     // Null and a reason when the server cannot be reached.

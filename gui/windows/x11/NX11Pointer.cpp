@@ -410,6 +410,7 @@ bool NX11Pointer::Capture(Window window)
     if (grabbed != GrabSuccess)
         return false;
     captured = window;
+    pressGrab = false;
     return true;
 }
 

@@ -123,9 +123,15 @@ public:
     bool Capture(Window window);
     // The server's own grab of a press (held for the window the press was in until the
     // last button comes up) taken as the capture: nothing is sent.
-    void AdoptPressGrab(Window window) noexcept { captured = window; }
+    void AdoptPressGrab(Window window) noexcept
+    {
+        captured = window;
+        pressGrab = true;
+    }
     void ReleaseCapture();
     Window GetCaptureWindow() const noexcept { return captured; }
+    // True while the capture is a press's grab taken over (which ends with the last button).
+    bool IsPressGrab() const noexcept { return captured != 0 && pressGrab; }
 
     // X errors recorded from calls on windows that had gone.
     int GetErrors() const noexcept { return errors; }
@@ -162,6 +168,7 @@ private:
     NVector2DT<int> echoAt;
     int dropped = 0;
     Window captured = 0;
+    bool pressGrab = false;
     int errors = 0;
     bool asynchronous = false;
 };

@@ -1,9 +1,10 @@
 // Popup menus on the screen and in cascades: columns for the screen, placement at its
 // edges, Escape and Left three levels down, the arrows an owner hears, dismissal by
-// another window taking over, the row the pointer led to on release, and hovering an open
+// another window taking over or a press outside every window, the row the pointer led to on release, and hovering an open
 // menu and painting it without allocating.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -337,6 +338,40 @@ TEST_P(NMenuCascade, AnotherWindowTakingOverDismissesTheMenuButItsOwnSubmenuDoes
     }
 }
 
+// A press in no window of the program (the window system says the activation left it) ends
+// the whole cascade, even told to the open sub-menu, which a window the system does not name
+// leaves open.
+TEST_P(NMenuCascade, APressOutsideEveryWindowDismissesTheWholeCascade)
+{
+    for (bool const left : {false, true})
+    {
+        Desk desk;
+        auto menu = desk.Make(3);
+        NMenu* const sub = desk.Attach(*menu, 2, 2, 200, "sub");
+        bool opened = false;
+        bool stillOpen = false;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            auto& root = static_cast<NMenu&>(m);
+            root.SetSelectedIndex(2);
+            opened = root.openSubmenu == sub && desk.wm.system.Get(*sub).visible;
+            desk.wm.system.activeWindow = nullptr;
+            E e;
+            e.type = E::kActivationChanged;
+            e.control = sub;
+            e.extraPointer = left ? E::kActivationLeftTheProgram : 0;
+            sub->EventDispatcher(e);
+            stillOpen = root.modalResult == NModalValue::kNone && desk.wm.system.Get(*sub).visible;
+            if (stillOpen)
+                Desk::Key(root, kEscape);
+        };
+        EXPECT_EQ(menu->DoModal(), NModalValue::kCancel) << left;
+        EXPECT_TRUE(opened) << left;
+        EXPECT_EQ(stillOpen, !left) << left;
+        EXPECT_EQ(menu->resultID, -1) << left;
+        EXPECT_FALSE(desk.wm.system.Get(*sub).visible) << left;
+    }
+}
+
 TEST_P(NMenuCascade, ReleasingTheButtonChoosesTheRowThePointerLedTo)
 {
     struct Case
@@ -417,6 +452,48 @@ TEST(NMenuCascadeTest, HoveringAndPaintingTheRowsOfAnOpenMenuAllocatesNothingAft
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_EQ(pictures[0], pictures[2]);
+}
+
+// A separator's rule crosses its row (the list box's and the rule's own insets left), one
+// pixel high at the row's middle: not a dot where the rule's least width would put it.
+TEST(NMenuCascadeTest, ASeparatorIsARuleAcrossItsRow)
+{
+    NInstallBuiltInStylePackage();
+    Desk desk(true);
+    NTexturedStyle style;
+    style.Initialize(desk.module);
+    auto menu = desk.Make(2, 100, "A longer item ");
+    menu->AddSeparator();
+    Desk::Fill(*menu, 1, 200);
+    menu->SetStyle(&style);
+    menu->ShowMenu(10, 10, nullptr);
+    menu->Invalidate();
+    menu->Update();
+    NBitmap const& surface = NWindowSystemCocoa::Find(*menu)->view->surface;
+    NRectT<int> const row = menu->GetItemRect(2);
+    int const width = row.right - row.left + 1;
+    ASSERT_GT(width, 60);
+    // Per pixel row of the separator's row: how many pixels differ from the row's left end.
+    int longest = 0, at = -1, lines = 0;
+    for (int y = row.top; y <= row.bottom; ++y)
+    {
+        int n = 0;
+        for (int x = row.left; x <= row.right; ++x)
+        {
+            NColor const a = surface.Pixel(x, y), b = surface.Pixel(row.left, y);
+            n += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+        }
+        lines += n > 0 ? 1 : 0;
+        if (n > longest)
+        {
+            longest = n;
+            at = y;
+        }
+    }
+    // Inset by 2 on each side, then the rule's 6.
+    EXPECT_GE(longest, width - 2 * (2 + 6) - 2) << "of " << width;
+    EXPECT_EQ(lines, 1);
+    EXPECT_LE(std::abs(at - (row.top + row.bottom) / 2), 1) << row.top << ".." << row.bottom;
 }
 
 ZN_ON_BOTH_WINDOW_SYSTEMS(NMenuCascade);

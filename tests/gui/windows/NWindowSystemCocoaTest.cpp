@@ -338,6 +338,68 @@ TEST(HeadlessWindowSystem, ThePanelIsMovedByTheControlTree)
     w.top.FinishResizeMove(NVector2DT<int>());
 }
 
+// A menu's window is a pop-up panel, told at each showing (the hint it was made with is not
+// asked); every panel is borderless.
+TEST(HeadlessWindowSystem, AMenusWindowIsAPopupAtEachShowing)
+{
+    Headless h;
+    Window w(h, 300, 200);
+    NHeadlessPanel& p = *w.D().window;
+    EXPECT_FALSE(p.popup);
+    EXPECT_TRUE(p.borderless);
+    w.top.controlType = NControlType::kMenu;
+    EXPECT_FALSE(p.popup) << "until it shows";
+    h.system.Show(w.top);
+    EXPECT_TRUE(p.popup);
+    h.system.Hide(w.top);
+    w.top.controlType = NControlType::kWindow;
+    h.system.Show(w.top);
+    EXPECT_FALSE(p.popup);
+    EXPECT_TRUE(p.borderless);
+}
+
+// A press outside a pop-up's view (which a real display delivers only for a press in no
+// window of ours) ends a modal pop-up that closes on deactivation, as a press on another
+// window does, and goes no further; inside, or outside another window, it is a press.
+TEST(HeadlessWindowSystem, APressOutsideAPopupEndsIt)
+{
+    struct Case
+    {
+        char const* name;
+        bool menu;
+        double x, y;
+        bool ends;
+    };
+    Case const cases[] = {
+        {"left of the pop-up", true, -10, 40, true},
+        {"above the pop-up", true, 50, 85, true},
+        {"inside the pop-up", true, 50, 40, false},
+        {"outside a plain window", false, -10, 40, false},
+    };
+    for (Case const& c : cases)
+    {
+        Headless h;
+        Window w(h, 100, 80, NRectT<int>(200, 200, 201, 201));
+        if (c.menu)
+            w.top.controlType = NControlType::kMenu;
+        w.top.SetB(NControl::kCloseModalOnDeactivation, true);
+        h.system.Show(w.top);
+        w.top.SetA(NControl::kModal, true);
+        w.top.modalResult = NModalValue::kNone;
+        zn::appkit::ZnNativeEvent press;
+        press.kind = zn::appkit::ZnEventKind::kLeftDown;
+        press.view = w.D().view;
+        press.x = c.x;
+        press.y = c.y;
+        press.clickCount = 1;
+        press.heldButtons = 1;
+        h.system.HandleNativeEvent(press);
+        EXPECT_EQ(w.top.modalResult, c.ends ? NModalValue::kCancel : NModalValue::kNone) << c.name;
+        EXPECT_EQ(h.system.IsVisible(w.top), !c.ends) << c.name;
+        w.top.SetA(NControl::kModal, false);
+    }
+}
+
 // --- the software presentation ---
 
 TEST(HeadlessPresentation, InvalidationMarksViewPoints)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/NBitmap.h"
@@ -528,13 +529,39 @@ TEST(NX11Backend, PanelsFollowTheServer)
     XGetWindowAttributes(other, w, &a);
     EXPECT_FALSE(a.override_redirect);
     EXPECT_EQ(a.map_state, IsViewable);
+    // The panel draws its own caption: the window manager is asked for no decoration (the
+    // Motif hints' decorations field, flag 2, set to none) and told it takes the focus.
     {
-        Tree popup(s, 1, false, 1);
-        s.system.Show(popup.top);
-        Settle();
-        XGetWindowAttributes(other, popup.XWindow(), &a);
-        EXPECT_TRUE(a.override_redirect) << "pop-ups are the window manager's business not";
+        Atom got = None;
+        int bits = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        Atom const motif = XInternAtom(other, "_MOTIF_WM_HINTS", False);
+        ASSERT_EQ(XGetWindowProperty(other, w, motif, 0, 5, False, motif, &got, &bits, &n, &after, &data), Success);
+        ASSERT_EQ(n, 5u);
+        long const* const hints = reinterpret_cast<long const*>(data);
+        EXPECT_EQ(hints[0] & 2, 2);
+        EXPECT_EQ(hints[2], 0) << "no decorations";
+        XFree(data);
+        XWMHints* const wm = XGetWMHints(other, w);
+        ASSERT_NE(wm, nullptr);
+        EXPECT_TRUE((wm->flags & InputHint) != 0 && wm->input);
+        XFree(wm);
     }
+    // The window of a control of type "menu" is a pop-up, whatever hint it was made with; a
+    // dialog made with hint 1 is a panel.
+    for (char const hint : {0, 1})
+        for (bool const menu : {false, true})
+        {
+            Tree popup(s, 1, false, hint);
+            if (menu)
+                popup.top.controlType = NControlType::kMenu;
+            s.system.Show(popup.top);
+            Settle();
+            XGetWindowAttributes(other, popup.XWindow(), &a);
+            EXPECT_EQ(bool(a.override_redirect), menu) << "pop-ups are the window manager's business not; hint "
+                                                        << int(hint);
+        }
     // A move by someone else: the panel's frame and the control's position follow.
     XMoveWindow(other, w, 300, 200);
     XSync(other, False);
@@ -569,6 +596,78 @@ TEST(NX11Backend, PanelsFollowTheServer)
     EXPECT_FALSE(s.system.IsVisible(t.top)) << "closed";
     XGetWindowAttributes(other, w, &a);
     EXPECT_EQ(a.map_state, IsUnmapped);
+    XCloseDisplay(other);
+}
+
+// A pop-up holds the pointer and the keyboard while it shows, typed a pop-up menu: another
+// client can grab neither. A capture takes the pointer for its window meanwhile, and the
+// pop-up has it back when the capture ends; hidden, the pop-up lets both go.
+TEST(NX11Backend, APopupHoldsThePointerAndTheKeysWhileItShows)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({}));
+    Session s(true);
+    ASSERT_TRUE(s.started);
+    Tree owner(s, 1);
+    s.system.Show(owner.top);
+    Tree popup(s, 1);
+    popup.top.controlType = NControlType::kMenu;
+    Settle();
+    Display* const other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    Window const root = DefaultRootWindow(other);
+    // What another client's grabs get now; a grab that succeeds is let go at once.
+    auto grabs = [&] {
+        int const pointer = XGrabPointer(other, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                         CurrentTime);
+        int const keys = XGrabKeyboard(other, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XUngrabPointer(other, CurrentTime);
+        XUngrabKeyboard(other, CurrentTime);
+        XSync(other, False);
+        return std::make_pair(pointer, keys);
+    };
+    EXPECT_EQ(grabs(), std::make_pair(int(GrabSuccess), int(GrabSuccess))) << "a panel alone grabs nothing";
+    s.system.Show(popup.top);
+    Settle();
+    Window const w = popup.XWindow();
+    EXPECT_EQ(NX11Backend::Get().PopupPointerGrab(), w);
+    EXPECT_EQ(NX11Backend::Get().PopupKeyboardGrab(), w) << "the key pop-up has the keys";
+    EXPECT_EQ(grabs(), std::make_pair(int(AlreadyGrabbed), int(AlreadyGrabbed)));
+    {
+        Atom got = None;
+        int bits = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(other, w, XInternAtom(other, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM, &got,
+                           &bits, &n, &after, &data);
+        ASSERT_EQ(n, 1u);
+        EXPECT_EQ(*reinterpret_cast<Atom const*>(data), XInternAtom(other, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False));
+        XFree(data);
+    }
+    // The key pop-up has the focus too.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(other, &focus, &revert);
+    EXPECT_EQ(focus, w);
+    s.system.SetMouseCapture(owner.top, 1);
+    Settle();
+    EXPECT_EQ(NX11Backend::Get().PopupPointerGrab(), Window(None)) << "the capture has the pointer";
+    s.system.SetMouseCapture(owner.top, 0);
+    Settle();
+    EXPECT_EQ(NX11Backend::Get().PopupPointerGrab(), w) << "back with the pop-up";
+    EXPECT_EQ(grabs().first, AlreadyGrabbed);
+    s.system.Hide(popup.top);
+    Settle();
+    EXPECT_EQ(NX11Backend::Get().PopupPointerGrab(), Window(None));
+    EXPECT_EQ(NX11Backend::Get().PopupKeyboardGrab(), Window(None));
+    EXPECT_EQ(grabs(), std::make_pair(int(GrabSuccess), int(GrabSuccess)));
+    // Shown again, then destroyed while shown: the server's grab goes with the window.
+    s.system.Show(popup.top);
+    Settle();
+    EXPECT_EQ(grabs().first, AlreadyGrabbed);
+    s.system.DestroyWindowControl(popup.top);
+    Settle();
+    EXPECT_EQ(NX11Backend::Get().PopupPointerGrab(), Window(None));
+    EXPECT_EQ(grabs(), std::make_pair(int(GrabSuccess), int(GrabSuccess)));
     XCloseDisplay(other);
 }
 

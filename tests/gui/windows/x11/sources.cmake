@@ -51,3 +51,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11ProductEditorOpenGLTest.cpp
 )
+# menus and self-captioned windows under openbox, a real window manager: pop-ups at the pointer that hold the input, no frames
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11OpenboxTest.cpp
+)
