@@ -113,11 +113,18 @@ def number(v):
     return text[:-2] if text.endswith(".0") else text
 
 
+# Levels, balances and the ceiling keep their values when the dice is thrown: a random
+# level can silence the product or overload what follows it during playback.
+NOT_RANDOMISED = {"Input trim", "Input balance", "Output level", "Balance", "Output trim", "Ceiling"}
+
+
 def macro_item(index, name, target, a, b, d, indent):
     pad = " " * indent
     default = round((d - a) / (b - a), 6)
-    return (pad + "<MultiParameter%d%s>\n" % (index, attrs({"Name": name, "DefaultValue": number(default),
-                                                                "Value": number(default)}))
+    head = {"Name": name, "DefaultValue": number(default), "Value": number(default)}
+    if name in NOT_RANDOMISED:
+        head["GUIRandomizable"] = "0"
+    return (pad + "<MultiParameter%d%s>\n" % (index, attrs(head))
             + pad + "  <Parameter%s/>\n" % attrs({"ParameterName": target, "Value": number(a),
                                                   "MaxValue": number(b), "FullRange": "4"})
             + pad + "</MultiParameter%d>\n" % index)

@@ -246,6 +246,10 @@ TEST_P(HostEdits, RandomUndoAndRedoTellExactlyTheValuesTheyChanged)
     std::map<int, double> const back = Batch(heard, Press(undo), Press(redo));
     std::map<int, double> const again = Batch(heard, Press(redo));
     EXPECT_GE(drawn.size(), 100u) << "random moves nearly every public macro control\n" << lastLog;
+    // Levels, balances and the ceiling stay where they are during playback.
+    for (int const kept : {0 /* Input trim */, 1 /* Input balance */, 13 /* Output level */, 15 /* Balance */,
+                           16 /* Output trim */, 18 /* Ceiling */})
+        EXPECT_EQ(drawn.count(kept), 0u) << "random moved parameter " << kept;
     for (auto const& [index, value] : drawn)
         EXPECT_NE(value, defaults.at(index)) << "parameter " << index << " told unchanged";
     std::set<int> keys, backKeys;

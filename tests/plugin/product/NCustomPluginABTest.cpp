@@ -268,8 +268,8 @@ TEST_F(CustomABTest, UndoStepsOfTheSwitchAndOfRandom)
     NRandT<NRandBase, unsigned int>::Global.SetSeed(1234);
     Data().AddPresetID(Text("None"));
     Data().presetMultiParameters.push_back({});
-    Data().AddPresetID(Text("Trim"));
-    Data().presetMultiParameters.push_back({0});
+    Data().AddPresetID(Text("Chorus"));
+    Data().presetMultiParameters.push_back({20});
     // Edits without steps of their own: a new step shows that a snapshot was taken (the
     // history ignores one equal to its newest).
     EditQuietly(1, 0.5);
@@ -287,20 +287,28 @@ TEST_F(CustomABTest, UndoStepsOfTheSwitchAndOfRandom)
     for (int i = 1; i <= 135; ++i)
         EXPECT_EQ(Value(i), before[size_t(i - 1)]) << i;
 
-    EditQuietly(1, 0.25);
-    product->CustomPerformRandom(Text("TRIM"), 0);
+    EditQuietly(21, 0.25);
+    product->CustomPerformRandom(Text("CHORUS"), 0);
     EXPECT_EQ(product->GetUndoStepCount(), start + 3) << "the state before random and its result";
-    EXPECT_NE(Value(1), 0.25) << "the ID's one macro control was drawn anew";
-    for (int i = 2; i <= 135; ++i)
+    EXPECT_NE(Value(21), 0.25) << "the ID's one macro control was drawn anew";
+    for (int i = 1; i <= 135; ++i)
+    {
+        if (i == 21)
+            continue;
         EXPECT_EQ(Value(i), before[size_t(i - 1)]) << i;
+    }
     ASSERT_TRUE(product->Undo());
-    EXPECT_EQ(Value(1), 0.25) << "undo returns to the values before random";
+    EXPECT_EQ(Value(21), 0.25) << "undo returns to the values before random";
 
     product->CustomPerformRandom(NStringT<60>(), 0);
     int changed = 0;
     for (int i = 1; i <= 135; ++i)
         changed += Value(i) != before[size_t(i - 1)] ? 1 : 0;
     EXPECT_GT(changed, 10) << "the main ID randomises the public macro controls";
+    // Levels, balances and the ceiling are not randomised: input trim, input balance,
+    // output level, balance, output trim, ceiling.
+    for (int const kept : {1, 2, 14, 16, 17, 19})
+        EXPECT_EQ(Value(kept), before[size_t(kept - 1)]) << kept;
 
     EditQuietly(1, 0.75);
     int const steps = product->GetUndoStepCount();
