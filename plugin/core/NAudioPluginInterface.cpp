@@ -275,7 +275,7 @@ void NAudioPluginInterface::Touch(int index, bool perform, double ratio)
     if (editorChangeDepth > 0)
         return;
     int64_t const now = NTimer::Now();
-    auto it = std::find_if(gestures.begin(), gestures.end(), [index](NGesture const& g) { return g.index == index; });
+    auto it = FindGesture(index);
     if (it == gestures.end())
     {
         StartAutomation(index);
@@ -295,6 +295,11 @@ void NAudioPluginInterface::SendAutomation(int index, double ratio)
 void NAudioPluginInterface::TouchAutomation(int index)
 {
     Touch(index, false, 0.0);
+}
+
+std::vector<NAudioPluginInterface::NGesture>::iterator NAudioPluginInterface::FindGesture(int index)
+{
+    return std::find_if(gestures.begin(), gestures.end(), [index](NGesture const& g) { return g.index == index; });
 }
 
 void NAudioPluginInterface::FinishGestures()
@@ -323,10 +328,20 @@ std::vector<double> NAudioPluginInterface::HostValues()
     return values;
 }
 
-void NAudioPluginInterface::BeginEditorChange()
+void NAudioPluginInterface::BeginEditorChange() noexcept
 {
-    if (editorChangeDepth++ == 0)
+    // Counted whatever happens: the scope's end always comes. A snapshot that failed
+    // leaves nothing to compare, so the change tells nothing rather than everything.
+    if (editorChangeDepth++ > 0)
+        return;
+    try
+    {
         valuesBeforeChange = HostValues();
+    }
+    catch (...)
+    {
+        valuesBeforeChange.clear();
+    }
 }
 
 void NAudioPluginInterface::EndEditorChange() noexcept
@@ -343,10 +358,8 @@ void NAudioPluginInterface::EndEditorChange() noexcept
             if (after[i] == valuesBeforeChange[i])
                 continue;
             int const index = int(i);
-            auto const open = std::find_if(gestures.begin(), gestures.end(),
-                                           [index](NGesture const& g) { return g.index == index; });
             // A gesture the musician still holds stays theirs.
-            if (open != gestures.end())
+            if (auto const open = FindGesture(index); open != gestures.end())
             {
                 open->lastTouch = now;
                 PerformAutomation(index, after[i]);

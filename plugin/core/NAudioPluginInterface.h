@@ -128,7 +128,7 @@ public:
     // a menu choice): single sends wait, and the outermost end tells the host
     // each host parameter whose value changed, once, as a gesture of its own,
     // then a latency that changed. Main thread.
-    void BeginEditorChange();
+    void BeginEditorChange() noexcept;
     void EndEditorChange() noexcept;
     // Reports the latency when it differs from what the host was told.
     void ReportLatencyIfChanged();
@@ -205,7 +205,9 @@ private:
         int64_t lastTouch;
     };
     void Touch(int index, bool perform, double ratio);
-    // The edited value of every host parameter; empty while the lock is busy.
+    std::vector<NGesture>::iterator FindGesture(int index);
+    // The edited value of every host parameter, read under the automation lock (the
+    // audio thread only tries it).
     std::vector<double> HostValues();
     // The zeroed stand-in for input slot i, refused by the guard this block.
     float* GuardedInput(float** inputs, int i, int frames) noexcept;
