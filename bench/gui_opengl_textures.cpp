@@ -1,6 +1,6 @@
 // The texture cache on Mesa's software rasteriser (a CPU figure: the machines have no
 // GPU): uploading a bitmap at its exact size and padded to a power of two, a frame of the
-// product's 50 images once they are uploaded (uploads_per_frame must be 0) beside their
+// product's 55 images once they are uploaded (uploads_per_frame must be 0) beside their
 // first frame, the texture memory those images take, and deleting 1000 queued names in
 // one call beside one call per name.
 #include <benchmark/benchmark.h>

@@ -60,6 +60,10 @@ public:
     NStringT<60> faceName;
     bool italic = false;
     bool bold = false;
+    // A face compiled into the library: its bytes, never freed, and no path.
+    // Such faces are not cached and their processors read no file.
+    unsigned char const* data = nullptr;
+    int dataSize = 0;
 };
 
 // One rendered character: metrics and its coverage.
@@ -120,7 +124,7 @@ public:
     // Opens the face from the bytes, which must live as long as the face.
     // Raises "Invalid file contents. " + "Unknown font file format." (256) or
     // + "Invalid font file format." (256).
-    void Load(unsigned char* data, int size);
+    void Load(unsigned char const* bytes, int size);
     // The whole file into the processor's memory, then the memory form.
     void Load(NStringT<60> const& filePath);
     // The rest of the stream into the processor's memory, then the memory form.
@@ -174,6 +178,8 @@ public:
     // Main thread. Scans once per process.
     static void ScanSystemFonts();
     // Main thread. Scans now, validating the cache file against the files found.
+    // The faces compiled into the library join the list first, ahead of
+    // installed faces of the same name and styles.
     static void ReScanSystemFonts();
     // Main thread. The face of that name (case ignored) with the styles;
     // raises "Font {0} was not found in the system." or "Font {0} was not

@@ -142,7 +142,14 @@ NFontProcessor* NFontProcessor::GetFontProcessor(NFontDescriptor& descriptor, do
     NFontProcessor* const made = new NFontProcessor();
     try
     {
-        made->Load(descriptor.path);
+        if (descriptor.data != nullptr)
+        {
+            made->Load(descriptor.data, descriptor.dataSize);
+            made->data = descriptor.data;
+            made->dataSize = descriptor.dataSize;
+        }
+        else
+            made->Load(descriptor.path);
         made->ApplySyntheticStyles(descriptor.bold, descriptor.italic);
         made->SetSize(wantedSize, wantedWidth);
         made->referenceCount = 1;
@@ -180,7 +187,7 @@ void NFontProcessor::Release()
     delete this;
 }
 
-void NFontProcessor::Load(unsigned char* data, int byteCount)
+void NFontProcessor::Load(unsigned char const* bytes, int byteCount)
 {
     if (face != nullptr && NFont::Library != nullptr && libraryGeneration == NFont::LibraryGeneration)
         FT_Done_Face(face);
@@ -188,7 +195,7 @@ void NFontProcessor::Load(unsigned char* data, int byteCount)
     FT_Face opened = nullptr;
     FT_Error const error = NFont::Library == nullptr
                                ? FT_Err_Invalid_Library_Handle
-                               : FT_New_Memory_Face(NFont::Library, data, byteCount < 0 ? 0 : byteCount, 0, &opened);
+                               : FT_New_Memory_Face(NFont::Library, bytes, byteCount < 0 ? 0 : byteCount, 0, &opened);
     if (error != 0)
     {
         NStringT<60> message("Invalid file contents. ");

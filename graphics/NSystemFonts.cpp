@@ -1,5 +1,8 @@
-// The faces installed for the process: a scan of the font folders, kept fast
-// by a cache file, and the lookup of a face by name and styles.
+// The faces available to the process: those compiled into the library, then a
+// scan of the font folders, kept fast by a cache file; and the lookup of a face
+// by name and styles.
+#include <climits>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -13,6 +16,9 @@
 #include "graphics/NFont.h"
 #include "system/files/NFile.h"
 #include "system/module/NModule.h"
+
+#include "NEmbeddedFontRobotoBold.h"
+#include "NEmbeddedFontRobotoRegular.h"
 
 namespace
 {
@@ -92,6 +98,54 @@ void ListFontFiles(NStringList& files)
         NFile::GetFileList(0, 1, NStringT<60>(), folder, 1, found, &filter, nullptr);
         for (int i = 0; i < found.GetCount(); ++i)
             files.Add(found[i]);
+    }
+}
+
+struct EmbeddedFace
+{
+    unsigned char const* data;
+    long long size;
+};
+
+// The editor's text faces (resources/fonts): text draws on a machine that has
+// none of them installed.
+EmbeddedFace const kEmbeddedFaces[] = {
+    {NEmbeddedFontRobotoRegular, NEmbeddedFontRobotoRegularSize},
+    {NEmbeddedFontRobotoBold, NEmbeddedFontRobotoBoldSize},
+};
+
+// Names each embedded face through FreeType, which checks the bytes as it
+// would a file's; a face it refuses stays out of the list.
+void AddEmbeddedFaces()
+{
+    for (EmbeddedFace const& embedded : kEmbeddedFaces)
+    {
+        if (NFont::Library == nullptr || embedded.size <= 0 || embedded.size > INT_MAX)
+            continue;
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(NFont::Library, embedded.data, static_cast<FT_Long>(embedded.size), 0, &face) != 0)
+            continue;
+        NFontDescriptor* descriptor = new NFontDescriptor();
+        descriptor->data = embedded.data;
+        descriptor->dataSize = static_cast<int>(embedded.size);
+        try
+        {
+            descriptor->SetFace(face);
+        }
+        catch (NException&)
+        {
+            FT_Done_Face(face);
+            delete descriptor;
+            continue;
+        }
+        catch (...)
+        {
+            FT_Done_Face(face);
+            delete descriptor;
+            throw;
+        }
+        FT_Done_Face(face);
+        NFont::SystemFonts.Add(descriptor);
     }
 }
 
@@ -175,6 +229,9 @@ struct SystemFontOrder
             return a->italic ? 1 : -1;
         if (a->bold != b->bold)
             return a->bold ? 1 : -1;
+        // The library's own face wins over an installed one of the same name.
+        if ((a->data != nullptr) != (b->data != nullptr))
+            return a->data != nullptr ? -1 : 1;
         return 0;
     }
 };
@@ -237,6 +294,7 @@ void NFont::ReScanSystemFonts()
     try
     {
         SystemFonts.Clear(0, 1);
+        AddEmbeddedFaces();
         NStringList files;
         ListFontFiles(files);
         files.MergeSort();
@@ -329,4 +387,6 @@ void NFont::GetSystemFontDescriptor(NStringT<60> const& name, char bold, char it
     out.faceName = chosen->faceName;
     out.italic = chosen->italic;
     out.bold = chosen->bold;
+    out.data = chosen->data;
+    out.dataSize = chosen->dataSize;
 }

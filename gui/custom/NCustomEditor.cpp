@@ -70,6 +70,8 @@ NAudioPlugin::NCustomEditor::NCustomEditor(NControl& parent_, NStringT<60> const
     initialScale = NVector2DT<double>(0.0, 0.0);
     NControl::OnRightClick.Add(this, &NCustomEditor::OnRightClick);
     switchEvent.Add(this, &NCustomEditor::OnSwitchGUIPerform);
+    // Its controls are documented by section (ForwardGenerateDoc), not one by one in the walk.
+    SetA(kDocumentSubControls, false);
 }
 
 NAudioPlugin::NCustomEditor::~NCustomEditor()

@@ -68,6 +68,11 @@ public:
     // control. Returns how many analysers and tuners it made. Raises the wrapped
     // "Error loading control ..." NException; the controls made before stay.
     int LoadControls(NXmlItem& guiItem);
+    // The editor's sections for the manual: the command buttons, then the macro controls'
+    // controls by group, each with its picture, name and help. The tree walk leaves the
+    // editor's controls to it. Raises NException when no picture can be taken.
+    void ForwardGenerateDoc(NDocumentationContext& context) override;
+
     // The "analyzer" and "tuner" items: the analyser or tuner view in the custom data's
     // slot of its "source", and the control that shows it. Raise NException.
     NControl* MakeAnalyzer(NXmlItem& item);

@@ -8,6 +8,7 @@
 #include "base/xml/NXmlItem.h"
 #include "graphics/NBitmapRepository.h"
 #include "gui/custom/NCustomEditor.h"
+#include "gui/custom/NCustomEditorControls.h"
 #include "gui/custom/NCustomPresetName.h"
 #include "gui/custom/NCustomSwitch.h"
 #include "gui/lists/NMessageWindows.h"
@@ -77,6 +78,59 @@ Command CommandOf(NStringT<60> const& target)
         if (IsWord(target, w.word))
             return w.command;
     return Command::None;
+}
+
+// What each command button says when help is asked for over it (F1, Ctrl+H or its right-click
+// "Help"), and what the manual writes for it; the name tag is its title there. A word
+// outside the vocabulary does nothing, so it says nothing.
+char const* CommandHelp(Command command)
+{
+    switch (command)
+    {
+    case Command::A:
+        return "<name>A</name> switches to the other set of settings. The editor keeps two sets, A and B, so that you "
+               "can compare two sounds; the lit button shows the set you hear, and the changes made in each are kept.";
+    case Command::B:
+        return "<name>B</name> switches to the other set of settings. The editor keeps two sets, A and B, so that you "
+               "can compare two sounds; the lit button shows the set you hear, and the changes made in each are kept.";
+    case Command::CopyAB:
+        return "<name>Copy</name> copies the set of settings you hear over the other one, so that A and B start out "
+               "alike. Hold Ctrl while clicking to save the settings to a file, or Alt to load them from one.";
+    case Command::Undo: return "<name>Undo</name> takes back the last change of the settings.";
+    case Command::Redo: return "<name>Redo</name> brings back a change that Undo took back.";
+    case Command::WWW: return "<name>Web site</name> opens the product's web page in your browser.";
+    case Command::Help: return "<name>Documentation</name> opens the product's manual in your browser.";
+    case Command::Email: return "<name>Contact support</name> starts a new e-mail to the product's support.";
+    case Command::Random:
+        return "<name>Random</name> gives the controls new random settings. Hold Ctrl while clicking to move the "
+               "current settings only a little. Undo takes it back.";
+    case Command::Presets:
+        return "<name>Preset</name> shows the name of the current preset. Click it to open the preset window, where "
+               "you load, save, replace and delete your presets and keep them in folders; click it again to close "
+               "the window.";
+    case Command::PresetPrev:
+        return "<name>Previous preset</name> loads the preset before the current one; from the first it goes on "
+               "with the last.";
+    case Command::PresetNext:
+        return "<name>Next preset</name> loads the preset after the current one; from the last it goes on with the "
+               "first.";
+    case Command::Panic:
+        return "<name>Reset</name> silences the effect at once: the echoes, the feedback and everything else the "
+               "effect still holds of the sound so far are cleared, while the settings stay as they are. Use it when "
+               "a feedback loop runs away.";
+    case Command::Menu:
+        return "<name>Menu</name> opens the editor's menu: oversampling, the size of the editor, copying and pasting "
+               "settings, a screenshot, links and display settings. A right click on the editor opens it too.";
+    case Command::Bypass:
+        return "<name>Bypass</name> switches the effect off and on. While it is bypassed, the sound passes through "
+               "unchanged.";
+    case Command::Oversampling:
+        return "<name>Oversampling</name> runs the effect at a multiple of the host's sample rate, for a cleaner sound "
+               "at the cost of more processing and a little latency. The editor's menu offers every factor.";
+    case Command::Gui: return "<name>Layout</name> switches the editor to its next layout.";
+    case Command::None: break;
+    }
+    return nullptr;
 }
 
 // The plug-in's bypass flag as a 0/1 value; the flag is a bool, read and written as its byte.
@@ -155,6 +209,10 @@ void NAudioPlugin::NCustomEditor::MakeCommandControl(NXmlItem& item, NStringT<60
     knob->LoadCustomDefinition(item, &NGetBitmapRepository());
     madeSize = knob->size;
     scale = &knob->zoom;
+    // The manual lists the command buttons apart from the macro controls' controls.
+    knob->tags.SetValue(kCustomCommandTag, 1);
+    if (char const* const help = CommandHelp(command))
+        knob->SetHelpMessage(NStringT<60>(help));
     if (button == nullptr)
         return;
 

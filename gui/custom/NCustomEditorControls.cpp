@@ -587,6 +587,7 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
                 {
                     control.SetHelpMessage(bound->GetHelpMessage());
                     control.tags.SetValue(kCustomDocumentationMarkTag, bound->GenerateDoc ? 1 : 0);
+                    control.SetA(kDocumented, bound->GenerateDoc);
                 }
                 if (ReadInt(item, keys.hideOnBypass, 0) != 0)
                 {

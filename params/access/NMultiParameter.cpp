@@ -759,7 +759,8 @@ bool NMultiParameter::IsMoving() const noexcept
         return true;
     switch (Mode)
     {
-    case NMultiParameterMode::kMeter: return items.GetCount() > 0;
+    // A meter follows its target but moves none: it never cuts a block.
+    case NMultiParameterMode::kMeter: return false;
     case NMultiParameterMode::kSwitch:
     case NMultiParameterMode::kTrigger:
     {

@@ -288,7 +288,7 @@ public:
     bool DeliverChange();
     // Any thread; no allocation, no change. Whether the next part would move
     // the targets: smoothing under way, a transition running or asked for by
-    // the value, a meter, or a write left by a refused lock.
+    // the value, or a write left by a refused lock.
     bool IsMoving() const noexcept;
     // Whether a write the plug-in's lock refused waits for the next block.
     bool HasPendingWrite() const noexcept { return pendingWrite.load(std::memory_order_relaxed); }
@@ -301,8 +301,12 @@ public:
             movingSet->Mark(Index);
     }
     // Whether the per-part work may leave the control alone until it is
-    // marked again: not moving and no transition under way in any mode.
-    bool IsSettled() const noexcept { return !SwitchMoving && !IsMoving(); }
+    // marked again: not moving and no transition under way in any mode. A
+    // meter with a target never is: the per-part work reads its level.
+    bool IsSettled() const noexcept
+    {
+        return !SwitchMoving && !IsMoving() && !(Mode == NMultiParameterMode::kMeter && items.GetCount() > 0);
+    }
     // The owner's set of moving controls (indexed by Index); null for a lone control.
     NAtomicBitSet* movingSet = nullptr;
     // Raised (release) with every refused write, so the owner's blocks need

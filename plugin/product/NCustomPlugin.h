@@ -109,7 +109,7 @@ private:
     bool hasGraphOverride = false;
 };
 
-// Registers the 50 embedded images once per process (set only after all of
+// Registers the 55 embedded images once per process (set only after all of
 // them are registered). Main thread.
 void LoadCustomPluginBitmaps();
 // For tests: forgets that the images were registered.

@@ -28,7 +28,7 @@ ZN_PRODUCT_IMAGES(ZN_DECLARE_IMAGE)
 namespace
 {
 NProductEditorHooks* editorHooks = nullptr;
-// Set once all 50 images are registered; a failure part-way leaves it clear,
+// Set once all 55 images are registered; a failure part-way leaves it clear,
 // so the next editor registers them again.
 bool imagesRegistered = false;
 

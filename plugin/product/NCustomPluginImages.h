@@ -1,6 +1,6 @@
 #pragma once
 
-// The product's 50 embedded images in the order they are registered, each as
+// The product's 55 embedded images in the order they are registered, each as
 // ZN_PRODUCT_IMAGE(name); the bytes are NProductImage_<name> and
 // NProductImage_<name>Size (resources/images/<name>.nimg).
 #define ZN_PRODUCT_IMAGES(ZN_PRODUCT_IMAGE)                                                                          \
@@ -27,6 +27,11 @@
     ZN_PRODUCT_IMAGE(KnobRotGreen)                                                                                   \
     ZN_PRODUCT_IMAGE(KnobRotOrange)                                                                                  \
     ZN_PRODUCT_IMAGE(KnobRotPink)                                                                                    \
+    ZN_PRODUCT_IMAGE(HandleBlue)                                                                                     \
+    ZN_PRODUCT_IMAGE(HandleGreen)                                                                                    \
+    ZN_PRODUCT_IMAGE(HandleOrange)                                                                                   \
+    ZN_PRODUCT_IMAGE(HandlePink)                                                                                     \
+    ZN_PRODUCT_IMAGE(HandleWhite)                                                                                    \
     ZN_PRODUCT_IMAGE(Link)                                                                                           \
     ZN_PRODUCT_IMAGE(Lock)                                                                                           \
     ZN_PRODUCT_IMAGE(NodeBlue)                                                                                       \
@@ -63,7 +68,7 @@ struct NProductImage
     long long size;
 };
 
-// The 50 images in registration order. Any thread; the table lives as long as
+// The 55 images in registration order. Any thread; the table lives as long as
 // the library.
 NProductImage const* NGetProductImages() noexcept;
-constexpr int kProductImageCount = 50;
+constexpr int kProductImageCount = 55;

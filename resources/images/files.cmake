@@ -23,6 +23,11 @@ set(ZN_PRODUCT_IMAGES
   KnobRotGreen
   KnobRotOrange
   KnobRotPink
+  HandleBlue
+  HandleGreen
+  HandleOrange
+  HandlePink
+  HandleWhite
   Link
   Lock
   NodeBlue

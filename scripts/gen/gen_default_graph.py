@@ -25,7 +25,9 @@ The 146 macro controls each drive one parameter through the range a..b of its
 ratio (mode 4, from a to b); the first 135 are public. The comment at the top
 of the document lists them.
 """
+import base64
 import os
+import struct
 import sys
 from xml.sax.saxutils import quoteattr
 
@@ -114,20 +116,78 @@ def number(v):
 
 
 # Levels, balances and the ceiling keep their values when the dice is thrown: a random
-# level can silence the product or overload what follows it during playback.
-NOT_RANDOMISED = {"Input trim", "Input balance", "Output level", "Balance", "Output trim", "Ceiling"}
+# level can silence the product or overload what follows it during playback. The limiter
+# and the chains' own switches stay too, for the same reason.
+NOT_RANDOMISED = {"Input trim", "Input balance", "Output level", "Balance", "Output trim", "Ceiling", "Limiter"}
+
+LETTERS = "ABCD"
 
 
-def macro_item(index, name, target, a, b, d, indent):
+class Macro:
+    """One macro control: its settings (attributes of its item, in order) and its targets,
+    each (parameter, a, b, bank values or None)."""
+
+    def __init__(self, name, default, targets=(), **settings):
+        self.name = name
+        self.default = default
+        self.targets = list(targets)
+        self.settings = settings
+
+
+def ranged(name, target, a, b, d, **settings):
+    """A macro control that sweeps one target's ratio from a to b, starting where the ratio
+    is d, the module's own default, so the product sounds the same before and after the
+    macro controls are first applied."""
+    return Macro(name, round((d - a) / (b - a), 6), [(target, a, b, None)], **settings)
+
+
+def switch(name, target, on, **settings):
+    # Two values: hosts show it as a switch.
+    return ranged(name, target, 0.0, 1.0, 1.0 if on else 0.0, Mode="Switch", **settings)
+
+
+def banks(name, default, names, targets, interpolate=True, **settings):
+    """A bank selector: each target takes the bank values, one per name; between two banks
+    it blends them unless interpolate is off."""
+    for _, values in targets:
+        assert len(values) == len(names), name
+    settings = dict([("Mode", "Banks"), ("BankCount", str(len(names)))] + list(settings.items()))
+    m = Macro(name, default, [(t, 0.0, 1.0, v) for t, v in targets], **settings)
+    m.bank_names = names
+    m.interpolate = interpolate
+    return m
+
+
+def bank_values_text(values):
+    # The item's value: "$" and base64 of the bank values as little-endian doubles, in the
+    # framework's alphabet, whose value 63 is '-'.
+    return "$" + base64.b64encode(struct.pack("<%dd" % len(values), *values), altchars=b"+-").decode("ascii")
+
+
+def macro_item(index, m, indent):
     pad = " " * indent
-    default = round((d - a) / (b - a), 6)
-    head = {"Name": name, "DefaultValue": number(default), "Value": number(default)}
-    if name in NOT_RANDOMISED:
+    head = {"Name": m.name}
+    head.update(m.settings)
+    head["DefaultValue"] = number(m.default)
+    head["Value"] = number(m.default)
+    if m.name in NOT_RANDOMISED or m.settings.get("GUIEditorMode2") == "Title enable button" \
+            or m.settings.get("Mode") == "Meter":
         head["GUIRandomizable"] = "0"
-    return (pad + "<MultiParameter%d%s>\n" % (index, attrs(head))
-            + pad + "  <Parameter%s/>\n" % attrs({"ParameterName": target, "Value": number(a),
-                                                  "MaxValue": number(b), "FullRange": "4"})
-            + pad + "</MultiParameter%d>\n" % index)
+    for k, bank in enumerate(getattr(m, "bank_names", [])):
+        head["BankName%d" % k] = bank
+    if not m.targets:
+        return pad + "<MultiParameter%d%s/>\n" % (index, attrs(head))
+    out = pad + "<MultiParameter%d%s>\n" % (index, attrs(head))
+    for target, a, b, values in m.targets:
+        item = {"ParameterName": target, "Value": number(a), "MaxValue": number(b), "FullRange": "4"}
+        if values is None:
+            out += pad + "  <Parameter%s/>\n" % attrs(item)
+        else:
+            if not getattr(m, "interpolate", True):
+                item["Interpolate"] = "0"
+            item["ExtRes"] = "1"
+            out += pad + "  <Parameter%s>%s</Parameter>\n" % (attrs(item), bank_values_text(values))
+    return out + pad + "</MultiParameter%d>\n" % index
 
 
 def plugin_item(x, y, kind, full, cell, inner, indent):
@@ -166,27 +226,117 @@ def chain_graph(chain, indent):
     return body + pad + "</Plugins>\n"
 
 
+def chain_prefix(chain, slot):
+    return "ModularEx %d - ModularEx %d - " % (chain, slot)
+
+
+# The character pads of the chains: three banks over the modulation settings that no knob
+# of the chain drives (the second settings of its first five slots). The pad's centre
+# weighs the three evenly, so each row's mean is the module's own default: the product
+# sounds as it did until the pad is moved.
+CHARACTER_BANKS = ["Gentle", "Lush", "Wild"]
+CHARACTER = [
+    (1, "Chorus 1 - rate", [0.1, 0.2, 0.45]),
+    (2, "Flanger 1 - Feedback", [0.3, 0.45, 0.75]),
+    (3, "Phaser 1 - rate", [0.4, 0.575, 0.75]),
+    (4, "CombMB 1 - Band 1 - Feedback", [0.3, 0.5, 0.7]),
+    (5, "Wobbler 1 - F1", [0.4, 0.534, 0.668]),
+]
+# The echo menus: the tape echo's time, its default (the module's own) in the middle bank.
+ECHO_BANKS = ["Slap", "Short", "Medium", "Long", "Huge"]
+ECHO_TIMES = [0.2, 0.32, 0.440056, 0.6, 0.8]
+# The chains pad: one corner per chain and one where all four play evenly, the default
+# sound, which the pad's centre also gives. Ratio 1 blends A and B, Ratio 2 C and D,
+# Ratio 3 the two pairs.
+CHAINS_BANKS = ["A", "B", "C", "D", "All"]
+CHAINS = [
+    ("Ratio 1 - Ratio", [0.0, 1.0, 0.5, 0.5, 0.5]),
+    ("Ratio 2 - Ratio", [0.5, 0.5, 0.0, 1.0, 0.5]),
+    ("Ratio 3 - Ratio", [0.0, 0.0, 1.0, 1.0, 0.5]),
+]
+
+
+def check_character_means():
+    defaults = {second[0]: second[4] for _, _, _, second in SLOTS}
+    for _, target, values in CHARACTER:
+        assert abs(sum(values) / len(values) - defaults[target]) < 1e-12, target
+
+
+def chain_block(chain):
+    """The title switch of a chain, its character pad (two macro controls: the pad's
+    second one is its vertical axis) and its echo menu, in one group."""
+    letter = LETTERS[chain - 1]
+    group = "Chain " + letter
+    title = switch(group, "ModularEx %d - Enabled" % chain, True, GUIEditorMode2="Title enable button",
+                   Group=group)
+    pad = banks(group + " character", 0.5, CHARACTER_BANKS,
+                [(chain_prefix(chain, slot) + target, values) for slot, target, values in CHARACTER],
+                XYPad4Banks="1", Group=group)
+    pad_y = Macro(group + " character Y", 0.5, Group=group)
+    echo = banks(group + " echo", 0.5, ECHO_BANKS, [(chain_prefix(chain, 11) + "Delay 1 - delay", ECHO_TIMES)],
+                 GUIEditorMode2="Selector", ValueMode="By bank name", Group=group)
+    return title, pad, pad_y, echo
+
+
 def macros():
-    rows = list(TOP)
+    rows = []
+    for name, target, a, b, d in TOP:
+        if name == "Chains A/B":
+            # The context menu shows this one as a check-box: it is the limiter's switch.
+            rows.append(switch("Limiter", "Limiter 1 - Enabled", True))
+        elif name == "Chains C/D":
+            rows.append(banks("Chains", 0.5, CHAINS_BANKS, CHAINS, XYPad4Banks="1"))
+        elif name == "Chains AB/CD":
+            rows.append(Macro("Chains Y", 0.5))
+        elif target.endswith(" - Enabled"):
+            rows.append(switch(name, target, d >= 0.5))
+        else:
+            rows.append(ranged(name, target, a, b, d))
     for chain in range(1, 5):
         for s, (label, _, main, _) in enumerate(SLOTS, start=1):
-            prefix = "ModularEx %d - ModularEx %d - " % (chain, s)
-            on = 1.0 if (chain, s) in ENABLED else 0.0
-            rows.append(("%s %d on" % (label, chain), prefix + "Enabled", 0.0, 1.0, on))
-            rows.append(("%s %d %s" % (label, chain, main[1]), prefix + main[0], main[2], main[3], main[4]))
-    for chain in range(1, 5):
-        for s, (label, _, _, second) in enumerate(SLOTS, start=1):
-            prefix = "ModularEx %d - ModularEx %d - " % (chain, s)
-            rows.append(("%s %d %s" % (label, chain, second[1]), prefix + second[0], second[2], second[3],
-                         second[4]))
-    return rows[:TOTAL]
+            prefix = chain_prefix(chain, s)
+            rows.append(switch("%s %d on" % (label, chain), prefix + "Enabled", (chain, s) in ENABLED))
+            rows.append(ranged("%s %d %s" % (label, chain, main[1]), prefix + main[0], main[2], main[3], main[4]))
+
+    def second(chain, s):
+        label, _, _, (target, what, a, b, d) = SLOTS[s - 1]
+        return ranged("%s %d %s" % (label, chain, what), chain_prefix(chain, s) + target, a, b, d)
+
+    # 116-135: the chains' blocks, around the knobs that stay (the delays' feedback of
+    # chains A and B, the band delays' high feedback of chain B), then the rotary speed.
+    a, b, c, d = (chain_block(chain) for chain in range(1, 5))
+    rows += list(a) + list(b[:3]) + [second(1, 8), b[3]] + list(c) + list(d)
+    rotary = [(chain_prefix(chain, slot) + "Rotary 1 - Fast", [0.0, 1.0]) for chain in range(1, 5) for slot in (6, 12)]
+    rows.append(banks("Rotary speed", 0.0, ["Slow", "Fast"], rotary, interpolate=False, GUIEditorMode2="Selector",
+                      ValueMode="By bank name"))
+    rows += [second(2, 7), second(2, 8)]
+    assert len(rows) == PUBLIC, len(rows)
+    # Beyond the public ones: the meters, which hosts need not see, and spares.
+    # The levels in dB (-80..0), as a musician reads a meter; no reduction is the top of
+    # the reduction meter's range, where the downward bar is empty.
+    rows.append(Macro("Input meter", 0.0, [("Volume & Panorama 1 - Meters - In dB", 0.0, 1.0, None)], Mode="Meter"))
+    rows.append(Macro("Output meter", 0.0, [("Limiter 1 - Meters - Out dB", 0.0, 1.0, None)], Mode="Meter"))
+    rows.append(Macro("Ceiling reduction", 1.0, [("Limiter 1 - Meters - Gain reduction", 0.0, 1.0, None)],
+                      Mode="Meter", GUIEditorMode2="Meter down horizontal"))
+    while len(rows) < TOTAL:
+        rows.append(Macro("", 0.5))
+    return rows
 
 
 def document():
     rows = macros()
-    table = "\n".join("  %3d %-26s %-52s %s..%s%s" % (i + 1, name, target, number(a), number(b),
-                                                     "" if i < PUBLIC else "  (not public)")
-                      for i, (name, target, a, b, _) in enumerate(rows))
+    lines = []
+    for i, m in enumerate(rows):
+        kind = m.settings.get("Mode", "")
+        if getattr(m, "bank_names", None):
+            kind += " " + "/".join(m.bank_names)
+        first = m.targets[0] if m.targets else ("(none)", 0.0, 1.0, None)
+        extra = " and %d more" % (len(m.targets) - 1) if len(m.targets) > 1 else ""
+        lines.append("  %3d %-26s %-52s %s..%s%s%s%s" % (i + 1, m.name or "(spare)", first[0] + extra,
+                                                      number(first[1]), number(first[2]),
+                                                      "  " + kind.strip() if kind.strip() else "",
+                                                      "" if i < PUBLIC else "  (not public)", ""))
+    table = "\n".join(lines)
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n',
            "<!-- Written by scripts/gen/gen_default_graph.py: the product's default module graph.\n"
            "     Macro controls (number, name, target parameter, target range as ratios):\n"
@@ -222,12 +372,13 @@ def document():
         out.append(plugin_item(x, y, kind, full, cell, settings("", module, 6) if module else None, 4))
     out.append("  </Plugins>\n")
     out.append("  <MultiParameters>\n")
-    for i, (name, target, a, b, d) in enumerate(rows):
-        out.append(macro_item(i, name, target, a, b, d, 4))
+    for i, m in enumerate(rows):
+        out.append(macro_item(i, m, 4))
     out.append("  </MultiParameters>\n")
     out.append("</Zentravesettings>\n")
     return "".join(out)
 
 
 if __name__ == "__main__":
+    check_character_means()
     write_or_check(OUT, document())

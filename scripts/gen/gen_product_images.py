@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the product editor's 50 images into resources/images/ as NIMG files.
+"""Draws the product editor's 55 images into resources/images/ as NIMG files.
 
     scripts/gen/gen_product_images.py            rewrite the images and files.cmake
     scripts/gen/gen_product_images.py --check    exit 1 if a committed image differs
@@ -318,10 +318,25 @@ TOP_BAR = (24, 8, 1896, 252)
 PRESET_FIELD = (1424, 192, 1880, 240)
 PANEL_X, PANEL_W, PANEL_TOP, PANEL_BOTTOM = 24, 456, 262, 946
 BLOCK_TOP, BLOCK_BOTTOM = 956, 1072
-PAD = (560, 994, 636, 1070)
+# Insets under the controls that draw no field of their own: the chains' character pads
+# and echo menus in the right column of each panel, the chains pad and the rotary menu,
+# the three meters.
+CHAIN_PAD_X, CHAIN_PAD_Y, CHAIN_PAD_SIZE = 312, 324, 136
+ECHO_MENU = (312, 526, 136, 40)
+CHAINS_PAD = (800, 962, 108)
+ROTARY_MENU = (520, 1030, 180, 36)
+METERS = [(248, 968, 224, 12), (1192, 964, 224, 10), (1192, 980, 224, 10)]
 # The sliders' tracks: 168 x 16 at x0 + 164 of the input and output blocks, rows 1002 and 1042.
 GROOVES = [(x0 + 164, y + 4, x0 + 332, y + 12) for x0 in (24, 968) for y in (1002, 1042)]
 INSET = (0x14, 0x15, 0x19)
+
+
+def handle(accent):
+    c = Canvas(28, 28)
+    c.disc(14, 14, 13, DARK)
+    c.arc(14, 14, 10, 4, 0, 360, ACCENTS[accent])
+    c.disc(14, 14, 4, ACCENTS[accent])
+    return c
 
 
 def background():
@@ -335,7 +350,18 @@ def background():
         c.box(x0, PANEL_TOP, x0 + PANEL_W, PANEL_TOP + 12, 6, ACCENTS[accent])
         c.box(x0, BLOCK_TOP, x0 + PANEL_W, BLOCK_BOTTOM, 20, DARK)
         c.box(x0, BLOCK_TOP, x0 + 8, BLOCK_BOTTOM, 4, ACCENTS[accent])
-    c.box(*PAD, 8, INSET)
+    for i in range(4):
+        x0 = PANEL_X + i * (PANEL_W + 16)
+        c.box(x0 + CHAIN_PAD_X, CHAIN_PAD_Y, x0 + CHAIN_PAD_X + CHAIN_PAD_SIZE, CHAIN_PAD_Y + CHAIN_PAD_SIZE,
+              CHAIN_PAD_SIZE / 2, INSET)
+        mx, my, mw, mh = ECHO_MENU
+        c.box(x0 + mx, my, x0 + mx + mw, my + mh, 8, INSET)
+    px, py, ps = CHAINS_PAD
+    c.box(px, py, px + ps, py + ps, ps / 2, INSET)
+    mx, my, mw, mh = ROTARY_MENU
+    c.box(mx, my, mx + mw, my + mh, 8, INSET)
+    for mx, my, mw, mh in METERS:
+        c.box(mx, my, mx + mw, my + mh, mh / 2, INSET)
     for groove in GROOVES:
         c.box(*groove, 4, INSET)
     return c
@@ -383,11 +409,12 @@ def slider_highlight(accent):
 
 
 def solo(accent):
+    # A two-state strip of 48-pixel frames, as every value switch of the editor.
     def draw(c, top, on):
         colour = ACCENTS[accent] if on else GREY
-        c.arc(16, top + 16, 11, 3, 0, 360, colour)
-        c.disc(16, top + 16, 5, colour)
-    return frames(32, 32, draw)
+        c.arc(24, top + 24, 15, 4, 0, 360, colour)
+        c.disc(24, top + 24, 7, colour)
+    return frames(48, 48, draw)
 
 
 def images():
@@ -410,6 +437,8 @@ def images():
     add("KnobBack", knob_back(96))
     for accent in ("Blue", "Green", "Orange", "Pink"):
         add("KnobRot" + accent, knob_rot(96, ACCENTS[accent]))
+    for accent in ("Blue", "Green", "Orange", "Pink", "White"):
+        add("Handle" + accent, handle(accent))
     add("Link", link_button())
     add("Lock", lock_button())
     for accent in ("Blue", "Green", "Orange", "Pink", "White"):
@@ -447,7 +476,7 @@ def same_image(path, width, height, raw):
 def main():
     check = "--check" in sys.argv[1:]
     listed = images()
-    assert len(listed) == 50
+    assert len(listed) == 55
     names = [name for name, _ in listed]
     listing = ("# Written by scripts/gen/gen_product_images.py: the product's images in registration order.\n"
                "set(ZN_PRODUCT_IMAGES\n" + "".join("  %s\n" % n for n in names) + ")\n")

@@ -229,8 +229,11 @@ protected:
         for (int i = 0; i < NFont::SystemFonts.GetCount(); ++i)
         {
             NFontDescriptor const* d = NFont::SystemFonts[i];
+            // The library's own faces have bytes and no file.
+            std::string const where =
+                d->data != nullptr ? "embedded" : fs::path(tooltest::Utf8(d->path)).filename().string();
             faces.push_back(tooltest::Utf8(d->faceName) + (d->italic ? " /I" : "") + (d->bold ? " /B" : "") + " @" +
-                            fs::path(tooltest::Utf8(d->path)).filename().string());
+                            where);
         }
         return faces;
     }
@@ -374,10 +377,12 @@ TEST_F(FontTest, FaceNamesFollowTheStyleName)
     NFontDescriptor descriptor;
     tooltest::ExpectError([&] { descriptor.SetFace(&nameless); }, "Invalid font family name.", 0);
 
-    // Real files: Roboto Bold is "Roboto" and bold; the scan's list shows them.
+    // Real files: Roboto Bold is "Roboto" and bold; the scan's list shows them, each
+    // behind the library's own face of that name and styles.
     NFont::ScanSystemFonts();
-    EXPECT_EQ(SystemFaces(), (std::vector<std::string>{"DejaVu Sans Book @DejaVuSans.ttf", "Roboto @Roboto-Regular.ttf",
-                                                       "Roboto /B @Roboto-Bold.ttf"}));
+    EXPECT_EQ(SystemFaces(),
+              (std::vector<std::string>{"DejaVu Sans Book @DejaVuSans.ttf", "Roboto @embedded",
+                                        "Roboto @Roboto-Regular.ttf", "Roboto /B @embedded", "Roboto /B @Roboto-Bold.ttf"}));
 }
 
 TEST_F(FontTest, OneStyleSharesOneProcessorUntilBothReleaseIt)
@@ -450,25 +455,27 @@ TEST_F(FontTest, MissingFacesAndStylesRaiseTheirTexts)
                           "Font Roboto was not found in the system with correct styles.", 0);
     EXPECT_EQ(font.processor, held) << "a failed load keeps the font as it was";
 
-    // Any style takes the first face of the name, regular before bold.
+    // Any style takes the first face of the name, regular before bold (the library's own).
     NFontDescriptor found;
     NFont::GetSystemFontDescriptor(NStringT<60>("ROBOTO"), 0, 1, 1, found);
-    EXPECT_EQ(fs::path(tooltest::Utf8(found.path)).filename(), "Roboto-Regular.ttf");
-    NFont::GetSystemFontDescriptor(NStringT<60>("Roboto"), 1, 0, 0, found);
-    EXPECT_EQ(fs::path(tooltest::Utf8(found.path)).filename(), "Roboto-Bold.ttf");
-    EXPECT_TRUE(found.bold);
+    EXPECT_NE(found.data, nullptr);
+    EXPECT_FALSE(found.bold);
+    NFontDescriptor bold;
+    NFont::GetSystemFontDescriptor(NStringT<60>("Roboto"), 1, 0, 0, bold);
+    EXPECT_NE(bold.data, nullptr);
+    EXPECT_NE(bold.data, found.data);
+    EXPECT_TRUE(bold.bold);
 }
 
 TEST_F(FontTest, AFaceOnlyInItalicIsUsedUnshearedWithAnyStyle)
 {
-    std::string const italicFile = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Italic.ttf";
-    fs::remove(FontFile("Roboto-Regular.ttf"));
-    fs::remove(FontFile("Roboto-Bold.ttf"));
-    CopyFile(italicFile, FontFile("Roboto-Italic.ttf"));
+    // Roboto itself is compiled into the library; its condensed family is not.
+    std::string const italicFile = "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Italic.ttf";
+    CopyFile(italicFile, FontFile("RobotoCondensed-Italic.ttf"));
     NFont font;
-    tooltest::ExpectError([&] { font.Load(Style("Roboto", 12)); },
-                          "Font Roboto was not found in the system with correct styles.", 0);
-    ASSERT_TRUE(Load(font, Style("Roboto", 12, 0, false, false, true)));
+    tooltest::ExpectError([&] { font.Load(Style("Roboto Condensed", 12)); },
+                          "Font Roboto Condensed was not found in the system with correct styles.", 0);
+    ASSERT_TRUE(Load(font, Style("Roboto Condensed", 12, 0, false, false, true)));
     EXPECT_TRUE(font.processor->italic);
     ExpectSameAsFreeType(*font.processor, italicFile, 12, 0, 65536, 0, "Hello");
 }
@@ -562,10 +569,10 @@ TEST_F(FontTest, TheScanWritesACacheThatSparesTheNextScan)
     int const second = NFont::ScanOpenedFiles.load();
     NFont::ScanSystemFonts();
     EXPECT_EQ(NFont::ScanOpenedFiles.load(), second);
-    EXPECT_EQ(SystemFaces().size(), 3u);
+    EXPECT_EQ(SystemFaces().size(), 5u);
     NFont font;
-    Load(font, Style("Roboto", 12, 0, true));
-    EXPECT_EQ(fs::path(tooltest::Utf8(font.processor->path)).filename(), "Roboto-Bold.ttf");
+    Load(font, Style("DejaVu Sans Book", 12));
+    EXPECT_EQ(fs::path(tooltest::Utf8(font.processor->path)).filename(), "DejaVuSans.ttf");
     font.Clear();
 
     // A deleted font leaves the list, but the file is kept as it was.
@@ -573,7 +580,8 @@ TEST_F(FontTest, TheScanWritesACacheThatSparesTheNextScan)
     Restart();
     NFont::ScanSystemFonts();
     EXPECT_EQ(NFont::ScanOpenedFiles.load(), second);
-    EXPECT_EQ(SystemFaces(), (std::vector<std::string>{"Roboto @Roboto-Regular.ttf", "Roboto /B @Roboto-Bold.ttf"}));
+    EXPECT_EQ(SystemFaces(), (std::vector<std::string>{"Roboto @embedded", "Roboto @Roboto-Regular.ttf",
+                                                       "Roboto /B @embedded", "Roboto /B @Roboto-Bold.ttf"}));
     EXPECT_EQ(tooltest::ReadFile(CacheFile()), written);
     EXPECT_EQ(fs::last_write_time(CacheFile()), stamp);
 
@@ -582,8 +590,9 @@ TEST_F(FontTest, TheScanWritesACacheThatSparesTheNextScan)
     Restart();
     NFont::ScanSystemFonts();
     EXPECT_EQ(NFont::ScanOpenedFiles.load() - second, 1);
-    EXPECT_EQ(SystemFaces(), (std::vector<std::string>{"DejaVu Sans /B @DejaVuSans-Bold.ttf",
-                                                       "Roboto @Roboto-Regular.ttf", "Roboto /B @Roboto-Bold.ttf"}));
+    EXPECT_EQ(SystemFaces(), (std::vector<std::string>{"DejaVu Sans /B @DejaVuSans-Bold.ttf", "Roboto @embedded",
+                                                       "Roboto @Roboto-Regular.ttf", "Roboto /B @embedded",
+                                                       "Roboto /B @Roboto-Bold.ttf"}));
     std::vector<std::string> const rewritten = OracleLines({"nbx", CacheFile()});
     std::string const joined = [&] {
         std::string s;
@@ -608,7 +617,7 @@ TEST_F(FontTest, ABrokenCacheCostsOnlyAFullScan)
         int const opened = NFont::ScanOpenedFiles.load();
         NFont::ScanSystemFonts();
         EXPECT_EQ(NFont::ScanOpenedFiles.load() - opened, 3);
-        EXPECT_EQ(SystemFaces().size(), 3u);
+        EXPECT_EQ(SystemFaces().size(), 5u);
         std::vector<std::string> const document = OracleLines({"nbx", CacheFile()});
         ASSERT_FALSE(document.empty());
         EXPECT_EQ(document[0], "item NSystemFontCacheAll");

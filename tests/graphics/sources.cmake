@@ -43,6 +43,7 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NFileIconsTest.cpp)
 # fonts
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFontTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSystemFontsTest.cpp
 )
 # text layout and drawing
 list(APPEND ZN_TEST_SOURCES

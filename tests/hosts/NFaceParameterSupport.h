@@ -29,19 +29,23 @@ struct NFaceParameterExpectation
     };
     // How the plug-in reads a host ratio back: as sent; the nearest of the
     // values (halves to even); the list entry whose equal share of 0..1
-    // holds it; on from 0.5.
+    // holds it; on from 0.5; a macro switch's: as sent while it stays on the
+    // same side of 0.5, else the end it switched to.
     enum class Law
     {
         AsSent,
         NearestValue,
         ListShare,
         OnFromHalf,
+        Switch,
     };
     int index = 0;
     Kind kind = Kind::Continuous;
     Law law = Law::AsSent;
     // Discrete values the host may offer: 0 when continuous.
     int values = 0;
+    // An on/off or group parameter by its value type (a macro control's is a number's).
+    bool onOffType = false;
     double defaultRatio = 0.0;
     std::string title;
     std::string units;
@@ -50,7 +54,7 @@ struct NFaceParameterExpectation
     // Steps between the first and the last value: 0 continuous, values - 1 otherwise.
     int StepCount() const { return values >= 2 ? values - 1 : 0; }
     // The ratio the plug-in reports after the host set `ratio` (in 0..1).
-    double ReadBack(double ratio) const
+    double ReadBack(double ratio, double previous = 0.0) const
     {
         double const last = double(values - 1);
         switch (law)
@@ -58,6 +62,7 @@ struct NFaceParameterExpectation
         case Law::NearestValue: return std::nearbyint(ratio * last) / last;
         case Law::ListShare: return std::clamp(std::nearbyint(double(values) * ratio - 0.5), 0.0, last) / last;
         case Law::OnFromHalf: return ratio >= 0.5 ? 1.0 : 0.0;
+        case Law::Switch: return (ratio >= 0.5) == (previous >= 0.5) ? ratio : (ratio >= 0.5 ? 1.0 : 0.0);
         case Law::AsSent: break;
         }
         return ratio;
@@ -80,13 +85,16 @@ inline void NFaceClassify(NParameter& p, NFaceParameterExpectation& e)
 {
     if (NMultiParameter* m = p.GetMultiParameter())
     {
-        // A macro control: switch and trigger modes are on/off (its position
-        // kept as sent, for the transition), a bank list shown as a list
-        // offers its banks, a step count of three or more offers its levels,
-        // anything else is continuous. Discrete ones report the nearest value.
+        // A macro control: switch and trigger modes are on/off (a host value
+        // that crosses the half starts the switch's transition, which lands
+        // on its end; one on the same side is kept as sent),
+        // a bank list shown as a list offers its banks, a step count of three
+        // or more offers its levels, anything else is continuous. Discrete
+        // ones report the nearest value. Its value type stays a number's.
         int const steps = m->StepCount.GetInt();
         if (m->Mode == NMultiParameterMode::kSwitch || m->Mode == NMultiParameterMode::kTrigger)
-            e.kind = NFaceParameterExpectation::Kind::OnOff, e.values = 2;
+            e.kind = NFaceParameterExpectation::Kind::OnOff, e.values = 2,
+            e.law = NFaceParameterExpectation::Law::Switch;
         else if (m->Mode == NMultiParameterMode::kBanks && NMultiParameterEditorMode::IsListEditor(m->GUIEditorMode))
             e.kind = NFaceParameterExpectation::Kind::List, e.values = p.GetParameterValueCount();
         else if (steps >= 3)
@@ -100,6 +108,7 @@ inline void NFaceClassify(NParameter& p, NFaceParameterExpectation& e)
     case NParameterKind::OnOff:
     case NParameterKind::Group:
         e.kind = NFaceParameterExpectation::Kind::OnOff, e.values = 2;
+        e.onOffType = true;
         e.law = NFaceParameterExpectation::Law::OnFromHalf;
         break;
     case NParameterKind::List:
@@ -192,10 +201,13 @@ inline void NFaceExpectStableStateRoundTrip(NTestHostFace& face, NTestHostFace& 
 // turn (the last turn puts the defaults back): after each 64-sample block the
 // face's answer (`read`) is what the plug-in made of the ratio by its value
 // type's law. With `floatValues` the face carries 32-bit ratios. `pending`,
-// when given, is asked between the settings and the block.
+// when given, is asked between the settings and the block. A face that
+// answers from the host's own values (`hostsValues`) keeps what the host sent
+// to a macro switch when the switch lands on an end.
 inline void NFaceExpectReadBack(NTestHostFace& face, std::vector<NFaceParameterExpectation> const& expected,
                                 std::function<double(int index)> const& read, double tolerance, bool floatValues,
-                                size_t perBlock = 32, std::function<void(int index, double sent)> const& pending = {})
+                                size_t perBlock = 32, std::function<void(int index, double sent)> const& pending = {},
+                                bool hostsValues = false)
 {
     std::vector<std::vector<double>> ratios;
     size_t turns = 0;
@@ -211,6 +223,10 @@ inline void NFaceExpectReadBack(NTestHostFace& face, std::vector<NFaceParameterE
     NTestHostTransport transport;
     transport.rate = 48000.0;
     std::string error;
+    // What each reads back now: a switch's next answer depends on its side.
+    std::vector<double> previous;
+    for (NFaceParameterExpectation const& e : expected)
+        previous.push_back(e.defaultRatio);
     for (size_t turn = 0; turn <= turns; ++turn)
         for (size_t first = 0; first < expected.size(); first += perBlock)
         {
@@ -234,7 +250,12 @@ inline void NFaceExpectReadBack(NTestHostFace& face, std::vector<NFaceParameterE
             face.Process(in, out, 64, transport);
             transport.sample += 64;
             for (size_t k = first; k < end; ++k)
-                EXPECT_NEAR(read(expected[k].index), expected[k].ReadBack(sent[k]), tolerance)
+            {
+                bool const kept = hostsValues && expected[k].law == NFaceParameterExpectation::Law::Switch;
+                double const wanted = kept ? sent[k] : expected[k].ReadBack(sent[k], previous[k]);
+                EXPECT_NEAR(read(expected[k].index), wanted, tolerance)
                     << expected[k].index << " " << expected[k].title << " sent " << sent[k];
+                previous[k] = wanted;
+            }
         }
 }

@@ -332,7 +332,7 @@ TEST(LibraryStart, ProductImagesAreRegisteredOnce)
     for (auto const& item : std::filesystem::directory_iterator(folder))
         if (item.path().extension() == ".nimg")
             files.push_back(item.path());
-    ASSERT_EQ(files.size(), 50u);
+    ASSERT_EQ(files.size(), 55u);
 
     for (Entry const& e : kEntries)
         e.call();

@@ -8,6 +8,7 @@ image is resampled) and as ImageMagick's compare counts them; with EGL giving no
 usage: zn_host_gpu_screenshot_test.py <zn-host> <compare-renderings.py>
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,6 +26,37 @@ TOOL = COMPARE = None
 # and 0.007 % at factor 2.
 RESAMPLED = 4
 RESAMPLED_SHARE = 0.0005
+
+# Thin lines are OpenGL lines, smoothed by the GL implementation, where the software drawer
+# steps along the pixels: the XY pads' lines and circles may differ by this much, in the
+# pads' rectangles only. The OpenGL drawer widens a triangle's corners by half a pixel to
+# cover the corner pixels the software drawer fills, so the sharp tip of a menu's arrow may
+# gain a pixel: in the menus' arrow zones a pixel may differ by up to the arrow's colour.
+LINES = 64
+TIPS = 160
+DEFINITION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "definition.xml")
+
+
+def line_regions(scale):
+    """The pads and the menus' arrow zones in the picture's pixels at the scale (the
+    definition's pixels are drawn for factor 2), as inclusive rectangles with their
+    tolerance."""
+    k = float(scale) / 2.0
+    regions = []
+    for attributes in re.findall(r'<control ([^>]*type="(?:xypad|menu)"[^>]*)/>', open(DEFINITION).read()):
+        a = dict(re.findall(r'(\w+)="([^"]*)"', attributes))
+        x, y = (int(v) for v in a["pos"].split(","))
+        w, h = (int(v) for v in a["size"].split(","))
+        if a["type"] == "xypad":
+            zones, tolerance = [(x, w)], LINES
+        else:
+            zone = int(a["arrowwidth"])
+            zones, tolerance = [(x, zone), (x + w - zone, zone)], TIPS
+        for left, width in zones:
+            regions.append((int(left * k) - 1, int(y * k) - 1, int((left + width) * k) + 1, int((y + h) * k) + 1,
+                            tolerance))
+    return regions
+
 
 # Under the thread sanitizer one product instance takes gigabytes and most of a minute.
 whole_product = unittest.skipIf(os.environ.get("ZN_TEST_THREAD_SANITIZED") == "1",
@@ -99,12 +131,22 @@ class ProductEditor(unittest.TestCase):
                 # precision is the GL implementation's: the software filter's 8-bit weights
                 # truncate per pass and then in the blend, so a resampled pixel may read up
                 # to 4 darker. Anything else beyond 2 is a handful of pixels, not a region.
-                r = subprocess.run(["/usr/bin/python3", COMPARE, software, gpu, "--tolerance", str(RESAMPLED)],
+                regions = line_regions(scale)
+                self.assertEqual(len(regions), 5 + 2 * 5)
+                r = subprocess.run(["/usr/bin/python3", COMPARE, software, gpu, "--tolerance", str(RESAMPLED)] +
+                                   ["--region=%d,%d,%d,%d,%d" % region for region in regions],
                                    capture_output=True)
                 self.assertEqual(r.returncode, 0, r.stdout.decode() + r.stderr.decode())
                 self.assertIn("exact rows: 0 out of tolerance", r.stdout.decode())
+                # ImageMagick counts the rest: the line regions as the software drew them.
+                masked = gpu_picture.copy()
+                for left, top, right, bottom, _ in regions:
+                    box = (left, top, right + 1, bottom + 1)
+                    masked.paste(software_picture.crop(box), box)
+                masked_path = gpu + ".masked.png"
+                masked.save(masked_path)
                 pixels = software_picture.width * software_picture.height
-                self.assertLessEqual(image_magick_count(software, gpu), pixels * RESAMPLED_SHARE)
+                self.assertLessEqual(image_magick_count(software, masked_path), pixels * RESAMPLED_SHARE)
 
     def test_the_gpu_picture_is_drawn_through_opengl(self):
         # Without this the comparison above could pass by a silent fallback.

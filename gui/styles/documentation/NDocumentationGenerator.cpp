@@ -8,6 +8,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlMinimalFile.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NWindowManager.h"
 #include "gui/styles/documentation/NDocumentationMarkup.h"
 #include "system/files/NFile.h"
 
@@ -133,6 +134,10 @@ void NDocumentationGenerator::WriteManual(NControl& window, NStringT<60> const& 
     run.imagesFolder = images;
     run.BeginManual(GetManualTitle(window));
     window.GenerateDoc(run, NStringT<60>(), 0, 1);
+    // What the window writes beyond its tree, once: the walk forwards only in a documentation
+    // mode, which also shrinks every window to its minimal size first.
+    if (NWindowSwitches::EnableDocumentation == 0)
+        window.ForwardGenerateDoc(run);
     run.EndManual();
     NStringT<60> const path = NPathFormat<0>::AppendPath(folder, NStringT<60>("index.html"));
     // Replaced only when complete, so a failure leaves any earlier page as it was.

@@ -22,7 +22,8 @@ public:
     void EndManual();
 
     // The manual of a shown window: "index.html" in the folder, its pictures in "images"
-    // beside it (both folders made when missing). The page is replaced only when complete.
+    // beside it (both folders made when missing): the window's tree, then what the window
+    // forwards (ForwardGenerateDoc, once). The page is replaced only when complete.
     // Raises NException on a failure of the walk or the files.
     static void WriteManual(NControl& window, NStringT<60> const& folder);
 

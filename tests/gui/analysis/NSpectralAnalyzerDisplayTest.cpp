@@ -601,7 +601,7 @@ protected:
     static std::string Definition()
     {
         std::string text = customfixture::ProductDefinitionText();
-        size_t const from = text.find("<GUI0>");
+        size_t const from = text.find("<GUI0 ");
         size_t const to = text.find("</GUI0>");
         if (from != std::string::npos && to != std::string::npos)
             text.replace(from, to + 7 - from,

@@ -240,7 +240,7 @@ inline void ExpectCurveRows(Display::SpectrumGraph& g, NGraphEditor& e, std::vec
 inline std::string AnalyzerDefinition()
 {
     std::string text = customfixture::ProductDefinitionText();
-    size_t const from = text.find("<GUI0>");
+    size_t const from = text.find("<GUI0 ");
     size_t const to = text.find("</GUI0>");
     if (from != std::string::npos && to != std::string::npos)
         text.replace(from, to + 7 - from,

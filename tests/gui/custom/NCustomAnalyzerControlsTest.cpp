@@ -471,7 +471,7 @@ std::string TwoAnalysisGuis()
         }
         gui += "</GUI" + std::to_string(g) + ">";
     }
-    size_t const from = text.find("<GUI0>");
+    size_t const from = text.find("<GUI0 ");
     size_t const to = text.find("</GUI0>");
     if (from != std::string::npos && to != std::string::npos)
         text.replace(from, to + 7 - from, gui);

@@ -109,23 +109,24 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
             macroIndex = i;
     ASSERT_GE(macroIndex, 0);
     double const before = product->multiParameters[0]->value.GetParameterEdited();
-    // The pad over macro controls 11 and 12: where its field lies in the window, and the
-    // values a relative drag of 24 right and 12 up gives (one per max(200, field) pixels).
+    // The pad over macro controls 14 and 17 (output level and trim): where its field lies in
+    // the window, and the values a relative drag of 24 right and 12 up gives (one per
+    // max(200, field) pixels).
     NCustomXYPad* pad = nullptr;
     for (NControlPlacement const& p : Editor()->placements)
         if (auto* c = dynamic_cast<NCustomXYPad*>(p.control); c != nullptr && pad == nullptr)
             pad = c;
     ASSERT_NE(pad, nullptr);
-    ASSERT_EQ(pad->GetValue(), product->multiParameters[10]->value.GetValue());
+    ASSERT_EQ(pad->GetValue(), product->multiParameters[13]->value.GetValue());
     NRectT<int> const field = pad->GetFieldRect();
     int const padX = pad->originInWindow.x + (field.left + field.right) / 2;
     int const padY = pad->originInWindow.y + (field.top + field.bottom) / 2;
     double const wantX =
-        product->multiParameters[10]->value.GetParameterEdited() + 24.0 / std::max(200, field.right - field.left + 1);
+        product->multiParameters[13]->value.GetParameterEdited() + 24.0 / std::max(200, field.right - field.left + 1);
     double const wantY =
-        product->multiParameters[11]->value.GetParameterEdited() + 12.0 / std::max(200, field.bottom - field.top + 1);
-    std::string const xId = std::to_string(HostIndex(*product, 10));
-    std::string const yId = std::to_string(HostIndex(*product, 11));
+        product->multiParameters[16]->value.GetParameterEdited() + 12.0 / std::max(200, field.bottom - field.top + 1);
+    std::string const xId = std::to_string(HostIndex(*product, 13));
+    std::string const yId = std::to_string(HostIndex(*product, 16));
     ASSERT_NE(xId, "-1");
     ASSERT_NE(yId, "-1");
     Close();

@@ -32,7 +32,7 @@ std::string Definition(std::string const& gui, int guiCount = 1, std::string con
     size_t const count = text.find("GUICount=\"1\"");
     if (count != std::string::npos)
         text.replace(count, 12, "GUICount=\"" + std::to_string(guiCount) + "\"");
-    size_t const from = text.find("<GUI0>");
+    size_t const from = text.find("<GUI0 ");
     size_t const to = text.find("</GUI0>");
     if (from != std::string::npos && to != std::string::npos)
         text.replace(from, to + 7 - from, extra + gui);

@@ -619,7 +619,7 @@ std::string ProductDefinition(std::string const& gui)
     size_t const count = text.find("GUICount=\"1\"");
     if (count != std::string::npos)
         text.replace(count, 12, "GUICount=\"2\"");
-    size_t const from = text.find("<GUI0>");
+    size_t const from = text.find("<GUI0 ");
     size_t const to = text.find("</GUI0>");
     if (from != std::string::npos && to != std::string::npos)
         text.replace(from, to + 7 - from, gui);

@@ -42,6 +42,8 @@
 namespace nproducteditorlayouttest
 {
 constexpr int kPublic = 135;
+// The texts: section and row names, the pads' bank names at their corners, the captions.
+constexpr int kTexts = 116;
 constexpr int kOutputLevel = 14; // "Output level": Mixer 1 - Volume1 over 0..1
 // The "plugin" background, in the definition's pixels (DPI factor 2).
 constexpr int kBackgroundWidth = 1920;
@@ -63,7 +65,7 @@ bool Updating()
     return update != nullptr && std::string(update) == "1";
 }
 
-// The product's 50 image names, as the image script lists them for the build.
+// The product's 55 image names, as the image script lists them for the build.
 std::set<std::string> ProductImageNames()
 {
     std::set<std::string> names;
@@ -163,7 +165,7 @@ double Rms(std::vector<float> const& x, size_t from)
     return std::sqrt(sum / double(x.size() - from));
 }
 
-TEST_F(ProductEditorLayoutTest, EveryPublicMacroControlHasAControlEveryImageResolvesAnd117TextsExist)
+TEST_F(ProductEditorLayoutTest, EveryPublicMacroControlHasAControlEveryImageResolvesAndTheTextsExist)
 {
     ASSERT_TRUE(OpenProduct(2.0)) << error;
     EXPECT_TRUE(libtest::Messages().empty()) << LastMessage();
@@ -180,14 +182,14 @@ TEST_F(ProductEditorLayoutTest, EveryPublicMacroControlHasAControlEveryImageReso
     int texts = 0;
     for (NControlPlacement const& p : Editor()->placements)
         texts += dynamic_cast<NCustomText*>(p.control) != nullptr ? 1 : 0;
-    EXPECT_EQ(texts, 117);
+    EXPECT_EQ(texts, kTexts);
 
-    // Every image attribute of the GUI section names one of the product's 50 images, and
+    // Every image attribute of the GUI section names one of the product's 55 images, and
     // the repository holds it once the editor has registered them.
     std::set<std::string> const allowed = ProductImageNames();
-    ASSERT_EQ(allowed.size(), 50u);
+    ASSERT_EQ(allowed.size(), 55u);
     std::string const text = customfixture::ProductDefinitionText();
-    size_t const from = text.find("<GUI0>");
+    size_t const from = text.find("<GUI0 ");
     size_t const to = text.find("</GUI0>");
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
     int images = 0;
@@ -277,10 +279,11 @@ TEST_F(ProductEditorLayoutTest, ControlsKeepTheirImagesSizesAndTextsAreReadableA
             EXPECT_GE(font->fontHeight * 0.5, 11.0) << id << " at " << p.rect.left << "," << p.rect.top;
         }
     }
-    // Every macro control but the four sliders' and the pad's two, and the 12 commands.
-    EXPECT_EQ(knobs, kPublic - 4 - 2 + 12);
+    // Every macro control but the four sliders', the five pads' two each and the five
+    // menus', and the 12 commands.
+    EXPECT_EQ(knobs, kPublic - 4 - 2 * 5 - 5 + 12);
     EXPECT_EQ(sliders, 4);
-    EXPECT_EQ(texts, 117 + 7);
+    EXPECT_EQ(texts, kTexts + 7);
 }
 
 // zn-host's headless screenshot at both DPI factors equals the committed picture.

@@ -63,9 +63,17 @@ list(APPEND ZN_TEST_SOURCES
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/NProductEditorLayoutTest.cpp PROPERTIES COMPILE_DEFINITIONS
   "ZN_PRODUCT_VST3_BUNDLE=\"${ZN_VST3_BUNDLE}\";ZN_PRODUCT_LIBRARY=\"${ZN_PLUGIN_LIBRARY}\"")
 cmake_language(DEFER CALL add_dependencies zn_gui_tests zentrave_plugin)
+# fonts: the product's editor drawn with the library's own faces, the machine's hidden
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NProductEditorFontsTest.cpp
+)
 # commands: the editor's command buttons
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorCommandsTest.cpp
+)
+# help: the commands' and the macro controls' help, and the editor's sections in the manual
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorHelpTest.cpp
 )
 
 # the preset-name button and the custom preset window

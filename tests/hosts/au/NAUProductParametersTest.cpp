@@ -26,7 +26,7 @@ std::string Text(zn::corefoundation::CFStringRef s)
 
 // The information of every host parameter against the parameter's value
 // type: flags, name (whole, and cut to the C field), unit (Boolean for an
-// on/off kind, else a custom unit named by the parameter), range 0..1 and
+// on/off value type, else a custom unit named by the parameter, switch macro controls too), range 0..1 and
 // the parameter's own default.
 void ExpectAnnouncedByValueType(AudioUnit u, NAudioPlugin& plugin)
 {
@@ -41,7 +41,7 @@ void ExpectAnnouncedByValueType(AudioUnit u, NAudioPlugin& plugin)
         EXPECT_EQ(info.flags, kParameterFlags) << e.index;
         EXPECT_EQ(Text(info.cfNameString), e.title) << e.index;
         EXPECT_EQ(std::string(info.name), e.title.substr(0, 51)) << e.index;
-        if (e.kind == NFaceParameterExpectation::Kind::OnOff)
+        if (e.onOffType)
         {
             EXPECT_EQ(info.unit, kAudioUnitParameterUnit_Boolean) << e.index;
             EXPECT_EQ(info.unitName, nullptr) << e.index;
@@ -67,13 +67,14 @@ double Read(AudioUnit u, int index)
     return double(v);
 }
 
-// Every host parameter set by the host reads back by its value type's law;
+// Every host parameter set by the host reads back by its value type's law
+// (a macro switch as the host set it: the face answers its host values);
 // outside 0..1 the nearer end.
 void ExpectReadBackByValueType(NTestHostAU& face, NAudioPlugin& plugin)
 {
     AudioUnit u = face.Unit();
     NFaceExpectReadBack(
-        face, NFaceExpectedParameters(plugin), [u](int i) { return Read(u, i); }, 1e-7, true);
+        face, NFaceExpectedParameters(plugin), [u](int i) { return Read(u, i); }, 1e-7, true, 32, {}, true);
     for (float const v : {-0.25f, 1.25f})
     {
         ASSERT_EQ(AudioUnitSetParameter(u, 2, kAudioUnitScope_Global, 0, v, 0), noErr);

@@ -53,14 +53,15 @@ void ExpectAnnouncedByValueType(IEditController& controller, NAudioPlugin& plugi
 
 // Every host parameter set through the host's normalised values: before the
 // block the controller answers what the host set, after it what the plug-in
-// made of it by its value type's law. Ends at the defaults.
+// made of it by its value type's law (a macro switch as the host set it: the
+// controller keeps its host values). Ends at the defaults.
 void ExpectReadBackByValueType(NTestHostVST3& face, IEditController& controller, NAudioPlugin& plugin)
 {
     std::vector<NFaceParameterExpectation> const expected = NFaceExpectedParameters(plugin);
     // The controller answers what the host set until the block takes it.
     NFaceExpectReadBack(
         face, expected, [&](int i) { return controller.getParamNormalized(ParamID(i)); }, 1e-12, false, 32,
-        [&](int i, double sent) { EXPECT_EQ(controller.getParamNormalized(ParamID(i)), sent) << i; });
+        [&](int i, double sent) { EXPECT_EQ(controller.getParamNormalized(ParamID(i)), sent) << i; }, true);
     // Host values outside 0..1 read back as the nearer end.
     for (double const v : {-0.25, 1.25})
     {

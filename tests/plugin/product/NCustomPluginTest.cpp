@@ -450,11 +450,17 @@ TEST_F(NCustomPluginTest, DefaultProductVisitsOnlyTheMacroControlsThatMoved)
         TallyMacroControls(p, tally);
         return tally;
     };
+    // The meters are read in every part; nothing else is visited at rest.
+    int meters = 0;
+    for (int i = 0; i < p.multiParameters.GetCount(); ++i)
+        meters += p.multiParameters[i]->Mode == NMultiParameterMode::kMeter ? 1 : 0;
+    ASSERT_EQ(meters, 3);
     NMacroControlTally const settled = tallyOver(50);
     EXPECT_GT(settled.controls, 1000);
-    EXPECT_EQ(settled.marked, 0);
+    EXPECT_EQ(settled.marked, meters);
     NMacroControlTally const rest = tallyOver(20);
-    EXPECT_EQ(rest.visits - settled.visits, 0);
+    int64_t const meterVisits = rest.visits - settled.visits;
+    EXPECT_LE(meterVisits, 20 * 4 * 3 * meters) << "at most three looks per meter and part";
     // "Input trim" smooths over 0.2 s: visited in every block while it
     // moves, dropped once it arrived; moved there and back.
     NMultiParameter& mp = *p.multiParameters[0];
@@ -473,9 +479,9 @@ TEST_F(NCustomPluginTest, DefaultProductVisitsOnlyTheMacroControlsThatMoved)
         EXPECT_FALSE(p.movingMultiParameters.IsMarked(0)) << v << ": at rest once arrived";
     }
     NMacroControlTally const back = tallyOver(5);
-    EXPECT_EQ(back.marked, 0);
+    EXPECT_EQ(back.marked, meters);
     NMacroControlTally const after = tallyOver(20);
-    EXPECT_EQ(after.visits - back.visits, 0);
+    EXPECT_EQ(after.visits - back.visits, meterVisits);
 }
 
 // Every plug-in below a plug-in, the plug-in first.
@@ -848,6 +854,13 @@ TEST_F(NCustomPluginTest, DefaultGraphResolvesEveryTarget_ModulationKinds)
     for (int i = 0; i < 135; ++i)
     {
         auto& mp = *p.multiParameters[i];
+        // A pad's vertical axis drives nothing itself: the bank control before it does.
+        NMultiParameter const& before = *p.multiParameters[i > 0 ? i - 1 : 0];
+        if (i > 0 && before.Mode == NMultiParameterMode::kBanks && before.XYPad4Banks)
+        {
+            EXPECT_EQ(mp.items.GetCount(), 0) << i;
+            continue;
+        }
         ASSERT_GE(mp.items.GetCount(), 1) << i;
         for (int k = 0; k < mp.items.GetCount(); ++k)
         {
@@ -868,16 +881,19 @@ TEST_F(NCustomPluginTest, MacroControlsOfTheAvailableKindsResolve)
     for (int i = 0; i < 146; ++i)
     {
         auto& mp = *p.multiParameters[i];
-        ASSERT_EQ(mp.items.GetCount(), 1) << i;
-        NStringT<60> const& name = mp.items[0]->ParameterName;
-        std::string const text = Utf8(name);
-        bool const modulation = text.find("Chorus") != std::string::npos || text.find("Flanger") != std::string::npos
-                                || text.find("Phaser") != std::string::npos
-                                || text.find("Wobbler") != std::string::npos;
-        if (modulation)
-            continue;
-        EXPECT_GE(p.GetParameterByIDIfExists(name), 0) << text;
-        ++resolved;
+        for (int k = 0; k < mp.items.GetCount(); ++k)
+        {
+            NStringT<60> const& name = mp.items[k]->ParameterName;
+            std::string const text = Utf8(name);
+            bool const modulation = text.find("Chorus") != std::string::npos ||
+                                    text.find("Flanger") != std::string::npos ||
+                                    text.find("Phaser") != std::string::npos ||
+                                    text.find("Wobbler") != std::string::npos;
+            if (modulation)
+                continue;
+            EXPECT_GE(p.GetParameterByIDIfExists(name), 0) << text;
+            ++resolved;
+        }
     }
     EXPECT_GE(resolved, 100);
 }
@@ -1341,15 +1357,15 @@ TEST_F(NCustomPluginTest, TwoEditorsInTwoInstancesRegisterTheImagesOnceInOrder)
     EXPECT_EQ(first->CreatePluginWindowObject(root, NStringT<60>("Zentrave")), nullptr);
     EXPECT_EQ(second->CreatePluginWindowObject(root, NStringT<60>("Zentrave")), nullptr);
     EXPECT_EQ(hooks.editors, 2);
-    ASSERT_EQ(hooks.images.size(), 50u);
+    ASSERT_EQ(hooks.images.size(), 55u);
     NProductImage const* table = NGetProductImages();
     char const* const order[] = {"A", "Activate", "ArrowLeft", "ArrowRight", "ArrowsBlue", "ArrowsGreen",
                                  "ArrowsOrange", "ArrowsPink", "B", "Bypass"};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(hooks.images[size_t(i)].first, order[i]);
-    EXPECT_EQ(hooks.images[30].first, "plugin");
-    EXPECT_EQ(hooks.images[49].first, "Undo");
-    for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(hooks.images[35].first, "plugin");
+    EXPECT_EQ(hooks.images[54].first, "Undo");
+    for (int i = 0; i < 55; ++i)
     {
         std::string const path = zntest::SourceFile("resources/images/" + hooks.images[size_t(i)].first + ".nimg");
         EXPECT_EQ(hooks.images[size_t(i)].second, int(ReadFile(path).size())) << path;
@@ -1366,9 +1382,9 @@ TEST_F(NCustomPluginTest, AFailedRegistrationIsRepeatedByTheNextEditor)
     EXPECT_THROW(LoadCustomPluginBitmaps(), NException);
     EXPECT_EQ(hooks.images.size(), 7u);
     LoadCustomPluginBitmaps();
-    EXPECT_EQ(hooks.images.size(), 7u + 50u);
+    EXPECT_EQ(hooks.images.size(), 7u + 55u);
     LoadCustomPluginBitmaps();
-    EXPECT_EQ(hooks.images.size(), 7u + 50u);
+    EXPECT_EQ(hooks.images.size(), 7u + 55u);
 }
 
 TEST_F(NCustomPluginTest, WindowSystemStartsWithTheDefinitionColours)
@@ -1395,7 +1411,7 @@ TEST_F(NCustomPluginTest, WindowSystemStartsWithTheDefinitionColours)
 }
 
 // The GUI layer's side: the window system gets the colours, the repository
-// the 50 images with their sizes, and the editor knows its plug-in.
+// the 55 images with their sizes, and the editor knows its plug-in.
 TEST_F(NCustomPluginTest, GuiLayerStartsTheEditorWithColoursAndImages)
 {
     ResetCustomPluginBitmapsForTesting();
@@ -1526,7 +1542,7 @@ print(len(sys.argv) - 1)
 )";
     tooltest::ToolResult const r = tooltest::RunPython(script, arguments);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output, "50\n");
+    EXPECT_EQ(r.output, "55\n");
 }
 
 TEST_F(NCustomPluginTest, ModuleInstanceIsTheProductModule)
