@@ -265,12 +265,20 @@ void NMultiParameter::Initialize()
 {
     // A refresh may leave any state: the next part looks.
     MarkMoving();
+    // A smoothed move or a switch's transition under way ends at its goal here; its targets
+    // must be given the goal too, or they would keep where the move had got to.
+    bool const underway =
+        (std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10 &&
+         (Mode == NMultiParameterMode::kNormal || Mode == NMultiParameterMode::kBanks)) ||
+        SwitchMoving;
     SmoothedValue = value.GetProcessing();
     SwitchMoving = false;
     SwitchPosition = value.GetProcessing() >= 0.5 ? 1.0 : 0.0;
     UpdateIncrements();
     EffectiveStepCount = GetStepCount();
     value.value.EffectiveStepCount = EffectiveStepCount;
+    if (underway && items.GetCount() > 0)
+        Process(false, true);
 }
 
 NStringT<60> NMultiParameter::GetGroupWithoutTabs() const

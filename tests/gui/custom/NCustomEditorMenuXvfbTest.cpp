@@ -119,12 +119,12 @@ TEST(NCustomEditorMenuXvfbTest, XdotoolChoosesMenuRowsAndEscapeChangesNothing)
         std::vector<std::string> changes;
     };
     // Context menu rows of 23 pixels at DPI factor 1: the names of macro controls 7 and 11
-    // ("Chains A/B", on at first), "Oversampling OFF", then "Oversampling 2x". The knob's
+    // ("Limiter", on at first), "Oversampling OFF", then "Oversampling 2x". The knob's
     // value menu: "Default value", then "Close" as its last row.
     std::vector<Case> const cases = {
         {"Escape", 100, 60, -1, -1, {}},
         {"knob menu, Close", 147, 166, 138, 63, {}},
-        {"Chains A/B", 100, 60, 50, 23 + 12, {"performEdit 10 0"}},
+        {"Limiter", 100, 60, 50, 23 + 12, {"performEdit 10 0"}},
         {"Oversampling 2x", 100, 60, 50, 3 * 23 + 12, {"restartComponent 8"}},
     };
     std::vector<std::string> wanted;
@@ -161,7 +161,7 @@ TEST(NCustomEditorMenuXvfbTest, ScriptsReachTheMenusAndPictureThemAsTheHeadlessR
     tooltest::TempFolder dir("zn_editor_menu_script");
     tooltest::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
     std::string const screen = std::to_string(tooltest::Xvfb::kWidth) + "x" + std::to_string(tooltest::Xvfb::kHeight);
-    // As the headless scripts' table: the context menu fitted to the screen has "Chains A/B"
+    // As the headless scripts' table: the context menu fitted to the screen has "Limiter"
     // at y 9 and "Oversampling 2x" at 55 of the editor's pixels; the knob's menu opens at the
     // pointer.
     std::string const context = "100 press R 100 60\n150 release R 100 60\n";
@@ -180,7 +180,7 @@ TEST(NCustomEditorMenuXvfbTest, ScriptsReachTheMenusAndPictureThemAsTheHeadlessR
     std::vector<Case> const cases = {
         {"Oversampling 2x", context + "300 press L 150 55\n350 release L 150 55\n", {" host restartComponent 8"},
          {" escape closes", " host performEdit"}},
-        {"Chains A/B", context + "300 press L 150 9\n350 release L 150 9\n", {" host performEdit 10 0"},
+        {"Limiter", context + "300 press L 150 9\n350 release L 150 9\n", {" host performEdit 10 0"},
          {" escape closes", " host restartComponent"}},
         {"Escape", context + "300 key escape\n", {}, {" escape closes", changes[0], changes[1]}},
         {"knob menu, Escape", knob + "300 key escape\n", {}, {" escape closes", changes[0], changes[1]}},

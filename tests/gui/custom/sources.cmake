@@ -63,6 +63,10 @@ list(APPEND ZN_TEST_SOURCES
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/NProductEditorLayoutTest.cpp PROPERTIES COMPILE_DEFINITIONS
   "ZN_PRODUCT_VST3_BUNDLE=\"${ZN_VST3_BUNDLE}\";ZN_PRODUCT_LIBRARY=\"${ZN_PLUGIN_LIBRARY}\"")
 cmake_language(DEFER CALL add_dependencies zn_gui_tests zentrave_plugin)
+# the bank pads, menus, meters and title switches of the product's editor, heard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NProductEditorBanksTest.cpp
+)
 # fonts: the product's editor drawn with the library's own faces, the machine's hidden
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NProductEditorFontsTest.cpp

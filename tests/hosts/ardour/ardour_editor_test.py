@@ -54,7 +54,25 @@ BACKGROUND = (100, 60)  # no control there: a right click opens the context menu
 # from a picture of the open menu.
 MENU = (152, 568)
 MENU_4X = (50, 106)
+# Its rows lie 23 pixels apart; each check-box's centre, in the first row, from its top-left.
+MENU_ROW = 23
+MENU_BOX = (16, 14)
 TRACK = "Zentrave"
+GRAPH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources", "default-graph.xml")
+
+
+def list_steps():
+    """Host index -> step count of the macro controls the VST3 face announces as lists: the
+    bank controls shown as menus ("Selector"), one step fewer than their banks. Ardour keeps
+    a stepped VST3 parameter as its step number."""
+    steps = {}
+    # The document's own dialect ('#' attribute names) is no XML that ElementTree takes.
+    with open(GRAPH) as f:
+        for number, attributes in re.findall(r"<MultiParameter(\d+) ([^>]*)>", f.read()):
+            a = dict(re.findall(r'(\w+)="([^"]*)"', attributes))
+            if a.get("Mode") == "Banks" and a.get("GUIEditorMode2") == "Selector":
+                steps[int(number)] = int(a["BankCount"]) - 1
+    return steps
 # Ardour keeps VST parameters as 32-bit floats.
 TOLERANCE = 1e-6
 
@@ -546,8 +564,11 @@ class Harness:
     def check_values(self, step, ports, values):
         """(a): every public macro Ardour holds equals the editor's value."""
         wrong = []
+        steps = list_steps() if self.face_name == "vst3" else {}
         for index, name in self.macros:
             held = ports.get(index)
+            if held is not None and index in steps:
+                held /= steps[index]
             if index >= len(values):
                 wrong.append(f"#{index} {name}: the editor's state holds only {len(values)} values")
             elif held is None:
@@ -560,6 +581,26 @@ class Harness:
             print(f"{step}: (a) FAIL: {len(wrong)} macros differ, e.g. " + "; ".join(wrong[:3]))
         else:
             print(f"{step}: (a) ok: all {len(self.macros)} macros Ardour holds equal the editor's")
+
+    def check_menu_switches(self, path, popup):
+        """The menu begins with macro controls 7 ("Feedback C", off) and 11 ("Limiter", on) as
+        check-boxes: each box looks like the box of the oversampling row in the same state,
+        "Oversampling OFF" checked and "Oversampling 2x" not (the mark's dark pixels)."""
+        from PIL import Image
+        picture = Image.open(path).convert("L")
+
+        def ink(row):
+            x, y = popup[4] + MENU_BOX[0], popup[5] + MENU_BOX[1] + MENU_ROW * row
+            return sum(1 for v in picture.crop((x - 7, y - 7, x + 8, y + 8)).getdata() if v < 96)
+        checked, unchecked = ink(2), ink(3)
+        feedback, limiter = ink(0), ink(1)
+        print(f"menu check-boxes: Feedback C {feedback}, Limiter {limiter} dark pixels "
+              f"(checked {checked}, unchecked {unchecked})")
+        if checked <= unchecked + 4:
+            self.problems.append(f"menu: no check mark told apart in the oversampling rows ({checked}, {unchecked})")
+        elif abs(limiter - checked) > abs(limiter - unchecked) or abs(feedback - unchecked) > abs(feedback - checked):
+            self.problems.append(f"menu: macros 7 and 11 do not show as an empty and a checked box "
+                                 f"({feedback}, {limiter} against {unchecked}, {checked}); see {path}")
 
     def check_latency(self, step, state):
         """(b): Ardour's latency for the plug-in equals the state's."""
@@ -655,6 +696,7 @@ class Harness:
         print(f"menu: {MENU[0]}x{MENU[1]} at {popup[4]},{popup[5]} for a click at {self.at(BACKGROUND)} "
               f"(picture {path})")
         self.check_popup(popup[0])
+        self.check_menu_switches(path, popup)
         x, y = popup[4] + MENU_4X[0], popup[5] + MENU_4X[1]
         self.d.xdotool("mousemove", "--sync", x, y)
         time.sleep(0.3)

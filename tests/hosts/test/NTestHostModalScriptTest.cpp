@@ -93,7 +93,7 @@ struct ModalScripts : ::testing::Test
 };
 
 // The right click on the editor's free area left of the title opens the context menu at the
-// pointer; fitted to the screen, its rows lie 23 pixels apart with "Chains A/B" at y 9,
+// pointer; fitted to the screen, its rows lie 23 pixels apart with "Limiter" (macro control 11) at y 9,
 // "Oversampling OFF" at 32 and "Oversampling 2x" at 55 of the editor's pixels.
 constexpr char kOpenMenu[] = "100 press R 100 60\n150 release R 100 60\n";
 
@@ -130,7 +130,7 @@ TEST_F(ModalScripts, AClickOnARowChoosesItAndEscapeChangesNothing)
         // A right click on a knob opens its value menu; Escape closes it.
         {"knob menu, Escape", "100 press R 147 166\n150 release R 147 166\n300 key escape\n", 1, -1},
         // A switch-like macro control in the menu: its row toggles it.
-        {"Chains A/B", Joined({kOpenMenu, "300 press L 150 9\n350 release L 150 9\n"}), 1, 10},
+        {"Limiter", Joined({kOpenMenu, "300 press L 150 9\n350 release L 150 9\n"}), 1, 10},
         // A dialog's loop ends by Escape, and the preset window by its own button.
         {"naming dialog, Escape, then Close",
          Joined({kOpenPresets, kOpenNaming, "700 key escape\n900 press L 719 246\n950 release L 719 246\n"}), 1,
