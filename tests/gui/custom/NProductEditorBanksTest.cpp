@@ -4,7 +4,8 @@
 // bank's settings and, with the chorus on, changes the sound; the chains pad dragged into
 // "A" renders what the bank's blend ratios set by the host render; the echo menu's right
 // arrow lengthens the tape echo; the meters fill with noise and empty again with silence;
-// chain A's title switch turns the chain off and greys its pad and menu.
+// chain A's title switch turns the chain off and greys its pad and menu; the compare slots
+// and a custom preset keep the pads' blends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,6 +208,63 @@ TEST_F(ProductEditorBanksTest, TheChainsPadDraggedIntoARendersChainAsBlend)
     }
     Audio const direct = Render(input);
     EXPECT_LT(MaxDifference(padded, direct, 4800), 1e-5);
+}
+
+// The compare buttons keep the pad's blend per slot: the first switch to B (40 x 40 at
+// 608,196) finds A's settings there, so B keeps the settings before the drag made in A (at
+// 560,196); each slot brings its own back, with its banks' ratios in the blends.
+TEST_F(ProductEditorBanksTest, TheCompareSlotsKeepEachTheirOwnBlendOfTheChainsPad)
+{
+    ASSERT_TRUE(OpenProduct()) << error;
+    Click(608 + 20, 196 + 20);
+    Click(560 + 20, 196 + 20);
+    NCustomXYPad* const pad = ControlOf<NCustomXYPad>(kChains);
+    ASSERT_NE(pad, nullptr);
+    NVector2DT<int> const c = FieldCentre(*pad);
+    Drag(c.x, c.y, 96, 0);
+    double const dragged = Macro(kChains).value.GetParameterEdited();
+    ASSERT_GT(dragged, 0.9);
+    Render(zntest::PlanarNoise(2, 4096, 3, 0.1f));
+    double const towardsA = Target("Ratio 1 - Ratio");
+    EXPECT_LT(towardsA, 0.02);
+    Click(608 + 20, 196 + 20);
+    EXPECT_DOUBLE_EQ(Macro(kChains).value.GetParameterEdited(), 0.5) << "slot B";
+    Render(zntest::PlanarNoise(2, 4096, 3, 0.1f));
+    EXPECT_NEAR(Target("Ratio 1 - Ratio"), 0.5, 1e-9);
+    Click(560 + 20, 196 + 20);
+    EXPECT_DOUBLE_EQ(Macro(kChains).value.GetParameterEdited(), dragged) << "slot A";
+    Render(zntest::PlanarNoise(2, 4096, 3, 0.1f));
+    EXPECT_NEAR(Target("Ratio 1 - Ratio"), towardsA, 1e-9);
+}
+
+// A custom preset keeps the blend: saved after the drag, loaded over other settings, it
+// brings the pad's two macro controls and the blends' ratios back.
+TEST_F(ProductEditorBanksTest, ACustomPresetKeepsTheChainsPadsBlend)
+{
+    ASSERT_TRUE(OpenProduct()) << error;
+    NCustomXYPad* const pad = ControlOf<NCustomXYPad>(kChains);
+    ASSERT_NE(pad, nullptr);
+    NVector2DT<int> const c = FieldCentre(*pad);
+    Drag(c.x, c.y, 60, -40);
+    double const x = Macro(kChains).value.GetParameterEdited(), y = Macro(kChains + 1).value.GetParameterEdited();
+    Render(zntest::PlanarNoise(2, 4096, 3, 0.1f));
+    double const r1 = Target("Ratio 1 - Ratio"), r2 = Target("Ratio 2 - Ratio"), r3 = Target("Ratio 3 - Ratio");
+    NXmlItem preset;
+    product->CustomSavePreset(preset, NStringT<60>());
+    for (int n : {kChains, kChains + 1})
+    {
+        Macro(n).value.SetParameterProcessing(0.5);
+        Macro(n).value.SetParameterEdited(0.5);
+    }
+    Render(zntest::PlanarNoise(2, 4096, 3, 0.1f));
+    ASSERT_NEAR(Target("Ratio 1 - Ratio"), 0.5, 1e-9);
+    product->CustomLoadPreset(preset, NStringT<60>());
+    EXPECT_DOUBLE_EQ(Macro(kChains).value.GetParameterEdited(), x);
+    EXPECT_DOUBLE_EQ(Macro(kChains + 1).value.GetParameterEdited(), y);
+    Render(zntest::PlanarNoise(2, 4096, 3, 0.1f));
+    EXPECT_NEAR(Target("Ratio 1 - Ratio"), r1, 1e-9);
+    EXPECT_NEAR(Target("Ratio 2 - Ratio"), r2, 1e-9);
+    EXPECT_NEAR(Target("Ratio 3 - Ratio"), r3, 1e-9);
 }
 
 // The right arrow zone (the last 32 pixels of 336,526, 136 x 40) steps "Medium" to "Long":
