@@ -29,7 +29,7 @@ import base64
 import os
 import struct
 import sys
-from xml.sax.saxutils import quoteattr
+from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generated_file import write_or_check  # noqa: E402
@@ -107,7 +107,9 @@ TOP = [
 
 
 def attrs(d):
-    return "".join(" %s=%s" % (k, quoteattr(str(v))) for k, v in d.items())
+    # Always in double quotes: the framework's reader takes no other (quoteattr would
+    # choose single ones for a value holding a double quote).
+    return "".join(' %s="%s"' % (k, escape(str(v), {'"': "&quot;", "\n": "&#10;"})) for k, v in d.items())
 
 
 def number(v):
@@ -164,10 +166,63 @@ def bank_values_text(values):
     return "$" + base64.b64encode(struct.pack("<%dd" % len(values), *values), altchars=b"+-").decode("ascii")
 
 
+# What each macro control's help says (its "Info"), shown over its control and in the
+# manual; by name, with the chain's letter where the name carries its number.
+TOP_HELP = {
+    "Input trim": "Raises or lowers the level going into the chains.",
+    "Input balance": "Moves the input between left and right before the chains.",
+    "Chains": "Blends the four chains: each corner of the pad plays one chain alone, All and the "
+              "centre play the four evenly.",
+    "Chains Y": "The chains pad's vertical position.",
+    "Output level": "The level of the chains' mix.",
+    "Width": "Narrows the output towards mono or widens it.",
+    "Balance": "Moves the output between left and right.",
+    "Output trim": "Raises or lowers the level after the output stage.",
+    "Auto gain": "Keeps the output level steady whatever the chains add or take away.",
+    "Ceiling": "The highest level the limiter lets through.",
+    "Limiter": "Switches the output limiter on and off.",
+    "Rotary speed": "Switches every rotary speaker of the chains between slow and fast.",
+    "Input meter": "The input level.",
+    "Output meter": "The output level.",
+    "Ceiling reduction": "How much the limiter takes off to stay below the ceiling.",
+}
+
+
+def help_text(name):
+    import re
+    if name in TOP_HELP:
+        return TOP_HELP[name]
+    m = re.fullmatch(r"Feedback ([ABCD])( amount)?", name)
+    if m:
+        return ("How much of chain %s's output goes round again." if m.group(2) else
+                "Switches chain %s's feedback loop on and off.") % m.group(1)
+    m = re.fullmatch(r"Chain ([ABCD])( character( Y)?| echo)?", name)
+    if m:
+        chain, what = m.group(1), m.group(2)
+        if not what:
+            return "Switches chain %s on and off; while it is off its pad and menu are greyed." % chain
+        if what == " echo":
+            return "Chooses the time of chain %s's tape echo: Slap, Short, Medium, Long or Huge." % chain
+        if what == " character":
+            return ("Blends the modulation of chain %s's chorus, flanger, phaser, comb and wobbler between "
+                    "Gentle, Lush and Wild, one at each corner of the pad." % chain)
+        return "Chain %s character pad's vertical position." % chain
+    m = re.fullmatch(r"(.+) ([1-4]) (.+)", name)
+    if m:
+        effect, chain, what = m.group(1), LETTERS[int(m.group(2)) - 1], m.group(3)
+        if what == "on":
+            return "Switches chain %s's %s on and off." % (chain, effect.lower())
+        return "Sets the %s of chain %s's %s." % (what, chain, effect.lower())
+    return ""
+
+
 def macro_item(index, m, indent):
     pad = " " * indent
     head = {"Name": m.name}
     head.update(m.settings)
+    if m.name and "Info" not in head:
+        head["Info"] = help_text(m.name)
+        assert head["Info"], m.name
     head["DefaultValue"] = number(m.default)
     head["Value"] = number(m.default)
     if m.name in NOT_RANDOMISED or m.settings.get("GUIEditorMode2") == "Title enable button" \

@@ -120,10 +120,11 @@ TEST(NCustomEditorMenuXvfbTest, XdotoolChoosesMenuRowsAndEscapeChangesNothing)
     };
     // Context menu rows of 23 pixels at DPI factor 1: the names of macro controls 7 and 11
     // ("Limiter", on at first), "Oversampling OFF", then "Oversampling 2x". The knob's
-    // value menu: "Default value", then "Close" as its last row.
+    // value menu: "Default value", "Help" (its macro control has help), then "Close" as its
+    // last row.
     std::vector<Case> const cases = {
         {"Escape", 100, 60, -1, -1, {}},
-        {"knob menu, Close", 147, 166, 138, 63, {}},
+        {"knob menu, Close", 147, 166, 138, 103, {}},
         {"Limiter", 100, 60, 50, 23 + 12, {"performEdit 10 0"}},
         {"Oversampling 2x", 100, 60, 50, 3 * 23 + 12, {"restartComponent 8"}},
     };

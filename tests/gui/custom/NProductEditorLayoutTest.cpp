@@ -177,6 +177,10 @@ TEST_F(ProductEditorLayoutTest, EveryPublicMacroControlHasAControlEveryImageReso
         NMultiParameter const& mp = *product->multiParameters[n - 1];
         EXPECT_TRUE(mp.ActiveControls.GetCount() > 0 || mp.XYPartner != nullptr)
             << "macro control " << n << " has no control";
+        // Each control says what its macro control does (shown over it and in the manual).
+        for (int i = 0; i < mp.ActiveControls.GetCount(); ++i)
+            EXPECT_FALSE(static_cast<NControl*>(mp.ActiveControls[i])->helpMessage.IsEmpty())
+                << "macro control " << n << "'s control has no help";
     }
 
     int texts = 0;

@@ -159,10 +159,11 @@ TEST_F(ModalScripts, AClickOnARowChoosesItAndEscapeChangesNothing)
 }
 
 // A value menu opened and closed by a click on its "Close" row (the knob's menu opens at the
-// pointer, 147 166, one entry high; "Close" is its last row, near y 229).
+// pointer, 147 166, one entry high; "Help" follows, as its macro control has help, and
+// "Close" is its last row, near y 268).
 TEST_F(ModalScripts, TheKnobsValueMenuClosesByItsCloseRow)
 {
-    ScriptRun const r = Play("100 press R 147 166\n150 release R 147 166\n300 press L 285 229\n350 release L 285 229\n", "");
+    ScriptRun const r = Play("100 press R 147 166\n150 release R 147 166\n300 press L 285 268\n350 release L 285 268\n", "");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.Count(" modal end"), 1);
     EXPECT_EQ(r.Count(" escape closes"), 0);
