@@ -101,6 +101,31 @@ void ListFontFiles(NStringList& files)
     }
 }
 
+// Names the opened face into the descriptor and lists it; a face FreeType gives no usable
+// names for leaves with its descriptor. The face is closed either way.
+bool ListFace(FT_Face face, NFontDescriptor* descriptor)
+{
+    try
+    {
+        descriptor->SetFace(face);
+    }
+    catch (NException&)
+    {
+        FT_Done_Face(face);
+        delete descriptor;
+        return false;
+    }
+    catch (...)
+    {
+        FT_Done_Face(face);
+        delete descriptor;
+        throw;
+    }
+    FT_Done_Face(face);
+    NFont::SystemFonts.Add(descriptor);
+    return true;
+}
+
 struct EmbeddedFace
 {
     unsigned char const* data;
@@ -128,24 +153,7 @@ void AddEmbeddedFaces()
         NFontDescriptor* descriptor = new NFontDescriptor();
         descriptor->data = embedded.data;
         descriptor->dataSize = static_cast<int>(embedded.size);
-        try
-        {
-            descriptor->SetFace(face);
-        }
-        catch (NException&)
-        {
-            FT_Done_Face(face);
-            delete descriptor;
-            continue;
-        }
-        catch (...)
-        {
-            FT_Done_Face(face);
-            delete descriptor;
-            throw;
-        }
-        FT_Done_Face(face);
-        NFont::SystemFonts.Add(descriptor);
+        ListFace(face, descriptor);
     }
 }
 
@@ -193,24 +201,8 @@ bool AddNewFaces(NXmlItem& document, NStringList const& files)
             continue;
         NFontDescriptor* descriptor = new NFontDescriptor();
         descriptor->path = path;
-        try
-        {
-            descriptor->SetFace(face);
-        }
-        catch (NException&)
-        {
-            FT_Done_Face(face);
-            delete descriptor;
+        if (!ListFace(face, descriptor))
             continue;
-        }
-        catch (...)
-        {
-            FT_Done_Face(face);
-            delete descriptor;
-            throw;
-        }
-        FT_Done_Face(face);
-        NFont::SystemFonts.Add(descriptor);
         NXmlItem* const item = document.GetSubItem(NStringT<60>("Font"), NStringT<60>("Path"), NVariant(path));
         NXmlStore store(item, NXmlStore::kStoring);
         descriptor->Store(store);

@@ -31,17 +31,6 @@ NStringT<60> Decimal(int value)
     return text;
 }
 
-// The text between the first "<name>" and the first "</name>"; empty when either is
-// missing or the end tag comes first.
-NStringT<60> NameTag(NStringT<60> const& text)
-{
-    NStringT<60> const open("<name>");
-    int const start = text.SearchT(open, 0);
-    int const end = text.SearchT(NStringT<60>("</name>"), 0);
-    if (start < 0 || end < 0 || end < start + open.GetLength())
-        return NStringT<60>();
-    return text.GetSubString(start + open.GetLength(), end - start - open.GetLength());
-}
 
 // Every icon tag of the title, up to and including its ">", becomes an image of the
 // picture that shot() saves (one picture per tag). A tag without ">" ends the
@@ -131,6 +120,16 @@ struct WalkScope
     int32_t depth;
 };
 } // namespace
+
+NStringT<60> NGetDocumentationNameTag(NStringT<60> const& text)
+{
+    NStringT<60> const open("<name>");
+    int const start = text.SearchT(open, 0);
+    int const end = text.SearchT(NStringT<60>("</name>"), 0);
+    if (start < 0 || end < 0 || end < start + open.GetLength())
+        return NStringT<60>();
+    return text.GetSubString(start + open.GetLength(), end - start - open.GetLength());
+}
 
 void NControl::GenerateDocWindow(NDocumentationContext& context, NStringT<60> const& windowID, int mode)
 {
@@ -265,7 +264,7 @@ void NControl::GenerateDoc_(NDocumentationContext& context, NStringT<60> const& 
             // An editor outside a plug-in module has no module ID to show: its own title then.
             if (title.IsEmpty())
             {
-                title = NameTag(help);
+                title = NGetDocumentationNameTag(help);
                 if (title.IsEmpty())
                     title = captionText;
                 if (title.IsEmpty())
@@ -324,7 +323,7 @@ void NControl::GenerateDoc_(NDocumentationContext& context, NStringT<60> const& 
                         button->OnDocumentation.ExecuteImmediately(raised);
                     continue;
                 }
-                NStringT<60> buttonTitle = NameTag(button->help);
+                NStringT<60> buttonTitle = NGetDocumentationNameTag(button->help);
                 if (buttonTitle.IsEmpty())
                     continue;
                 auto const buttonShot = [&] { return GenerateDocScreenshot(*button, context, NStringT<60>()); };

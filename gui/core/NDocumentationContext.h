@@ -43,3 +43,7 @@ public:
     int32_t depth = 0;
     bool inSubWindow = false;
 };
+
+// The text between the first "<name>" and the first "</name>" of a help text; empty when
+// either is missing or the end tag comes first.
+NStringT<60> NGetDocumentationNameTag(NStringT<60> const& text);

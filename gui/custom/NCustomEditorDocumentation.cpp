@@ -44,17 +44,6 @@ NStringT<60> Escaped(NStringT<60> text)
     return text;
 }
 
-// The text between the first "<name>" and the first "</name>"; empty without both.
-NStringT<60> NameTag(NStringT<60> const& text)
-{
-    NStringT<60> const open("<name>");
-    int const start = text.SearchT(open, 0);
-    int const end = text.SearchT(NStringT<60>("</name>"), 0);
-    if (start < 0 || end < 0 || end < start + open.GetLength())
-        return NStringT<60>();
-    return text.GetSubString(start + open.GetLength(), end - start - open.GetLength());
-}
-
 // A macro control as a reader knows it: its name, else its host parameter's.
 NStringT<60> MacroName(NMultiParameter& macro)
 {
@@ -120,7 +109,7 @@ void NAudioPlugin::NCustomEditor::ForwardGenerateDoc(NDocumentationContext& cont
             // A word the editor does not know has nothing to say.
             if (help.IsEmpty())
                 continue;
-            NStringT<60> title = NameTag(help);
+            NStringT<60> title = NGetDocumentationNameTag(help);
             if (title.IsEmpty())
                 title = Escaped(control->id);
             sections[0].entries.push_back(Entry{control, title, help});

@@ -261,16 +261,15 @@ void NMultiParameter::UpdateIncrements() noexcept
     value.value.largeIncrement = valueMaximumIncrement;
 }
 
-void NMultiParameter::Initialize()
+void NMultiParameter::Refresh(bool finishMoves)
 {
     // A refresh may leave any state: the next part looks.
     MarkMoving();
     // A smoothed move or a switch's transition under way ends at its goal here; its targets
     // must be given the goal too, or they would keep where the move had got to.
-    bool const underway =
-        (std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10 &&
-         (Mode == NMultiParameterMode::kNormal || Mode == NMultiParameterMode::kBanks)) ||
-        SwitchMoving;
+    bool const smoothing = (Mode == NMultiParameterMode::kNormal || Mode == NMultiParameterMode::kBanks) &&
+                           std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10;
+    bool const underway = finishMoves && (smoothing || SwitchMoving);
     SmoothedValue = value.GetProcessing();
     SwitchMoving = false;
     SwitchPosition = value.GetProcessing() >= 0.5 ? 1.0 : 0.0;

@@ -216,10 +216,12 @@ public:
     int GetBankCount() const noexcept { return BankCount; }
     // Main thread. Names the value parameter "Param " + (Index + 1).
     void SetValueParameterName();
-    // Main thread. Refreshes the run-time state from the value.
-    void Initialize();
-    // Main thread. The same refresh after a value was set directly.
-    void UpdateAfterLoading() { Initialize(); }
+    // Main thread. Refreshes the run-time state from the value; a smoothed move or a
+    // switch's transition under way ends at its goal, which its targets are given.
+    void Initialize() { Refresh(true); }
+    // Main thread. The same refresh after a value was set directly; the caller decides
+    // whether the targets follow (a slot or a load processes them itself, or not at all).
+    void UpdateAfterLoading() { Refresh(false); }
     // Group without its tab prefix (everything up to the first '#').
     NStringT<60> GetGroupWithoutTabs() const;
     // Main thread; the first one allocates the list. False when listed (or
@@ -514,6 +516,8 @@ private:
     NMultiParameter* GetXYSecondAxis() const noexcept;
     // The previous control when this one is the Y axis of its XY pad.
     NMultiParameter* GetXYFirstAxis() const noexcept;
+    // Initialize and UpdateAfterLoading: with finishMoves, a move under way is processed.
+    void Refresh(bool finishMoves);
     void RefreshExpressions() noexcept;
     NStringT<60> BankName(int k) const;
     NStringT<60> InterpolatedBankText(double t, int mode);

@@ -24,6 +24,7 @@
 #include "system/module/NModule.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
+#include "tests/graphics/NFontListSupport.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -223,20 +224,7 @@ protected:
         style.anyStyle = anyStyle;
         return style;
     }
-    static std::vector<std::string> SystemFaces()
-    {
-        std::vector<std::string> faces;
-        for (int i = 0; i < NFont::SystemFonts.GetCount(); ++i)
-        {
-            NFontDescriptor const* d = NFont::SystemFonts[i];
-            // The library's own faces have bytes and no file.
-            std::string const where =
-                d->data != nullptr ? "embedded" : fs::path(tooltest::Utf8(d->path)).filename().string();
-            faces.push_back(tooltest::Utf8(d->faceName) + (d->italic ? " /I" : "") + (d->bold ? " /B" : "") + " @" +
-                            where);
-        }
-        return faces;
-    }
+    static std::vector<std::string> SystemFaces() { return fonttest::ListedFaces(); }
 
     tooltest::TempFolder folder{"zn_fonts"};
     std::string const shared;

@@ -16,6 +16,7 @@
 #include "system/module/NGlobals.h"
 #include "system/module/NModule.h"
 #include "tests/support/NTestData.h"
+#include "tests/graphics/NFontListSupport.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace nsystemfontstest
@@ -107,20 +108,7 @@ protected:
             fs::copy_file(file, fonts + "/" + fs::path(file).filename().string());
         NFont::Init();
     }
-    // "name /I /B @file" per entry, "@embedded" for the library's own faces.
-    static std::vector<std::string> Faces()
-    {
-        std::vector<std::string> faces;
-        for (int i = 0; i < NFont::SystemFonts.GetCount(); ++i)
-        {
-            NFontDescriptor const* d = NFont::SystemFonts[i];
-            std::string const where =
-                d->data != nullptr ? "embedded" : fs::path(tooltest::Utf8(d->path)).filename().string();
-            faces.push_back(tooltest::Utf8(d->faceName) + (d->italic ? " /I" : "") + (d->bold ? " /B" : "") + " @" +
-                            where);
-        }
-        return faces;
-    }
+    static std::vector<std::string> Faces() { return fonttest::ListedFaces(); }
     static NFontStyle Style(char const* face, double size, bool bold, bool italic, bool anyStyle)
     {
         NFontStyle style;

@@ -5,6 +5,8 @@
 // colour, so pictures of it are known pixel by pixel. The editor counts the presses the
 // window system hands its controls.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,8 @@
 #include "graphics/NDrawer.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
+#include "hosts/test/NTestHostGuiScript.h"
+#include "hosts/test/NTestHostScreenshot.h"
 #include "library/NLibraryWindowLayer.h"
 #include "library/NStartLibrary.h"
 #include "system/module/NMessageBox.h"
@@ -162,6 +166,25 @@ inline void StopLibrary()
     NSetMessageBoxPresenter(nullptr);
     NLibraryWindowLayer::Get().Shutdown();
     NPluginWindowLayer::Register(nullptr);
+}
+
+// A screenshot run of the module kind playing the GUI script, the picture (none when empty)
+// to out, the window's pixels its own size; a script that does not parse fails the test.
+inline NTestHostScreenshotOptions ScriptRunOptions(std::string const& kind, std::string const& script,
+                                                   std::string const& out)
+{
+    NTestHostScreenshotOptions o;
+    o.kind = kind;
+    o.out = out;
+    std::string parseError;
+    EXPECT_TRUE(NTestHostParseGuiScript(script, o.events, parseError)) << parseError;
+    o.windowPixels = [](NControl& window, int& w, int& h) {
+        NVector2DT<int> const size = window.GetEffectiveSize();
+        w = size.x;
+        h = size.y;
+        return true;
+    };
+    return o;
 }
 
 // Pixels of a PNG as python3 with PIL reads them: "W H" then one "R,G,B,A" per pixel

@@ -26,6 +26,7 @@
 #include "gui/core/NWindowSystem.h"
 #include "gui/custom/NCustomEditor.h"
 #include "gui/windows/NHeadlessBackend.h"
+#include "gui/core/NSystemEventParams.h"
 #include "hosts/test/NTestHost.h"
 #include "library/NLibraryWindowLayer.h"
 #include "modules/registry/NModules.h"
@@ -202,6 +203,19 @@ protected:
     NAudioPlugin::NCustomEditor* Editor() const
     {
         return product != nullptr ? dynamic_cast<NAudioPlugin::NCustomEditor*>(product->editor) : nullptr;
+    }
+
+    // A mouse event of the type at a point of the editor's window, as the window system
+    // hands it over; what the dispatcher answers.
+    int Send(int type, int x, int y)
+    {
+        NControl* const window = Editor()->GetTopLevel();
+        NSystemEventParams e;
+        e.control = window;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        return window->EventDispatcher(e);
     }
 
     // Runs what is queued (GUI switches, notifications) and the editor's heartbeat once.

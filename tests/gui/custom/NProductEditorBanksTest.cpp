@@ -53,16 +53,6 @@ protected:
         int const index = product->GetParameterByIDIfExists(NStringT<60>(id.c_str()));
         return index < 0 ? -1.0 : product->GetParameter(index)->GetParameterEdited();
     }
-    int Send(int type, int x, int y)
-    {
-        NControl* const window = Editor()->GetTopLevel();
-        NSystemEventParams e;
-        e.control = window;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        return window->EventDispatcher(e);
-    }
     void Click(int x, int y)
     {
         Send(NSystemEventParams::kLeftDown, x, y);

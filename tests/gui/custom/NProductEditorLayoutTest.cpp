@@ -112,16 +112,6 @@ protected:
         o.dpiFactor = dpi;
         return Open(o);
     }
-    int Press(int type, int x, int y)
-    {
-        NControl* const window = Editor()->GetTopLevel();
-        NSystemEventParams e;
-        e.control = window;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        return window->EventDispatcher(e);
-    }
     // The first placed control of type C bound to the macro control (1-based).
     template <class C>
     C* ControlOf(int macro)
@@ -436,10 +426,10 @@ TEST_F(ProductEditorLayoutTest, DraggingTheOutputLevelKnobMakesTheAudioLouderAnd
     int const x = knob->originInWindow.x + knob->size.x / 2;
     int const y = knob->originInWindow.y + knob->size.y / 2;
     using E = NSystemEventParams;
-    Press(E::kLeftDown, x, y);
+    Send(E::kLeftDown, x, y);
     for (int i = 1; i <= 12; ++i)
-        Press(E::kMouseMove, x, y - i);
-    Press(E::kLeftUp, x, y - 12);
+        Send(E::kMouseMove, x, y - i);
+    Send(E::kLeftUp, x, y - 12);
     Flush();
     double const after = level.value.GetParameterEdited();
     ASSERT_GT(after, before + 0.02) << "dragging up raises the output level";

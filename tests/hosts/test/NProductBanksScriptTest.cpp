@@ -89,17 +89,7 @@ struct BankScripts : ::testing::Test
     static ScriptRun Play(std::string const& script, std::string const& out)
     {
         ScriptRun r;
-        NTestHostScreenshotOptions o;
-        o.kind = "banks product";
-        o.out = out;
-        std::string parseError;
-        EXPECT_TRUE(NTestHostParseGuiScript(script, o.events, parseError)) << parseError;
-        o.windowPixels = [](NControl& window, int& w, int& h) {
-            NVector2DT<int> const s = window.GetEffectiveSize();
-            w = s.x;
-            h = s.y;
-            return true;
-        };
+        NTestHostScreenshotOptions o = libtest::ScriptRunOptions("banks product", script, out);
         o.beforeSave = [&r](NControl&, std::string&) {
             for (int i = 0; i < gProduct->multiParameters.GetCount(); ++i)
                 r.macros.push_back(gProduct->multiParameters[i]->value.GetParameterEdited());

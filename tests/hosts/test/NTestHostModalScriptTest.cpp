@@ -68,17 +68,7 @@ struct ModalScripts : ::testing::Test
     static ScriptRun Play(std::string const& script, std::string const& out)
     {
         ScriptRun r;
-        NTestHostScreenshotOptions o;
-        o.kind = "probed product";
-        o.out = out;
-        std::string parseError;
-        EXPECT_TRUE(NTestHostParseGuiScript(script, o.events, parseError)) << parseError;
-        o.windowPixels = [](NControl& window, int& w, int& h) {
-            NVector2DT<int> const s = window.GetEffectiveSize();
-            w = s.x;
-            h = s.y;
-            return true;
-        };
+        NTestHostScreenshotOptions o = libtest::ScriptRunOptions("probed product", script, out);
         o.beforeSave = [&r](NControl&, std::string&) {
             r.oversampling = gProduct->GetOversamplingFactor();
             r.macros = Macros(*gProduct);
