@@ -27,6 +27,7 @@ of the document lists them.
 """
 import base64
 import os
+import re
 import struct
 import sys
 from xml.sax.saxutils import escape
@@ -189,7 +190,6 @@ TOP_HELP = {
 
 
 def help_text(name):
-    import re
     if name in TOP_HELP:
         return TOP_HELP[name]
     m = re.fullmatch(r"Feedback ([ABCD])( amount)?", name)
@@ -200,7 +200,10 @@ def help_text(name):
     if m:
         chain, what = m.group(1), m.group(2)
         if not what:
-            return "Switches chain %s on and off; while it is off its pad and menu are greyed." % chain
+            # Chain B's echo menu follows a knob of no group, which ends the title's group.
+            greyed = "pad" if chain == "B" else "pad and echo menu"
+            return "Switches chain %s on and off; while it is off its character %s greyed." % (
+                chain, greyed + (" is" if chain == "B" else " are"))
         if what == " echo":
             return "Chooses the time of chain %s's tape echo: Slap, Short, Medium, Long or Huge." % chain
         if what == " character":

@@ -40,8 +40,8 @@ std::string Prefix(int chain, int slot)
     return "ModularEx " + std::to_string(chain) + " - ModularEx " + std::to_string(slot) + " - ";
 }
 
-// The targets the bank macro controls move: chain A's character settings, its tape echo's time, the
-// chains' blend and the rotary speakers' speed switches.
+// The targets the bank macro controls move: chain A's character settings, its tape echo's
+// time, the chains' blend and the rotary speakers' speed switches.
 std::vector<std::string> Watched()
 {
     std::vector<std::string> ids = {Prefix(1, 1) + "Chorus 1 - rate",
