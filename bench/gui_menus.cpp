@@ -9,7 +9,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/styles/NWindowsModule.h"
 
 namespace

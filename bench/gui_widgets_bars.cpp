@@ -3,9 +3,9 @@
 // dispatched into the bar.
 #include <benchmark/benchmark.h>
 
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/widgets/NScrollBar.h"
 
 namespace
 {

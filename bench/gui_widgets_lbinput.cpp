@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "base/events/NEventProcessor.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/lists/NListBoxContent.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
-#include "gui/lists/NListBoxContent.h"
 #include "gui/styles/NWindowsModule.h"
 
 namespace

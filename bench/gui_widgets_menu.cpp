@@ -11,7 +11,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NSTML.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/lists/NMenu.h"
-#include "gui/lists/NMenuBar.h"
+#include "gui/menus/NMenu.h"
+#include "gui/menus/NMenuBar.h"
 
 namespace
 {

@@ -6,14 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include "gui/basics/NButton.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/core/NWindowManager.h"
-#include "gui/lists/NMessageWindows.h"
-#include "gui/lists/NWaitCursor.h"
+#include "gui/menus/NMessageWindows.h"
+#include "gui/menus/NWaitCursor.h"
 #include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NButton.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "platform/layers/appkit/ZnRunLoop.h"

@@ -7,7 +7,7 @@
 
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/widgets/NScrollBar.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/widgets/NScroller.h"
 #include "gui/widgets/NSplitter.h"
 #include "gui/windows/NWindowSystemCocoa.h"

@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "base/keywords/NControlKeywords.h"
-#include "gui/graphs/NNormalCursor.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NMessageDialogWindow.h"
+#include "gui/basics/NButton.h"
+#include "gui/core/NNormalCursor.h"
+#include "gui/menus/NMessageDialogWindow.h"
 #include "params/values/NContent.h"
 #include "system/module/NMessageBox.h"
 

@@ -14,7 +14,7 @@
 #include "gui/core/NSTML.h"
 #include "gui/core/NStyle.h"
 #include "gui/custom/NCustomEditorStart.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NEditTextDialog.h"

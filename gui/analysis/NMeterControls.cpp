@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NLayout.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 
 namespace
 {

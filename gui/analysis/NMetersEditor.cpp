@@ -5,8 +5,8 @@
 #include "base/core/NLockerT.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/analysis/NMetersGUIServices.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NLayout.h"
-#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NSelector.h"
 
 namespace

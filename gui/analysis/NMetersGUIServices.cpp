@@ -7,7 +7,7 @@
 #include "base/events/NEventTarget.h"
 #include "gui/analysis/NMeterControls.h"
 #include "gui/analysis/NMeterTimeGraphs.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 
 namespace
 {

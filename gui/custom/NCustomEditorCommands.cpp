@@ -11,7 +11,7 @@
 #include "gui/custom/NCustomEditorControls.h"
 #include "gui/custom/NCustomPresetName.h"
 #include "gui/custom/NCustomSwitch.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "params/values/NValueNumber.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/core/NEditorChange.h"

@@ -8,7 +8,7 @@
 #include "gui/core/NClipboard.h"
 #include "gui/custom/NCustomEditor.h"
 #include "gui/lists/NFileDialog.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
 #include "system/files/NCompany.h"

@@ -4,8 +4,8 @@
 // preset ID, with buttons to load, create, replace and delete them. Main thread.
 
 #include "base/strings/NStringList.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/core/NWindowMenu.h"
-#include "gui/lists/NListBoxContent.h"
 #include "plugin/core/NAudioPlugin.h"
 
 class NCustomPlugin;

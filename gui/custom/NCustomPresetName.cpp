@@ -5,7 +5,7 @@
 #include "graphics/NDrawer.h"
 #include "gui/custom/NCustomKnobAttributes.h"
 #include "gui/custom/NCustomPresetEditor.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
 

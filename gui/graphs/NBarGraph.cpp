@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "gui/graphs/NGraphEditor.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 
 namespace NBarGraphDetail
 {

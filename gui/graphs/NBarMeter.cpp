@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "graphics/NDrawer.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NStyle.h"
-#include "gui/widgets/NButton.h"
 
 namespace
 {

@@ -15,13 +15,13 @@
 #include "base/core/NLockerT.h"
 #include "base/streams/NFileStream.h"
 #include "base/streams/NMemoryStream.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NLayout.h"
 #include "gui/graphs/NEnvelopeGraph.h"
 #include "gui/graphs/NEnvelopeGraphMenu.h"
 #include "gui/lists/NFileDialog.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NCheckBox.h"
-#include "gui/widgets/NControlContent.h"
 
 namespace
 {

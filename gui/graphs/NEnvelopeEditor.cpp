@@ -5,9 +5,9 @@
 
 #include "base/core/NLockerT.h"
 #include "base/strings/NStringFormatter.h"
+#include "gui/basics/NButton.h"
 #include "gui/graphs/NEnvelopeEditorControlEnabled.h"
 #include "gui/graphs/NGraphEditor.h"
-#include "gui/widgets/NButton.h"
 #include "params/values/NContent.h"
 
 namespace

@@ -13,6 +13,7 @@
 #include "base/xml/NXmlItem.h"
 #include "graphics/NFont.h"
 #include "graphics/NLineParams.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NDocumentationContext.h"
 #include "gui/core/NLayout.h"
@@ -21,7 +22,6 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/graphs/NAxisRenderer.h"
 #include "gui/graphs/NGraph.h"
-#include "gui/widgets/NScrollBar.h"
 #include "gui/widgets/NZoomer.h"
 
 namespace

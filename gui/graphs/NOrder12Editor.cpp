@@ -9,7 +9,7 @@
 #include "gui/core/NSystemEventParams.h"
 #include "gui/core/NKeyCodes.h"
 #include "gui/styles/NWindows.h"
-#include "gui/widgets/NMeasuringDrawer.h"
+#include "gui/basics/NMeasuringDrawer.h"
 #include "params/access/NMultiParameter.h"
 #include "params/parameters/NParameter.h"
 #include "params/values/NValue.h"

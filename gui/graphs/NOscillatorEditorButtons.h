@@ -5,7 +5,7 @@
 
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 
 class NDocumentationContext;
 

@@ -19,7 +19,7 @@
 #include "gui/graphs/NOscillatorEditorHarmonicsGenerator.h"
 #include "gui/graphs/NOscillatorEnvelopeEditor.h"
 #include "gui/graphs/NStepSequencerEditor.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/widgets/NKnob.h"
 #include "system/module/NGlobals.h"
 

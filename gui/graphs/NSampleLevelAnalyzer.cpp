@@ -7,12 +7,12 @@
 
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
 #include "gui/graphs/NEnvelopeGraph.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/lists/NFileDialog.h"
-#include "gui/lists/NMessageWindows.h"
-#include "gui/widgets/NButton.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NKnob.h"
 
 namespace

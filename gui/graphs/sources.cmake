@@ -8,10 +8,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOrder12Editor.cpp
 )
-# the guard that shows the normal pointer while a window the user works in is open
-list(APPEND ZN_AREA_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NNormalCursor.cpp
-)
 # axis renderers: the list renderer with levels of detail and the ready-made scales
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAxisRenderer.cpp

@@ -5,7 +5,7 @@
 #include "base/core/NFileFilter.h"
 #include "base/strings/NStringFormatter.h"
 #include "gui/lists/NFileDialog.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 
 bool NFileDialog::BrowseForAudioFile(NControl& parent, NAudioBuffer& buffer, NStringT<60> const& title,
                                      NStringT<60> const& name, NStringT<60>* outputPath, NStringT<60> const& rootPath)

@@ -3,10 +3,10 @@
 #include "gui/lists/NDirectoryDialog.h"
 
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NLayout.h"
 #include "gui/lists/NDirectoryTreeControl.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "system/files/NFile.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "base/core/NException.h"
 #include "base/events/NEventProcessor.h"
 #include "base/paths/NPathFormat.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 
 namespace
 {

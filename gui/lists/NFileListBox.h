@@ -9,9 +9,9 @@
 #include "base/events/NEventParams.h"
 #include "base/strings/NString.h"
 #include "graphics/NBitmap.h"
+#include "gui/basics/NListBoxContent.h"
+#include "gui/basics/NListBoxItem.h"
 #include "gui/core/NControl.h"
-#include "gui/lists/NListBoxContent.h"
-#include "gui/lists/NListBoxItem.h"
 #include "params/values/NContent.h"
 
 class NFileFilter;

@@ -13,9 +13,9 @@
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
 #include "base/strings/NString.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NControl.h"
 #include "gui/loader/NControlXmlLoader.h"
-#include "gui/widgets/NControlContent.h"
 
 class NButton;
 class NDirectoryTreeControl;

@@ -11,10 +11,10 @@
 #include "gui/core/NLayout.h"
 #include "gui/core/NLayoutMath.h"
 #include "gui/core/NStyle.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "graphics/NRenderingDrawer.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NMeasuringDrawer.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NMeasuringDrawer.h"
 #include "gui/widgets/NRepeaterButton.h"
 #include "graphics/NDrawer.h"
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "base/core/NException.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NStyle.h"
 #include "gui/lists/NTabSet.h"
-#include "gui/widgets/NButton.h"
 
 namespace
 {

@@ -16,9 +16,9 @@
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
 #include "base/strings/NString.h"
+#include "gui/basics/NListBox.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NStyle.h"
-#include "gui/lists/NListBox.h"
 #include "gui/lists/NTreeNodeTraits.h"
 #include "params/values/NContent.h"
 

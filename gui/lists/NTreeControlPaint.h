@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NControlStateScope.h"
 #include "gui/core/NContentPainter.h"
-#include "gui/lists/NControlStateScope.h"
 #include "gui/lists/NTreeControl.h"
 
 template <class T>

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/strings/NUnitText.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NPiano.h"
 #include "gui/widgets/NValueButton.h"

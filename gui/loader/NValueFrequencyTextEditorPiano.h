@@ -6,7 +6,7 @@
 // panel opens. The panel only rewrites the field's text; the window hands that back to
 // the value when the user confirms. Main thread; building allocates.
 
-#include "gui/widgets/NControlContent.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "params/values/NValueEditorPanels.h"
 #include "params/values/NValueScaleT.h"

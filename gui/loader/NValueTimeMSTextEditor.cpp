@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
 #include "gui/loader/NMonotonicClock.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NSelector.h"
 #include "plugin/core/NMIDIState.h"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "base/keywords/NModuleKeywords.h"
-#include "gui/widgets/NControlContent.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "params/values/NValueEditorPanels.h"
 #include "params/values/NValueList.h"

@@ -4,10 +4,10 @@
 #include "base/core/NException.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/presets/NPresetManagerCaptionButton.h"
 #include "gui/presets/NPresetStore.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "graphics/NRenderingDrawer.h"
 
 namespace

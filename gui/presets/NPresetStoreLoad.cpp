@@ -16,7 +16,7 @@
 #include "graphics/NRenderingDrawer.h"
 #include "gui/core/NClipboard.h"
 #include "gui/core/NControl.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/presets/NPresetStore.h"
 #include "gui/presets/NPresetStoreItems.h"
 #include "gui/widgets/NEditTextDialog.h"

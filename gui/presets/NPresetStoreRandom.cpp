@@ -11,7 +11,7 @@
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/presets/NPresetStore.h"
 #include "gui/presets/NPresetStoreItems.h"
 #include "params/values/NContent.h"

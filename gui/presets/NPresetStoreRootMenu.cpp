@@ -3,7 +3,7 @@
 
 #include "base/core/NException.h"
 #include "gui/core/NControl.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/presets/NPresetStore.h"
 #include "gui/presets/NPresetStoreItems.h"
 #include "gui/presets/NPresetWindow.h"

@@ -4,7 +4,7 @@
 // folder under a dragged preset and hands the drop to the window; the list is the drag
 // source. Main thread.
 
-#include "gui/lists/NListBoxContent.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/lists/NTreeControl.h"
 #include "gui/lists/NTreeNodeTraits.h"
 #include "params/values/NContent.h"

@@ -6,14 +6,14 @@
 
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/presets/NPresetStoreItems.h"
 #include "gui/presets/NPresetTreeControl.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NSplitter.h"
 

@@ -8,7 +8,7 @@
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NClipboard.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/presets/NPresetStoreItems.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"

@@ -11,15 +11,15 @@
 #include "base/core/NVariant.h"
 #include "base/strings/NKeywordFilter.h"
 #include "base/strings/NStringFormatter.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NSTML.h"
-#include "gui/lists/NListBoxContent.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/presets/NPresetStore.h"
 #include "gui/presets/NPresetStoreItems.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 
 namespace

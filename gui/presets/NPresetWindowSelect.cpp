@@ -2,7 +2,7 @@
 
 #include "base/core/NException.h"
 #include "base/core/NRandT.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
 #include "gui/widgets/NEdit.h"

@@ -5,6 +5,8 @@
 
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
@@ -12,9 +14,7 @@
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NColorButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NSelector.h"
 #include "params/values/NContent.h"
 #include "system/presets/NPresetManager.h"

@@ -12,7 +12,7 @@
 #include "gui/core/NSTML.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowSystem.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindows.h"
 #include "params/values/NContent.h"

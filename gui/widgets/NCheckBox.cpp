@@ -4,7 +4,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/core/NWindowManager.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 
 namespace
 {

@@ -14,8 +14,8 @@
 #include "base/core/NVector2DT.h"
 #include "base/keywords/NControlKeywords.h"
 #include "base/strings/NString.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NControl.h"
-#include "gui/widgets/NControlContent.h"
 #include "params/values/NContent.h"
 
 class NCheckBoxGroup;

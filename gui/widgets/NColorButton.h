@@ -9,7 +9,7 @@
 #include "base/core/NTypeStorage.h"
 #include "base/core/NVector2DT.h"
 #include "base/strings/NString.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 
 class NColorButton : public NButton
 {

@@ -15,9 +15,9 @@
 #include "base/core/NTypeStorage.h"
 #include "base/strings/NString.h"
 #include "graphics/NBitmap.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NControl.h"
 #include "gui/widgets/NCheckBox.h"
-#include "gui/widgets/NControlContent.h"
 #include "params/values/NValueNumber.h"
 #include "system/presets/NPresetManager.h"
 

@@ -3,10 +3,10 @@
 #include "base/core/NSet.h"
 #include "base/strings/NStringList.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/lists/NMenuTemplate.h"
-#include "gui/widgets/NButton.h"
+#include "gui/menus/NMenuTemplate.h"
 #include "params/values/NContent.h"
 
 namespace

@@ -5,7 +5,7 @@
 // GUI thread only.
 
 #include "base/strings/NString.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/widgets/NEdit.h"
 
 class NButton;

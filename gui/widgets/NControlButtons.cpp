@@ -2,12 +2,12 @@
 // click handler: members of the control that create or read widgets, so they live here.
 
 #include "base/events/NEventParams.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NKnob.h"
 #include "params/values/NContent.h"
 

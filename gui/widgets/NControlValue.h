@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/strings/NString.h"
-#include "gui/widgets/NControlContent.h"
+#include "gui/basics/NControlContent.h"
 
 class NDrawer;
 class NEditTextDialog;

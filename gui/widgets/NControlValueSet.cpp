@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/strings/NStringFormatter.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NWindowMenu.h"
-#include "gui/lists/NMenu.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
+#include "gui/menus/NMenu.h"
 #include "gui/widgets/NControlValue.h"
 #include "params/values/NContent.h"
 #include "params/values/NValue.h"

@@ -7,11 +7,11 @@
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
 #include "graphics/NFont.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NLayout.h"
-#include "gui/lists/NMenu.h"
-#include "gui/widgets/NButton.h"
+#include "gui/menus/NMenu.h"
 #include "gui/widgets/NEditKeyboardIcon.h"
-#include "gui/widgets/NScrollBar.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "base/core/NException.h"
 #include "gui/core/NClipboard.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NEdit.h"
 #include "params/values/NContent.h"
 

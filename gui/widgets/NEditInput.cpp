@@ -7,11 +7,11 @@
 #include "base/events/NEventProcessor.h"
 #include "base/keywords/NControlKeywords.h"
 #include "graphics/NFont.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/widgets/NEdit.h"
-#include "gui/widgets/NScrollBar.h"
 
 namespace
 {

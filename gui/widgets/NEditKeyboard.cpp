@@ -3,8 +3,8 @@
 
 #include "base/events/NEventProcessor.h"
 #include "base/keywords/NControlKeywords.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKeyboardControl.h"
 

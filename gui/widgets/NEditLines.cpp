@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "graphics/NFont.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/widgets/NEdit.h"
-#include "gui/widgets/NScrollBar.h"
 
 namespace
 {

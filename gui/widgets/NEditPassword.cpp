@@ -1,8 +1,8 @@
 #include "gui/widgets/NEditPassword.h"
 
 #include "base/core/NSet.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
-#include "gui/widgets/NButton.h"
 #include "params/values/NContent.h"
 
 NEditPassword::NEditPassword(NControl& parent_, NStringT<60> const& id_, NStringT<60> const& text_,

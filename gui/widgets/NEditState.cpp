@@ -9,8 +9,8 @@
 #include "base/keywords/NControlKeywords.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NClipboard.h"
-#include "gui/lists/NMenu.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMenu.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NEdit.h"
 #include "params/values/NContent.h"
 

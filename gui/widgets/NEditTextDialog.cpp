@@ -2,8 +2,8 @@
 
 #include "gui/core/NLayout.h"
 #include "gui/core/NWindowManager.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKeyboardControl.h"
 #include "gui/core/NWindowMenu.h"

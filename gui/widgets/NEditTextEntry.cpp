@@ -1,7 +1,7 @@
 // The modal entry functions: each builds its window as a local object (the non-blocking
 // NShowEditText excepted), runs it and reads the editors after it ended.
 
-#include "gui/graphs/NNormalCursor.h"
+#include "gui/core/NNormalCursor.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "gui/widgets/NScroller.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKeyboardIcons.h"
 

@@ -9,8 +9,8 @@
 #include "graphics/NColorOp.h"
 #include "graphics/NDrawer.h"
 #include "graphics/NFont.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NStyle.h"
-#include "gui/widgets/NControlContent.h"
 #include "platform/layers/corefoundation/ZnCFModule.h"
 
 namespace

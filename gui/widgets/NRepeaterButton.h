@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/strings/NString.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "system/timers/NTimer.h"
 
 // Clicks once when pressed, then again after the initial delay and at intervals that

@@ -6,10 +6,10 @@
 
 #include "base/core/NVariant.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/widgets/NScrollBar.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 #include "base/keywords/NControlKeywords.h"
 #include "base/strings/NString.h"
 #include "graphics/NDrawer.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowMenu.h"
-#include "gui/widgets/NControlContent.h"
 #include "params/values/NContent.h"
 
 class NScrollBar;

@@ -6,10 +6,10 @@
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
 #include "graphics/NDrawer.h"
+#include "gui/basics/NListBox.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/lists/NListBox.h"
 #include "params/values/NValue.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "base/core/NTypeStorage.h"
 #include "base/core/NVector2DT.h"
 #include "base/strings/NString.h"
-#include "gui/widgets/NControlContent.h"
+#include "gui/basics/NControlContent.h"
 
 class NCursor;
 class NDrawer;

@@ -5,8 +5,8 @@
 
 #include "base/events/NEventProcessor.h"
 #include "graphics/NDrawer.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NStyle.h"
-#include "gui/widgets/NControlContent.h"
 
 namespace
 {

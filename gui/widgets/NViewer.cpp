@@ -12,7 +12,7 @@
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
-#include "gui/widgets/NMeasuringDrawer.h"
+#include "gui/basics/NMeasuringDrawer.h"
 #include "gui/widgets/NScroller.h"
 #include "gui/core/NWindowMenu.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/basics/NButton.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NLayout.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NScrollBar.h"
 #include "params/values/NContent.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/xml/NXmlItem.h"
-#include "gui/widgets/NScrollBar.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/widgets/NZoomer.h"
 
 namespace

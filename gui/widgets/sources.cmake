@@ -1,14 +1,10 @@
-# widgets: buttons and knobs in the forms the control tree and its windows use
+# widgets: static controls and knobs in the forms the control tree and its windows use
 list(APPEND ZN_AREA_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NButton.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStaticControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKnob.cpp
 )
-# the content control, the value button and the standard buttons and knobs a control makes
+# the value button and the standard buttons and knobs a control makes
 list(APPEND ZN_AREA_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NControlContent.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NMeasuringDrawer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlButtons.cpp
 )
@@ -18,10 +14,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxWithInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelector.cpp
 )
-# the scroll bar, the zoomer and the progress bar
+# the zoomer and the progress bar
 list(APPEND ZN_AREA_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NScrollBar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NScrollBarMouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NZoomer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NZoomerState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBar.cpp
@@ -37,7 +31,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDragging.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NMessageDialogWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditTextEntry.cpp
 )
 # the horizontal and vertical sliders and the switcher

@@ -10,9 +10,9 @@
 #include "base/core/NException.h"
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/widgets/NScrollBar.h"
 #include "gui/widgets/NZoomer.h"
 
 namespace

@@ -9,12 +9,12 @@
 #include "base/xml/NXmlItem.h"
 #include "graphics/NDrawer.h"
 #include "graphics/NFont.h"
+#include "gui/basics/NMeasuringDrawer.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/textured/NTexturedCaptionControls.h"
-#include "gui/widgets/NMeasuringDrawer.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 // The controls the textured style lays over a caption: the panel, the placeholder that
 // marks where the caption text goes, and the caption buttons. Main thread.
 
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NLayout.h"
 #include "gui/styles/textured/NTexturedCaption.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 
 class NTexturedControlCaptionInstance::NCaptionPanel : public NContainer
 {

@@ -4,10 +4,10 @@
 
 #include "base/xml/NXmlItem.h"
 #include "graphics/NDrawer.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/widgets/NCheckBox.h"
-#include "gui/widgets/NScrollBar.h"
 
 namespace
 {

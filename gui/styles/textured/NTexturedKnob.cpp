@@ -6,10 +6,10 @@
 
 #include "base/xml/NXmlItem.h"
 #include "graphics/NDrawer.h"
+#include "gui/basics/NMeasuringDrawer.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/widgets/NKnob.h"
-#include "gui/widgets/NMeasuringDrawer.h"
 #include "params/values/NValue.h"
 
 namespace

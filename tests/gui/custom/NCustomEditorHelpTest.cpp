@@ -21,7 +21,7 @@
 #include "gui/custom/NCustomSwitch.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "gui/custom/NCustomXYPad.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/styles/documentation/NDocumentationGenerator.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/gui/custom/NCustomEditorListFixture.h"

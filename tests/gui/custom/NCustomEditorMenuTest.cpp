@@ -16,7 +16,7 @@
 
 #include "base/core/NException.h"
 #include "gui/core/NSTML.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/styles/NWindows.h"
 #include "params/access/NMultiParameter.h"
 #include "platform/layers/appkit/ZnPanelAnswers.h"

@@ -14,7 +14,7 @@
 #include "gui/core/NKeyCodes.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/custom/NCustomMenu.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "hosts/test/NTestHost.h"
 #include "params/access/NMultiParameter.h"
 #include "tests/gui/custom/NCustomKnobTestSupport.h"

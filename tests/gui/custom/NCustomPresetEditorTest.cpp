@@ -11,7 +11,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/custom/NCustomPresetEditor.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "modules/registry/NModules.h"
 #include "params/access/NMultiParameter.h"

@@ -20,7 +20,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/graphs/NBarGraph.h"
 #include "gui/graphs/NGraphEditor.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/styles/NWindowsModule.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "gui/windows/NWindowSystemCocoa.h"

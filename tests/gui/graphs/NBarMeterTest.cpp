@@ -11,8 +11,8 @@
 
 #include "base/events/NEventTarget.h"
 #include "graphics/NBitmap.h"
+#include "gui/basics/NButton.h"
 #include "gui/graphs/NBarMeter.h"
-#include "gui/widgets/NButton.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NToolTestSupport.h"

@@ -18,7 +18,7 @@
 #include "gui/graphs/NGraphEditor.h"
 #include "gui/core/NControlBuilder.h"
 #include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/loader/NLoaderTestSupport.h"
 #include "tests/gui/presets/NPresetTestSupport.h"

@@ -22,7 +22,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/graphs/NEnvelopeExpressionEvaluator.h"
 #include "gui/graphs/NSampleLevelAnalyzer.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/widgets/NCheckBoxWithInfo.h"
 #include "gui/widgets/NSelector.h"
 #include "tests/gui/graphs/NEnvelopeGraphMenuTestDesk.h"

@@ -12,11 +12,11 @@
 
 #include "base/core/NSynchronizer.h"
 #include "base/events/NEventTarget.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/graphs/NEnvelopeGraph.h"
 #include "gui/graphs/NEnvelopeGraphMenu.h"
 #include "gui/graphs/NGraphEditor.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "tests/gui/lists/NFileDialogScene.h"
 
 namespace envelopemenutest

@@ -22,7 +22,7 @@
 #include "system/files/NFilePlaces.h"
 #include "gui/graphs/NOscillatorEditor.h"
 #include "gui/graphs/NOscillatorEditorHarmonicsGenerator.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKnob.h"
 #include "gui/widgets/NSwitcher.h"

@@ -26,7 +26,7 @@
 #include "gui/graphs/NOscillatorViewer.h"
 #include "gui/graphs/NStepSequencerEditor.h"
 #include "gui/styles/NWindows.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/widgets/NKnob.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/gui/graphs/NOscillatorEditorTestDesk.h"

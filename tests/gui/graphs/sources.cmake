@@ -25,7 +25,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLineGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBarMeterTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NNormalCursorTest.cpp
 )
 # the graph editor
 list(APPEND ZN_TEST_SOURCES

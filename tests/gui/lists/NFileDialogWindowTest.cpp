@@ -10,7 +10,7 @@
 
 #include "base/core/NFileFilter.h"
 #include "base/xml/NXmlItem.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "system/files/NFile.h"
 #include "tests/gui/lists/NFileDialogScene.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/lists/NFileSelectorScene.h"
 #include "tests/support/NTestData.h"

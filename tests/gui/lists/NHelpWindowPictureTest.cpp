@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"

@@ -9,10 +9,10 @@
 
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NContentPainter.h"
-#include "gui/lists/NMenu.h"
 #include "gui/lists/NTabSet.h"
-#include "gui/widgets/NButton.h"
+#include "gui/menus/NMenu.h"
 #include "gui/widgets/NRepeaterButton.h"
 #include "system/timers/NTimer.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"

@@ -10,6 +10,8 @@
 
 #include "base/events/NEventProcessor.h"
 #include "graphics/NRenderingDrawer.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NMeasuringDrawer.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NGridLayout.h"
@@ -18,8 +20,6 @@
 #include "gui/lists/NTabSet.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NMeasuringDrawer.h"
 #include "gui/widgets/NRepeaterButton.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NBuiltInStylePackage.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/lists/NDirectoryTreeControl.h"
@@ -26,7 +27,6 @@
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NControlValue.h"
 #include "gui/widgets/NEdit.h"
-#include "gui/widgets/NScrollBar.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "system/presets/NPresetManager.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"

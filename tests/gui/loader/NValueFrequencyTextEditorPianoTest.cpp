@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/xml/NXmlItem.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/widgets/NValueButton.h"
 #include "gui/widgets/NZoomer.h"
 #include "params/values/NValueScaleT.h"

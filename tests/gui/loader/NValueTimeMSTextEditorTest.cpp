@@ -14,7 +14,7 @@
 
 #include "base/keywords/NModuleKeywords.h"
 #include "graphics/NBitmap.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "params/access/NMultiParameter.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NMIDIState.h"

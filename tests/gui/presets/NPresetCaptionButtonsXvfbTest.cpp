@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NGridLayout.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/presets/NPresetManagerCaptionButton.h"
 #include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NButton.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
 #include "tests/gui/styles/NAppWindow.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"

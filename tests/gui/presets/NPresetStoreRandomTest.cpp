@@ -13,7 +13,7 @@
 #include "base/core/NRandT.h"
 #include "base/events/NEventProcessor.h"
 #include "dsp/generators/NADSR.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "params/values/NContent.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
 #include "tests/gui/presets/NPresetWindowTestSupport.h"

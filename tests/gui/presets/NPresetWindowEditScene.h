@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "gui/basics/NButton.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NContentSTMLDocument.h"
 #include "gui/core/NSTML.h"
-#include "gui/lists/NListBoxContent.h"
-#include "gui/lists/NMessageWindows.h"
-#include "gui/widgets/NButton.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NEditTextDialog.h"
-#include "tests/gui/lists/NMessageBoxScene.h"
+#include "tests/gui/menus/NMessageBoxScene.h"
 #include "tests/gui/presets/NPresetWindowFixture.h"
 #include "tests/support/NStringTestUtil.h"
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/lists/NDirectoryDialog.h"
 #include "gui/lists/NDirectoryTreeControl.h"
 #include "gui/lists/NFileDialog.h"
-#include "gui/lists/NMessageWindows.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
+#include "gui/menus/NMessageDialogWindow.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NEdit.h"
-#include "gui/widgets/NMessageDialogWindow.h"
 #include "tests/gui/presets/NPresetTreeTestSupport.h"
 #include "tests/gui/presets/NPresetWindowFixture.h"
 

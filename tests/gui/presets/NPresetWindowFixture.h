@@ -15,7 +15,7 @@
 #include "gui/presets/NPresetStore.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"

@@ -10,10 +10,10 @@
 
 #include "base/core/NException.h"
 #include "base/streams/NMemoryStream.h"
-#include "gui/lists/NListBoxContent.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "tests/gui/presets/NPresetTreeTestSupport.h"
 #include "tests/gui/presets/NPresetWindowFixture.h"

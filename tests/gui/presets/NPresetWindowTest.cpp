@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "base/core/NRandT.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NKeyCodes.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/lists/NListBoxContent.h"
-#include "gui/lists/NMessageWindows.h"
-#include "gui/widgets/NButton.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/presets/NPresetWindowFixture.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NShowControlAsWindow.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NKnob.h"
 #include "gui/widgets/NValueButton.h"
 #include "params/values/NValueNumber.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NControlContent.h"
+#include "gui/menus/NMessageDialogWindow.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "gui/widgets/NKeyboardControl.h"
-#include "gui/widgets/NMessageDialogWindow.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/widgets/NDialogScene.h"

@@ -6,13 +6,13 @@
 
 #include <memory>
 
+#include "gui/basics/NButton.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
+#include "gui/menus/NMessageDialogWindow.h"
 #include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NEditTextDialog.h"
-#include "gui/widgets/NMessageDialogWindow.h"
 
 namespace dialogtest
 {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NClipboard.h"
-#include "gui/lists/NMessageWindows.h"
-#include "gui/widgets/NButton.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKeyboardControl.h"
-#include "gui/widgets/NScrollBar.h"
 #include "platform/layers/appkit/ZnPasteboard.h"
 #include "tests/gui/widgets/NEditTestSupport.h"
 

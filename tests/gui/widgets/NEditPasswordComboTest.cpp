@@ -15,7 +15,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/widgets/NComboEdit.h"
 #include "gui/widgets/NEditPassword.h"
 #include "tests/gui/widgets/NEditTestSupport.h"

@@ -13,7 +13,7 @@
 #include "base/strings/NString.h"
 #include "graphics/NFont.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/widgets/NEdit.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
 

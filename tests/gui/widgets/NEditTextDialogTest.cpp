@@ -14,10 +14,10 @@
 
 #include "base/events/NEventProcessor.h"
 #include "graphics/NBitmap.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
-#include "gui/widgets/NControlContent.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "gui/widgets/NKeyboardControl.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
+#include "gui/basics/NButton.h"
 #include "gui/core/NLayout.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/widgets/NKeyboardScene.h"

@@ -12,7 +12,7 @@
 #include "gui/core/NRenderer.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/widgets/NViewsScene.h"

@@ -11,11 +11,11 @@
 
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/basics/NListBox.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/lists/NListBox.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NCheckBox.h"

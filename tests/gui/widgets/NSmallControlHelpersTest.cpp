@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/events/NEventProcessor.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/widgets/NColorButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "params/values/NContent.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "base/core/NVariant.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
 #include "gui/widgets/NCaptionButtonEnable.h"
-#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NRepeaterButton.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NWindowManager.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/widgets/NRepeaterButton.h"
 #include "gui/widgets/NSwitcher.h"
 #include "system/timers/NTimer.h"

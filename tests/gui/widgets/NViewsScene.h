@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "gui/basics/NControlContent.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NControlContent.h"
-#include "gui/widgets/NScrollBar.h"
 #include "gui/widgets/NScroller.h"
 #include "gui/widgets/NSplitter.h"
 #include "tests/support/NBuiltInStylePackage.h"

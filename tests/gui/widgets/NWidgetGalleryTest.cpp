@@ -13,7 +13,7 @@
 
 #include "base/events/NEventProcessor.h"
 #include "graphics/NControlState.h"
-#include "gui/widgets/NButton.h"
+#include "gui/basics/NButton.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "tests/gui/widgets/NWidgetGallery.h"

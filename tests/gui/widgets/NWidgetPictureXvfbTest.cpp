@@ -1,7 +1,7 @@
 // Widget windows shown by the started X11 backend under the program's private Xvfb:
 // import's capture of each window equals the headless rendering of the same window and
 // its golden picture (tests/gui/widgets/pictures/, which the picture tests regenerate).
-#include "tests/gui/widgets/NButtonScene.h"
+#include "tests/gui/basics/NButtonScene.h"
 #include "tests/gui/widgets/NSelectScene.h"
 #include "tests/gui/widgets/NSwitcherScene.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
@@ -11,7 +11,7 @@ using x11picture::ExpectTheServerShowsTheHeadlessRenderingAndTheGolden;
 TEST(ButtonPictureXvfb, TheServerShowsTheHeadlessRenderingAndTheGolden)
 {
     ExpectTheServerShowsTheHeadlessRenderingAndTheGolden("zn_button_picture_x11",
-                                                         "tests/gui/widgets/pictures/buttons.png", true,
+                                                         "tests/gui/basics/pictures/buttons.png", true,
                                                          [] { return widgettest::ButtonScene(); });
 }
 

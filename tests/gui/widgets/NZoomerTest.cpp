@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/xml/NXmlItem.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NScrollBar.h"
+#include "gui/basics/NButton.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/widgets/NZoomer.h"
 #include "tests/gui/widgets/NBarsTestSupport.h"
 #include "tests/support/NStringTestUtil.h"

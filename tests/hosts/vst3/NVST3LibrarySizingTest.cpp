@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gui/core/NControl.h"
-#include "gui/lists/NMessageWindows.h"
+#include "gui/menus/NMessageWindows.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NHeadlessBackend.h"

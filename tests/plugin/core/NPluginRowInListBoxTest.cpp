@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "graphics/NBitmap.h"
+#include "gui/basics/NListBoxContent.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NStyle.h"
-#include "gui/lists/NListBoxContent.h"
 #include "gui/styles/NWindowsModule.h"
 #include "plugin/core/NAudioPluginListRow.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"

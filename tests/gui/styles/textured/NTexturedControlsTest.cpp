@@ -11,10 +11,10 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
+#include "gui/basics/NScrollBar.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/widgets/NCheckBox.h"
-#include "gui/widgets/NScrollBar.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
 
 namespace controlstest

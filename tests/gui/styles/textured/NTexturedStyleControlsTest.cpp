@@ -10,9 +10,9 @@
 #include "base/core/NException.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
+#include "gui/basics/NControlContent.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NTexturedStyle.h"
-#include "gui/widgets/NControlContent.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
 
 namespace stylecontrolstest

@@ -6,7 +6,7 @@
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R NX11MenuXvfb
-// which rewrites tests/gui/lists/pictures/menu_submenu.png; look at it before committing.
+// which rewrites tests/gui/menus/pictures/menu_submenu.png; look at it before committing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,7 +21,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
@@ -274,7 +274,7 @@ TEST(NX11MenuXvfb, AMenuWithItsSubmenuOpenShowsOnTheServerAsTheGoldenHeadlessRen
     tooltest::TempFolder folder("zn_menu_picture");
     std::string const script = folder.path + "/golden.py";
     tooltest::WriteText(script, kGolden);
-    std::vector<std::string> argv{"/usr/bin/python3", script, Source("tests/gui/lists/pictures/menu_submenu.png")};
+    std::vector<std::string> argv{"/usr/bin/python3", script, Source("tests/gui/menus/pictures/menu_submenu.png")};
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     argv.emplace_back(update != nullptr && std::string(update) == "1" ? "1" : "0");
     for (int i = 0; i < 2; ++i)

@@ -23,7 +23,7 @@
 #include "base/events/NEventProcessor.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
-#include "gui/lists/NMenu.h"
+#include "gui/menus/NMenu.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NControlValue.h"
 #include "gui/windows/NWindowSystemCocoa.h"
