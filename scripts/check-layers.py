@@ -17,15 +17,21 @@ import sys
 # Layer -> the layers it may include (itself always). Bottom to top:
 # platform/layers, base, system, dsp, audio, params, plugin, modules, hosts, hosts/test;
 # graphics above system and audio; gui above graphics, params and plugin; library on top. Inside gui the core
-# comes first, then the window system, then every other area (widgets, lists, loader, styles ...).
+# comes first, then the window system, the basic controls, the menus, the widgets that open them, the lists,
+# presets, styles, graphs, the definition loader, the analysers and the product's custom editor (GUI below).
 ENGINE = ["platform/layers", "base", "system", "dsp", "audio", "params", "plugin", "modules", "hosts"]
 LAYERS = {}
 for i, name in enumerate(ENGINE):
     LAYERS[name] = set(ENGINE[: i + 1])
 LAYERS["graphics"] = {"platform/layers", "base", "system", "dsp", "audio", "graphics"}
 LAYERS["gui/core"] = LAYERS["graphics"] | {"params", "plugin", "gui/core"}
-LAYERS["gui/windows"] = LAYERS["gui/core"] | {"gui/windows"}
-LAYERS["gui"] = LAYERS["gui/windows"] | {"gui"}
+# The gui areas above the core, bottom to top: each may include those before it.
+GUI = ["gui/windows", "gui/basics", "gui/menus", "gui/widgets", "gui/lists", "gui/presets", "gui/styles",
+       "gui/graphs", "gui/loader", "gui/analysis", "gui/custom"]
+for i, name in enumerate(GUI):
+    LAYERS[name] = LAYERS["gui/core"] | set(GUI[: i + 1])
+# A file directly in gui/ belongs to no area and may use them all.
+LAYERS["gui"] = LAYERS["gui/custom"] | {"gui"}
 # The test host sits above the faces it drives and is never part of the shipped library, so no
 # face may include it.
 LAYERS["hosts/test"] = LAYERS["hosts"] | {"hosts/test"}

@@ -15,7 +15,6 @@
 #include "base/strings/NString.h"
 #include "gui/basics/NControlContent.h"
 #include "gui/core/NControl.h"
-#include "gui/loader/NControlXmlLoader.h"
 
 class NButton;
 class NDirectoryTreeControl;
@@ -151,11 +150,3 @@ private:
     void BuildNavigationButtons();
     void StepBy(NControl* sender);
 };
-
-// The layout element "fileselector": the root "/", no filter and options 1 to 5.
-template <>
-inline NFileSelector* NControlXmlLoader::Control<NFileSelector>::Make(NControl& parent)
-{
-    return new NFileSelector(parent, NStringT<60>(), NStringT<60>("/"), nullptr,
-                             NSet<short>(NFileSelector::kDefinitionOptions));
-}

@@ -36,9 +36,9 @@
 #include "gui/widgets/NSplitter.h"
 #include "gui/widgets/NSwitcher.h"
 #include "gui/widgets/NTracker.h"
-#include "gui/widgets/NVTracker.h"
 #include "gui/widgets/NValueButton.h"
 #include "gui/widgets/NVector2DEditor.h"
+#include "gui/widgets/NVTracker.h"
 #include "gui/widgets/NZoomer.h"
 
 namespace
@@ -238,7 +238,13 @@ NFileListBox* Loader::Control<NFileListBox>::Make(NControl& parent)
     return new NFileListBox(parent, NStringT<60>(), 0, 1);
 }
 
-// NFileSelector's creator form (root "/", every file, options 1 to 5) comes with its header.
+// The root "/", no filter and options 1 to 5.
+template <>
+NFileSelector* Loader::Control<NFileSelector>::Make(NControl& parent)
+{
+    return new NFileSelector(parent, NStringT<60>(), NStringT<60>("/"), nullptr,
+                             NSet<short>(NFileSelector::kDefinitionOptions));
+}
 
 template <>
 NEnvelopeEditorControlEnabled* Loader::Control<NEnvelopeEditorControlEnabled>::Make(NControl& parent)

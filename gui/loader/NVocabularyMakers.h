@@ -14,6 +14,7 @@ class NEdit;
 class NEditMultiLine;
 class NEnvelopeEditorControlEnabled;
 class NFileListBox;
+class NFileSelector;
 class NKnob;
 class NLabel;
 class NLayoutGrid;
@@ -99,6 +100,8 @@ template <>
 NColorSelectButton* NControlXmlLoader::Control<NColorSelectButton>::Make(NControl& parent);
 template <>
 NFileListBox* NControlXmlLoader::Control<NFileListBox>::Make(NControl& parent);
+template <>
+NFileSelector* NControlXmlLoader::Control<NFileSelector>::Make(NControl& parent);
 template <>
 NEnvelopeEditorControlEnabled* NControlXmlLoader::Control<NEnvelopeEditorControlEnabled>::Make(NControl& parent);
 template <>

@@ -5,7 +5,6 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
-#include "gui/styles/NWindowsModule.h"
 
 namespace
 {
