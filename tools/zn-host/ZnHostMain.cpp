@@ -14,12 +14,12 @@
 
 #include <unistd.h>
 
-#include "hosts/test/NTestHost.h"
-#include "hosts/test/NTestHostFace.h"
-#include "hosts/test/NTestHostAU.h"
-#include "hosts/test/NTestHostAAX.h"
-#include "hosts/test/NTestHostVST2.h"
-#include "hosts/test/NTestHostVST3.h"
+#include "testhost/NTestHost.h"
+#include "testhost/NTestHostFace.h"
+#include "testhost/NTestHostAU.h"
+#include "testhost/NTestHostAAX.h"
+#include "testhost/NTestHostVST2.h"
+#include "testhost/NTestHostVST3.h"
 #include "tools/zn-host/ZnHostGraph.h"
 #include "tools/zn-host/ZnHostManual.h"
 #include "tools/zn-host/ZnHostScreenshot.h"

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "hosts/au/NAUCocoaViewClass.h"
-#include "hosts/test/NTestHostAU.h"
 #include "plugin/core/NAUWindowSystem.h"
 #include "platform/layers/appkit/ZnAppKitViews.h"
+#include "testhost/NTestHostAU.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/au/NAUTestSupport.h"
 #include "tests/support/NSanitizerBudget.h"
