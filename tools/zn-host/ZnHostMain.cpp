@@ -1,7 +1,7 @@
 // zn-host: renders an audio file through the plug-in object as a host would,
 // or through a built VST3 bundle or VST2 library by its entry points, or
 // lists what it offers. Everything but the command line lives in the
-// test host library (hosts/test), where tests drive it in-process.
+// test host library (testhost/), where tests drive it in-process.
 
 #include <chrono>
 #include <cstdio>
