@@ -2,7 +2,7 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAUText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAUAdapter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAUProperties.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAURender.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAUView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAUParameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAUProcess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAUEditor.cpp
 )

@@ -2,6 +2,6 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVST2Conversions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginVSTAdapter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginVSTParameters.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginVSTEditor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVST2Parameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVST2Editor.cpp
 )
