@@ -34,147 +34,7 @@ NParameter* TableParameter(NAudioPlugin& p, UInt32 id)
     return p.GetParameter(int(id));
 }
 
-// Channels of a format, read as the platform's signed 16-bit count.
-int ChannelsOf(zn::au::AUElement const& e)
-{
-    return int(int16_t(uint16_t(e.GetStreamFormat().mChannelsPerFrame & 0xFFFF)));
-}
-
-bool IsFloat32NativePCM(AudioStreamBasicDescription const& f)
-{
-    if (f.mFormatID != kAudioFormatLinearPCM || f.mFramesPerPacket != 1 || f.mBytesPerFrame != f.mBytesPerPacket ||
-        f.mBitsPerChannel > 8 * f.mBytesPerFrame || f.mChannelsPerFrame < 1)
-        return false;
-    if (!(f.mFormatFlags & kAudioFormatFlagIsFloat) || (f.mFormatFlags & kAudioFormatFlagIsBigEndian) ||
-        (f.mFormatFlags & kAudioFormatFlagIsSignedInteger) || (f.mFormatFlags & kLinearPCMFormatFlagsSampleFractionMask))
-        return false;
-    UInt32 sampleSize = f.mBytesPerFrame;
-    if (!(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved))
-    {
-        if (f.mBytesPerFrame % f.mChannelsPerFrame != 0)
-            return false;
-        sampleSize = f.mBytesPerFrame / f.mChannelsPerFrame;
-    }
-    return sampleSize == 4 && f.mBitsPerChannel == 32;
-}
-
 } // namespace
-
-// ---- channels and initialisation ----
-
-UInt32 NAudioPluginAUAdapter::SupportedNumChannels(AUChannelInfo const** out)
-{
-    try
-    {
-        if (channelInfoCount < 0 && plugin)
-        {
-            int const mx = plugin->maxChannels, mn = plugin->minChannels;
-            int count = 0;
-            if (plugin->inputBusCount == 0)
-            {
-                channelInfos = new AUChannelInfo[1];
-                channelInfos[count++] = AUChannelInfo{0, SInt16(mx)};
-            }
-            else if (mn == 2 && mx == 2)
-            {
-                channelInfos = new AUChannelInfo[2];
-                channelInfos[count++] = AUChannelInfo{1, 2};
-                channelInfos[count++] = AUChannelInfo{2, 2};
-            }
-            else
-            {
-                int const n = mx > 0 ? mx * (mx + 1) / 2 : 0;
-                channelInfos = new AUChannelInfo[size_t(n > 0 ? n : 1)];
-                for (int o = 1; o <= mx; ++o)
-                    for (int i = 1; i <= o; ++i)
-                        channelInfos[count++] = AUChannelInfo{SInt16(i), SInt16(o)};
-            }
-            channelInfoCount = count;
-        }
-    }
-    catch (...)
-    {
-        NReportSystemException("NAudioPluginAUAdapter::SupportedNumChannels");
-    }
-    if (out)
-        *out = channelInfoCount > 0 ? channelInfos : nullptr;
-    return channelInfoCount > 0 ? UInt32(channelInfoCount) : 0;
-}
-
-OSStatus NAudioPluginAUAdapter::Initialize()
-{
-    try
-    {
-        if (!plugin)
-            return kAudioUnitErr_FailedInitialization;
-        NAudioPlugin& p = *plugin;
-        inputElementCount = outputElementCount = 0;
-        int inMax = 0, outMax = 0;
-        for (int i = 0; i < p.inputBusCount; ++i)
-        {
-            zn::au::AUInputElement* e = GetInput(UInt32(i));
-            if (!e)
-                throw int(kAudioUnitErr_InvalidElement);
-            int const c = ChannelsOf(*e);
-            if (c < 1 || c > p.maxChannels)
-                return kAudioUnitErr_FormatNotSupported;
-            inMax = c > inMax ? c : inMax;
-            inputElements[i] = e;
-            inputSources[i] = e;
-        }
-        for (int i = 0; i < p.outputBusCount; ++i)
-        {
-            zn::au::AUOutputElement* e = GetOutput(UInt32(i));
-            if (!e)
-                throw int(kAudioUnitErr_InvalidElement);
-            int const c = ChannelsOf(*e);
-            if (c < 1 || c > p.maxChannels)
-                return kAudioUnitErr_FormatNotSupported;
-            if (i < p.inputBusCount && c < ChannelsOf(*inputElements[i]))
-                return kAudioUnitErr_FormatNotSupported;
-            outMax = c > outMax ? c : outMax;
-            outputElements[i] = e;
-        }
-        if (p.outputBusCount > 0 && !IsFloat32NativePCM(outputElements[0]->GetStreamFormat()))
-            return kAudioUnitErr_FormatNotSupported;
-        inputElementCount = p.inputBusCount;
-        outputElementCount = p.outputBusCount;
-        double const rate = p.outputBusCount > 0 ? outputElements[0]->GetStreamFormat().mSampleRate : p.sampleRate;
-        SetSampleRate(rate);
-        SetChannels(inMax, outMax);
-        SetMaxBlockSize(int(GetMaxFramesPerSlice()));
-        Setup(false);
-        renderable.store(true, std::memory_order_release);
-        return noErr;
-    }
-    catch (NException const&)
-    {
-    }
-    catch (...)
-    {
-        NReportSystemException("NAudioPluginAUAdapter::Initialize");
-    }
-    inputElementCount = outputElementCount = 0;
-    return kAudioUnitErr_InvalidParameter;
-}
-
-void NAudioPluginAUAdapter::Cleanup()
-{
-    renderable.store(false, std::memory_order_release);
-    inputElementCount = outputElementCount = 0;
-    for (int i = 0; i < kMaxBuses; ++i)
-        inputElements[i] = inputSources[i] = nullptr, outputElements[i] = nullptr;
-}
-
-OSStatus NAudioPluginAUAdapter::Reset(AudioUnitScope, AudioUnitElement)
-{
-    // A failed reset is not a success: the host hears of it.
-    return NAUGuarded("NAudioPluginAUAdapter::Reset", OSStatus(-1), [&] {
-        Setup(false);
-        ResetRenderTime();
-        return OSStatus(noErr);
-    });
-}
 
 // ---- properties ----
 
@@ -505,127 +365,35 @@ OSStatus NAudioPluginAUAdapter::SetParameter(AudioUnitParameterID id, AudioUnitS
     });
 }
 
-// ---- state ----
+// ---- gestures ----
 
-void NAudioPluginAUAdapter::PutNumberInDict(CFMutableDictionaryRef dict, NStringT<60> const& key, void const* value,
-                                            CFNumberType type)
+namespace
 {
-    CFStringRef k = NAUText::ToCFString(key);
-    CFNumberRef n = CFNumberCreate(kCFAllocatorDefault, type, value);
-    CFDictionarySetValue(dict, k, n);
-    CFRelease(n);
-    CFRelease(k);
+
+void Notify(AudioUnit unit, UInt32 type, int index)
+{
+    AudioUnitEvent e{};
+    e.mEventType = type;
+    e.mArgument.mParameter.mAudioUnit = unit;
+    e.mArgument.mParameter.mParameterID = AudioUnitParameterID(index);
+    e.mArgument.mParameter.mScope = kAudioUnitScope_Global;
+    e.mArgument.mParameter.mElement = 0;
+    AUEventListenerNotify(nullptr, nullptr, &e);
 }
 
-void NAudioPluginAUAdapter::PutStrInDict(CFMutableDictionaryRef dict, NStringT<60> const& key,
-                                         NStringT<60> const& value)
+} // namespace
+
+void NAudioPluginAUAdapter::StartAutomation(int index)
 {
-    CFStringRef k = NAUText::ToCFString(key);
-    CFStringRef v = NAUText::ToCFString(value);
-    CFDictionarySetValue(dict, k, v);
-    CFRelease(v);
-    CFRelease(k);
+    Notify(componentInstance, kAudioUnitEvent_BeginParameterChangeGesture, index);
 }
 
-void NAudioPluginAUAdapter::PutDataInDict(CFMutableDictionaryRef dict, NStringT<60> const& key, NMemoryStream& data)
+void NAudioPluginAUAdapter::PerformAutomation(int index, double)
 {
-    CFStringRef k = NAUText::ToCFString(key);
-    CFDataRef d = CFDataCreate(kCFAllocatorDefault, data.GetData(), CFIndex(data.GetSize()));
-    CFDictionarySetValue(dict, k, d);
-    CFRelease(d);
-    CFRelease(k);
+    Notify(componentInstance, kAudioUnitEvent_ParameterValueChange, index);
 }
 
-bool NAudioPluginAUAdapter::GetStrFromDict(CFDictionaryRef dict, NStringT<60> const& key, NStringT<60>& value)
+void NAudioPluginAUAdapter::FinishAutomation(int index)
 {
-    CFStringRef k = NAUText::ToCFString(key);
-    auto const v = static_cast<CFTypeRef>(CFDictionaryGetValue(dict, k));
-    CFRelease(k);
-    value = NStringT<60>();
-    if (!v || CFGetTypeID(v) != CFStringGetTypeID())
-        return false;
-    value = NAUText::CFStringRefToNString(static_cast<CFStringRef>(v));
-    return true;
-}
-
-bool NAudioPluginAUAdapter::GetDataFromDict(CFDictionaryRef dict, NStringT<60> const& key, NMemoryStream& data)
-{
-    CFStringRef k = NAUText::ToCFString(key);
-    auto const v = static_cast<CFTypeRef>(CFDictionaryGetValue(dict, k));
-    CFRelease(k);
-    if (!v || CFGetTypeID(v) != CFDataGetTypeID())
-        return false;
-    auto const d = static_cast<CFDataRef>(v);
-    CFIndex const n = CFDataGetLength(d);
-    data.SetSize((long long)n);
-    if (n > 0)
-        std::memcpy(data.GetData(), CFDataGetBytePtr(d), size_t(n));
-    data.Seek(0, NStream::FromBeginning);
-    return true;
-}
-
-OSStatus NAudioPluginAUAdapter::SaveState(CFPropertyListRef* out)
-{
-    if (!out)
-        return paramErr;
-    *out = nullptr;
-    CFMutableDictionaryRef dict = nullptr;
-    OSStatus const result = NAUGuarded("NAudioPluginAUAdapter::SaveState", OSStatus(-1), [&]() -> OSStatus {
-        if (!plugin)
-            return -1;
-        dict = CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
-                                         &kCFTypeDictionaryValueCallBacks);
-        int32_t const version = int32_t(kVersion);
-        int32_t const type = int32_t(componentType);
-        int32_t const subtype = int32_t(componentSubType);
-        int32_t const manufacturer = int32_t(kManufacturer);
-        PutNumberInDict(dict, "version", &version, kCFNumberSInt32Type);
-        PutNumberInDict(dict, "type", &type, kCFNumberSInt32Type);
-        PutNumberInDict(dict, "subtype", &subtype, kCFNumberSInt32Type);
-        PutNumberInDict(dict, "manufacturer", &manufacturer, kCFNumberSInt32Type);
-        PutStrInDict(dict, "name", presetName);
-        NMemoryStream stream;
-        if (!SaveSettings(stream))
-            return -1;
-        PutDataInDict(dict, "data", stream);
-        return noErr;
-    });
-    if (result != noErr)
-    {
-        // A dictionary that failed part-way would lack the state.
-        CFRelease(dict);
-        return result;
-    }
-    *out = dict;
-    return noErr;
-}
-
-OSStatus NAudioPluginAUAdapter::RestoreState(CFPropertyListRef in)
-{
-    return NAUGuarded("NAudioPluginAUAdapter::RestoreState", OSStatus(-1), [&]() -> OSStatus {
-        if (!plugin)
-            return -1;
-        if (!in || CFGetTypeID(in) != CFDictionaryGetTypeID())
-            return kAudioUnitErr_InvalidPropertyValue;
-        auto const dict = static_cast<CFDictionaryRef>(in);
-        GetStrFromDict(dict, "name", presetName);
-        NMemoryStream stream;
-        if (!GetDataFromDict(dict, "data", stream))
-            return kAudioUnitErr_InvalidPropertyValue;
-        NBuffer* detached = stream.GetMBufferAndDetach();
-        if (!detached)
-            return kAudioUnitErr_InvalidPropertyValue;
-        bool loaded = false;
-        try
-        {
-            loaded = LoadSettings(*detached);
-        }
-        catch (...)
-        {
-            delete detached;
-            throw;
-        }
-        delete detached;
-        return loaded ? noErr : kAudioUnitErr_InvalidPropertyValue;
-    });
+    Notify(componentInstance, kAudioUnitEvent_EndParameterChangeGesture, index);
 }

@@ -21,6 +21,30 @@ struct NExitOnLeave
     ~NExitOnLeave() { lock.Exit(0); }
 };
 
+// Channels of a format, read as the platform's signed 16-bit count.
+int ChannelsOf(zn::au::AUElement const& e)
+{
+    return int(int16_t(uint16_t(e.GetStreamFormat().mChannelsPerFrame & 0xFFFF)));
+}
+
+bool IsFloat32NativePCM(AudioStreamBasicDescription const& f)
+{
+    if (f.mFormatID != kAudioFormatLinearPCM || f.mFramesPerPacket != 1 || f.mBytesPerFrame != f.mBytesPerPacket ||
+        f.mBitsPerChannel > 8 * f.mBytesPerFrame || f.mChannelsPerFrame < 1)
+        return false;
+    if (!(f.mFormatFlags & kAudioFormatFlagIsFloat) || (f.mFormatFlags & kAudioFormatFlagIsBigEndian) ||
+        (f.mFormatFlags & kAudioFormatFlagIsSignedInteger) || (f.mFormatFlags & kLinearPCMFormatFlagsSampleFractionMask))
+        return false;
+    UInt32 sampleSize = f.mBytesPerFrame;
+    if (!(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved))
+    {
+        if (f.mBytesPerFrame % f.mChannelsPerFrame != 0)
+            return false;
+        sampleSize = f.mBytesPerFrame / f.mChannelsPerFrame;
+    }
+    return sampleSize == 4 && f.mBitsPerChannel == 32;
+}
+
 } // namespace
 
 void NAudioPluginAUAdapter::FillTransport()
@@ -304,67 +328,118 @@ void NAudioPluginAUAdapter::SendMIDIOut(AudioTimeStamp const& time)
     midiOutCount = 0;
 }
 
-// ---- gestures and latency ----
+// ---- channels and initialisation ----
 
-namespace
+UInt32 NAudioPluginAUAdapter::SupportedNumChannels(AUChannelInfo const** out)
 {
-
-void Notify(AudioUnit unit, UInt32 type, int index)
-{
-    AudioUnitEvent e{};
-    e.mEventType = type;
-    e.mArgument.mParameter.mAudioUnit = unit;
-    e.mArgument.mParameter.mParameterID = AudioUnitParameterID(index);
-    e.mArgument.mParameter.mScope = kAudioUnitScope_Global;
-    e.mArgument.mParameter.mElement = 0;
-    AUEventListenerNotify(nullptr, nullptr, &e);
+    try
+    {
+        if (channelInfoCount < 0 && plugin)
+        {
+            int const mx = plugin->maxChannels, mn = plugin->minChannels;
+            int count = 0;
+            if (plugin->inputBusCount == 0)
+            {
+                channelInfos = new AUChannelInfo[1];
+                channelInfos[count++] = AUChannelInfo{0, SInt16(mx)};
+            }
+            else if (mn == 2 && mx == 2)
+            {
+                channelInfos = new AUChannelInfo[2];
+                channelInfos[count++] = AUChannelInfo{1, 2};
+                channelInfos[count++] = AUChannelInfo{2, 2};
+            }
+            else
+            {
+                int const n = mx > 0 ? mx * (mx + 1) / 2 : 0;
+                channelInfos = new AUChannelInfo[size_t(n > 0 ? n : 1)];
+                for (int o = 1; o <= mx; ++o)
+                    for (int i = 1; i <= o; ++i)
+                        channelInfos[count++] = AUChannelInfo{SInt16(i), SInt16(o)};
+            }
+            channelInfoCount = count;
+        }
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginAUAdapter::SupportedNumChannels");
+    }
+    if (out)
+        *out = channelInfoCount > 0 ? channelInfos : nullptr;
+    return channelInfoCount > 0 ? UInt32(channelInfoCount) : 0;
 }
 
-} // namespace
-
-void NAudioPluginAUAdapter::StartAutomation(int index)
+OSStatus NAudioPluginAUAdapter::Initialize()
 {
-    Notify(componentInstance, kAudioUnitEvent_BeginParameterChangeGesture, index);
-}
-
-void NAudioPluginAUAdapter::PerformAutomation(int index, double)
-{
-    Notify(componentInstance, kAudioUnitEvent_ParameterValueChange, index);
-}
-
-void NAudioPluginAUAdapter::FinishAutomation(int index)
-{
-    Notify(componentInstance, kAudioUnitEvent_EndParameterChangeGesture, index);
-}
-
-void NAudioPluginAUAdapter::ReportLatency(int samples)
-{
-    NAUGuarded("NAudioPluginAUAdapter::ReportLatency", 0, [&] {
-        NAudioPluginInterface::ReportLatency(samples);
-        PropertyChanged(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0);
-        return 0;
-    });
-}
-
-Float64 NAudioPluginAUAdapter::GetLatency()
-{
-    return NAUGuarded("NAudioPluginAUAdapter::GetLatency", 0.0, [&] {
+    try
+    {
         if (!plugin)
-            return 0.0;
-        double const rate = plugin->sampleRate > 1.0 ? plugin->sampleRate : 1.0;
-        return double(plugin->GetLatencyToReportToDAW()) / rate;
-    });
+            return kAudioUnitErr_FailedInitialization;
+        NAudioPlugin& p = *plugin;
+        inputElementCount = outputElementCount = 0;
+        int inMax = 0, outMax = 0;
+        for (int i = 0; i < p.inputBusCount; ++i)
+        {
+            zn::au::AUInputElement* e = GetInput(UInt32(i));
+            if (!e)
+                throw int(kAudioUnitErr_InvalidElement);
+            int const c = ChannelsOf(*e);
+            if (c < 1 || c > p.maxChannels)
+                return kAudioUnitErr_FormatNotSupported;
+            inMax = c > inMax ? c : inMax;
+            inputElements[i] = e;
+            inputSources[i] = e;
+        }
+        for (int i = 0; i < p.outputBusCount; ++i)
+        {
+            zn::au::AUOutputElement* e = GetOutput(UInt32(i));
+            if (!e)
+                throw int(kAudioUnitErr_InvalidElement);
+            int const c = ChannelsOf(*e);
+            if (c < 1 || c > p.maxChannels)
+                return kAudioUnitErr_FormatNotSupported;
+            if (i < p.inputBusCount && c < ChannelsOf(*inputElements[i]))
+                return kAudioUnitErr_FormatNotSupported;
+            outMax = c > outMax ? c : outMax;
+            outputElements[i] = e;
+        }
+        if (p.outputBusCount > 0 && !IsFloat32NativePCM(outputElements[0]->GetStreamFormat()))
+            return kAudioUnitErr_FormatNotSupported;
+        inputElementCount = p.inputBusCount;
+        outputElementCount = p.outputBusCount;
+        double const rate = p.outputBusCount > 0 ? outputElements[0]->GetStreamFormat().mSampleRate : p.sampleRate;
+        SetSampleRate(rate);
+        SetChannels(inMax, outMax);
+        SetMaxBlockSize(int(GetMaxFramesPerSlice()));
+        Setup(false);
+        renderable.store(true, std::memory_order_release);
+        return noErr;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginAUAdapter::Initialize");
+    }
+    inputElementCount = outputElementCount = 0;
+    return kAudioUnitErr_InvalidParameter;
 }
 
-Float64 NAudioPluginAUAdapter::GetTailTime()
+void NAudioPluginAUAdapter::Cleanup()
 {
-    return NAUGuarded("NAudioPluginAUAdapter::GetTailTime", 0.0, [&] {
-        if (!plugin)
-            return 0.0;
-        int const tail = plugin->GetFull_TailSamples();
-        if (tail < 0)
-            return 1e10;
-        double const rate = plugin->sampleRate > 1.0 ? plugin->sampleRate : 1.0;
-        return double(tail) / rate;
+    renderable.store(false, std::memory_order_release);
+    inputElementCount = outputElementCount = 0;
+    for (int i = 0; i < kMaxBuses; ++i)
+        inputElements[i] = inputSources[i] = nullptr, outputElements[i] = nullptr;
+}
+
+OSStatus NAudioPluginAUAdapter::Reset(AudioUnitScope, AudioUnitElement)
+{
+    // A failed reset is not a success: the host hears of it.
+    return NAUGuarded("NAudioPluginAUAdapter::Reset", OSStatus(-1), [&] {
+        Setup(false);
+        ResetRenderTime();
+        return OSStatus(noErr);
     });
 }

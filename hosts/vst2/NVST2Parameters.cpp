@@ -3,6 +3,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
+#include "base/core/NLockerT.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 
 #include "base/locks/NThreadID.h"
@@ -196,115 +197,27 @@ void NAudioPluginVSTAdapter::getProgramName(char* name)
     }
 }
 
-VstInt32 NAudioPluginVSTAdapter::getChunk(void** data, bool)
+// ---- automation ----
+
+void NAudioPluginVSTAdapter::StartAutomation(int index) { beginEdit(index); }
+
+void NAudioPluginVSTAdapter::FinishAutomation(int index) { endEdit(index); }
+
+void NAudioPluginVSTAdapter::PerformAutomation(int index, double value)
 {
-    if (!data)
-        return 0;
-    *data = nullptr;
-    try
-    {
-        chunk.Clear();
-        SaveSettings(chunk);
-        *data = chunk.GetData();
-        return static_cast<VstInt32>(chunk.GetSize());
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    if (plugin)
+        plugin->automationInProgress.fetch_add(1);
+    setParameterAutomated(index, static_cast<float>(value));
+    if (plugin && plugin->automationInProgress.fetch_sub(1) <= 0)
+        plugin->automationInProgress = 0;
 }
 
-VstInt32 NAudioPluginVSTAdapter::setChunk(void* data, VstInt32 size, bool)
-{
-    // Host chunks are untrusted: nothing to attach is a refusal.
-    if (!data || size <= 0)
-        return 0;
-    try
-    {
-        NBuffer bytes;
-        bytes.Attach(data, size);
-        return LoadSettings(bytes) ? 1 : 0;
-    }
-    catch (...)
-    {
-        return 0;
-    }
-}
-
-bool NAudioPluginVSTAdapter::PinProperties(VstInt32 index, bool input, VstPinProperties* pin)
-{
-    if (!pin || !plugin)
-        return false;
-    int const count = input ? inputPinCount : outputPinCount;
-    if (index < 0 || index >= count)
-        return false;
-    ToHostText((input ? inputPinNames : outputPinNames)[index], pin->label, kPinLabelSize);
-    switch (plugin->maxChannels)
-    {
-    case 1:
-        pin->flags = kVstPinIsActive;
-        pin->arrangementType = kSpeakerArrMono;
-        break;
-    case 2:
-        pin->flags = kVstPinIsActive | kVstPinIsStereo;
-        pin->arrangementType = kSpeakerArrStereo;
-        break;
-    case 8:
-        pin->flags = kVstPinIsActive | kVstPinUseSpeaker;
-        pin->arrangementType = 25;
-        break;
-    default:
-        pin->flags = kVstPinIsActive | kVstPinUseSpeaker;
-        pin->arrangementType = kSpeakerArrUserDefined;
-        break;
-    }
-    return true;
-}
-
-bool NAudioPluginVSTAdapter::getInputProperties(VstInt32 index, VstPinProperties* pin)
-{
-    try
-    {
-        return PinProperties(index, true, pin);
-    }
-    catch (...)
-    {
-        return false;
-    }
-}
-
-bool NAudioPluginVSTAdapter::getOutputProperties(VstInt32 index, VstPinProperties* pin)
-{
-    try
-    {
-        return PinProperties(index, false, pin);
-    }
-    catch (...)
-    {
-        return false;
-    }
-}
-
-bool NAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* in, VstSpeakerArrangement* out)
+VstInt32 NAudioPluginVSTAdapter::getAutomationState()
 {
     if (!plugin)
-        return false;
-    int const maxC = plugin->maxChannels;
-    int const bi = plugin->inputBusCount, bo = plugin->outputBusCount;
-    // An effect needs at least one channel each way, as the VST3 face asks.
-    if (in && (in->numChannels < (bi > 0 ? 1 : 0) || in->numChannels > bi * maxC))
-        return false;
-    if (out && (out->numChannels < 1 || out->numChannels > bo * maxC))
-        return false;
-    hostInputs = bi > 0 && in ? in->numChannels : 0;
-    int const inPerBus = bi > 0 ? (hostInputs < maxC ? hostInputs : maxC) : 0;
-    hostOutputs = out ? out->numChannels : hostOutputs;
-    int outPerBus = hostOutputs < maxC ? hostOutputs : maxC;
-    if (outPerBus < 1)
-        outPerBus = 1;
-    pinsMatch = hostInputs == bi * maxC && hostOutputs == bo * maxC;
-    SetChannels(inPerBus, outPerBus);
-    return true;
+        return 0;
+    NLockerT<1> wait(plugin->automationLock, true, 0);
+    return plugin->GetParameterCount() > 0 ? 4 : 0;
 }
 
 } // namespace Vst2

@@ -108,13 +108,6 @@ tresult NAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* h)
     return kResultOk;
 }
 
-tresult NAudioPluginVST3Adapter::setComponentState(IBStream* state)
-{
-    // The component's state is already this object's own.
-    NMainLoopOnExit const mainLoop;
-    return EditController::setComponentState(state);
-}
-
 tresult NAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value)
 {
     NMainLoopOnExit const mainLoop;

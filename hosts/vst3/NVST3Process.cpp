@@ -4,6 +4,7 @@
 #include "base/core/NException.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "hosts/vst3/NVST3Conversions.h"
+#include "hosts/vst3/NVST3Text.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
 
@@ -240,4 +241,119 @@ tresult NAudioPluginVST3Adapter::process(ProcessData& data)
 void NAudioPluginVST3Adapter::GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes)
 {
     midiOut.Add(sampleOffset, bytes);
+}
+
+// ---- buses ----
+
+void NAudioPluginVST3Adapter::CreateChannels()
+{
+    audioInputs.clear();
+    audioOutputs.clear();
+    for (int i = 0; i < plugin->inputBusCount; ++i)
+    {
+        char16 name[128];
+        NVST3Text::ToHost(GetInputBusName(i), name, 128);
+        audioInputs.append(new AudioBus(name, i == 1 ? kAux : kMain, BusInfo::kDefaultActive, inputArrangement));
+    }
+    for (int i = 0; i < plugin->outputBusCount; ++i)
+    {
+        char16 name[128];
+        NVST3Text::ToHost(GetOutputBusName(i), name, 128);
+        audioOutputs.append(new AudioBus(name, kMain, BusInfo::kDefaultActive, outputArrangement));
+    }
+}
+
+BusList* NAudioPluginVST3Adapter::GetBusList(MediaType type, BusDirection dir)
+{
+    if (type == kAudio)
+        return dir == kInput ? &audioInputs : dir == kOutput ? &audioOutputs : nullptr;
+    if (type == kEvent)
+        return dir == kInput ? &eventInputs : dir == kOutput ? &eventOutputs : nullptr;
+    return nullptr;
+}
+
+int32 NAudioPluginVST3Adapter::getBusCount(MediaType type, BusDirection dir)
+{
+    BusList* list = GetBusList(type, dir);
+    return list ? list->size() : 0;
+}
+
+tresult NAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& info)
+{
+    BusList* list = GetBusList(type, dir);
+    Bus* bus = list ? list->at(index) : nullptr;
+    if (!bus)
+        return kInvalidArgument;
+    info.mediaType = type;
+    info.direction = dir;
+    return bus->getInfo(info) ? kResultTrue : kResultFalse;
+}
+
+tresult NAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
+{
+    BusList* list = GetBusList(type, dir);
+    Bus* bus = list ? list->at(index) : nullptr;
+    if (!bus)
+        return kInvalidArgument;
+    bus->setActive(state);
+    return kResultTrue;
+}
+
+tresult NAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                    SpeakerArrangement* outputs, int32 numOuts)
+{
+    try
+    {
+        if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
+            return kResultFalse;
+        int minIn = 2147483647, maxIn = 0, minOut = 2147483647, maxOut = 0;
+        for (int32 i = 0; i < numIns; ++i)
+        {
+            int const n = SpeakerArr::getChannelCount(inputs[i]);
+            minIn = n < minIn ? n : minIn;
+            maxIn = n > maxIn ? n : maxIn;
+        }
+        for (int32 i = 0; i < numOuts; ++i)
+        {
+            int const n = SpeakerArr::getChannelCount(outputs[i]);
+            minOut = n < minOut ? n : minOut;
+            maxOut = n > maxOut ? n : maxOut;
+        }
+        if (maxIn > plugin->maxChannels || (plugin->inputBusCount > 0 && minIn < 1) || maxOut > plugin->maxChannels ||
+            minOut < 1)
+            return kResultFalse;
+        if (numIns > 0)
+            inputArrangement = inputs[0];
+        if (numOuts > 0)
+            outputArrangement = outputs[0];
+        CreateChannels();
+        SetChannels(maxIn, maxOut);
+        for (int32 i = 0; i < audioInputs.size() && i < numIns; ++i)
+            static_cast<AudioBus*>(audioInputs.at(i))->setArrangement(inputs[i]);
+        for (int32 i = 0; i < audioOutputs.size() && i < numOuts; ++i)
+            static_cast<AudioBus*>(audioOutputs.at(i))->setArrangement(outputs[i]);
+        return kResultOk;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVST3Adapter::setBusArrangements");
+    }
+    return kResultFalse;
+}
+
+tresult NAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr)
+{
+    Bus* bus = (dir == kInput ? audioInputs : audioOutputs).at(index);
+    if (!bus || !bus->isTypeOf("Vst::AudioBus"))
+        return kResultFalse;
+    arr = static_cast<AudioBus*>(bus)->getArrangement();
+    return kResultOk;
+}
+
+tresult NAudioPluginVST3Adapter::canProcessSampleSize(int32 size)
+{
+    return size == kSample32 ? kResultOk : kResultFalse;
 }
