@@ -11,8 +11,8 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/graphs/NCombTapGraph.h"
-#include "hosts/test/NTestHost.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
+#include "testhost/NTestHost.h"
 
 namespace
 {

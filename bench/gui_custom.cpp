@@ -23,8 +23,6 @@
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomEditorStart.h"
 #include "gui/windows/NHeadlessBackend.h"
-#include "hosts/test/NTestHost.h"
-#include "hosts/test/NTestHostScreenshot.h"
 #include "library/NLibraryWindowLayer.h"
 #include "library/NStartLibrary.h"
 #include "modules/registry/NModules.h"
@@ -32,6 +30,8 @@
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "platform/layers/carbon/ZnTimerQueue.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "testhost/NTestHost.h"
+#include "testhost/NTestHostScreenshot.h"
 
 namespace
 {

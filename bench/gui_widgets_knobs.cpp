@@ -18,10 +18,10 @@
 #include "gui/widgets/NKnob.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "bench/gui_windows_fixture.h"
-#include "hosts/test/NTestHost.h"
 #include "modules/rotary/NRotaryPlugin.h"
 #include "params/values/NValueNumber.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
+#include "testhost/NTestHost.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
-#include "hosts/test/NTestHost.h"
-#include "hosts/test/NTestHostAAX.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "testhost/NTestHost.h"
+#include "testhost/NTestHostAAX.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hosts/au/NAudioPluginAUAdapter.h"
-#include "hosts/test/NTestHost.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "testhost/NTestHost.h"
 
 using namespace zn::audiotoolbox;
 

@@ -17,12 +17,12 @@
 #include "gui/styles/NWindows.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/x11/NX11Backend.h"
-#include "hosts/test/NTestHostVST3Objects.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "library/NLibraryWindowLayer.h"
 #include "library/NStartLibrary.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "testhost/NTestHostVST3Objects.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHostAudioFile.h"
+#include "testhost/NTestHostAudioFile.h"
 
 namespace
 {

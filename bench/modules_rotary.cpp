@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dsp/convolution/NConvolution.h"
-#include "hosts/test/NTestHost.h"
 #include "modules/rotary/NRotaryPlugin.h"
 #include "support/NBenchInputs.h"
 #include "system/module/NGlobals.h"
+#include "testhost/NTestHost.h"
 
 namespace
 {

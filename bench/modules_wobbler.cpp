@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHost.h"
 #include "modules/modulation/wobbler/NWobblerPlugin.h"
+#include "testhost/NTestHost.h"
 
 namespace
 {

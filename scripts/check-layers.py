@@ -15,7 +15,7 @@ import re
 import sys
 
 # Layer -> the layers it may include (itself always). Bottom to top:
-# platform/layers, base, system, dsp, audio, params, plugin, modules, hosts, hosts/test;
+# platform/layers, base, system, dsp, audio, params, plugin, modules, hosts, testhost;
 # graphics above system and audio; gui above graphics, params and plugin; library on top. Inside gui the core
 # comes first, then the window system, the basic controls, the menus, the widgets that open them, the lists,
 # presets, styles, graphs, the definition loader, the analysers and the product's custom editor (GUI below).
@@ -34,10 +34,10 @@ for i, name in enumerate(GUI):
 LAYERS["gui"] = LAYERS["gui/custom"] | {"gui"}
 # The test host sits above the faces it drives and is never part of the shipped library, so no
 # face may include it.
-LAYERS["hosts/test"] = LAYERS["hosts"] | {"hosts/test"}
+LAYERS["testhost"] = LAYERS["hosts"] | {"testhost"}
 # The composition root: the exported entry points and the start function that registers the
 # editor layers. It may include every layer but the test host; only tests and tools include it.
-LAYERS["library"] = (set(LAYERS) - {"hosts/test"}) | {"library"}
+LAYERS["library"] = (set(LAYERS) - {"testhost"}) | {"library"}
 # Within plugin the core sits below the modulators: it reaches them only through its own
 # interface, while the modulators (and whatever uses plugin) may include both.
 for allowed in LAYERS.values():

@@ -24,13 +24,13 @@
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomEditorStart.h"
 #include "gui/windows/NHeadlessBackend.h"
-#include "hosts/test/NTestHost.h"
 #include "library/NLibraryWindowLayer.h"
 #include "library/NStartLibrary.h"
 #include "modules/registry/NModules.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "testhost/NTestHost.h"
 
 // The compiled-in style package of the tests, built into the benchmark program.
 void NInstallBuiltInStylePackage();

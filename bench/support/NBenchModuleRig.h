@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/support/NBenchInputs.h"
-#include "hosts/test/NTestHost.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "testhost/NTestHost.h"
 
 // A module of the registry set up through the test host's engine for stereo
 // blocks of `block` samples at `rate`, with `inputs` and `outputs` buses of

@@ -14,6 +14,7 @@
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
+#include "plugin/core/NSystemEvent.h"
 #include "plugin/core/NTryAutomationLock.h"
 
 namespace
@@ -53,6 +54,11 @@ private:
     NLock& lock;
     bool held;
 };
+
+std::string Identifier(int index)
+{
+    return std::to_string(index);
+}
 
 } // namespace
 
@@ -494,4 +500,79 @@ AAX_Result NAudioPluginAAXAdapter::GetParameterNameOfLength(AAX_CParamID id, AAX
         NReportSystemException("NAudioPluginAAXAdapter::GetParameterNameOfLength");
     }
     return AAX_ERROR_NULL_OBJECT;
+}
+
+// ---- gestures ----
+
+void NAudioPluginAAXAdapter::StartAutomation(int index)
+{
+    TouchParameter(Identifier(index).c_str());
+}
+
+void NAudioPluginAAXAdapter::PerformAutomation(int index, double value)
+{
+    AAX_CEffectParameters::SetParameterNormalizedValue(Identifier(index).c_str(), value);
+}
+
+void NAudioPluginAAXAdapter::FinishAutomation(int index)
+{
+    ReleaseParameter(Identifier(index).c_str());
+}
+
+void NAudioPluginAAXAdapter::SendBypassAutomation(char on)
+{
+    if (plugin == nullptr)
+        return;
+    plugin->automationInProgress.fetch_add(1);
+    try
+    {
+        AAX_CEffectParameters::SetParameterNormalizedValue(cDefaultMasterBypassID, on ? 1.0 : 0.0);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginAAXAdapter::SendBypassAutomation");
+    }
+    if (plugin->automationInProgress.fetch_sub(1) <= 0)
+        plugin->automationInProgress.store(0);
+}
+
+void NAudioPluginAAXAdapter::TouchAutomation(int index, NSystemEvent* event)
+{
+    try
+    {
+        if (editorGUI == nullptr || plugin == nullptr || plugin->editor == nullptr)
+            return;
+        int count = 0;
+        {
+            NLockerT<1> hold(plugin->automationLock, true, 0);
+            count = plugin->GetParameterCount();
+        }
+        if (index >= count)
+            return;
+        int const type = event != nullptr ? event->type : -1;
+        if (type >= 0 && type <= 5)
+        {
+            AAX_VViewContainer const& container = *editorGUI->GetViewContainer();
+            uint32_t modifiers = 0;
+            container.GetModifiers(&modifiers);
+            if (type == 1 || type == 2 || type == 4 || type == 5)
+                modifiers |= 0x10u;
+            std::string const id = Identifier(index);
+            if (type <= 2)
+                container.HandleParameterMouseDown(id.c_str(), modifiers);
+            else
+                container.HandleParameterMouseUp(id.c_str(), modifiers);
+        }
+        NAudioPluginInterface::TouchAutomation(index, event);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginAAXAdapter::TouchAutomation");
+    }
 }

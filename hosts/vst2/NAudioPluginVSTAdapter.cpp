@@ -14,7 +14,6 @@
 #include "system/files/NCompany.h"
 #include "system/module/NModule.h"
 #include "plugin/core/NTryAutomationLock.h"
-#include "modules/registry/NModules.h"
 
 using namespace NVST2Conversions;
 
@@ -223,131 +222,6 @@ VstInt32 NAudioPluginVSTAdapter::getGetTailSize()
     return tail < 0 ? 0 : tail;
 }
 
-// ---- processing ----
-
-void NAudioPluginVSTAdapter::FillTransport()
-{
-    bool const offline = plugin->offline;
-    NTransport const t = TransportFromTimeInfo(getTimeInfo(16071), offline);
-    transport.tempo = t.tempo;
-    transport.beatPosition = t.beatPosition;
-    transport.barStartPosition = t.barStartPosition;
-    transport.samplePosition = t.samplePosition;
-    transport.timeSignatureNumerator = t.numerator;
-    transport.timeSignatureDenominator = t.denominator;
-    transport.loopStart = t.loopStart;
-    transport.loopEnd = t.loopEnd;
-    transport.flags = t.flags;
-}
-
-void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 frames)
-{
-    if (!outputs || frames <= 0 || !plugin)
-        return;
-    // Failures caught in the block are recorded and shown by the next main pass.
-    NAudioThreadScope const audio;
-    try
-    {
-        SetOfflineAndInitialize(IsOffline());
-        FillTransport();
-        audioThread.store(NCurrentThreadID(), std::memory_order_relaxed);
-        // Host values set while the last block ran; a busy list waits.
-        parameterIn.TryTake([&](NHostValue const& v) {
-            if (plugin->automationInProgress.load() < 1)
-                plugin->ProcessHostAutomationRequest(2147483647, static_cast<VstInt32>(v.id), v.value);
-        });
-        // Taking MIDI in is only tried: a busy list waits for the next block.
-        if (midiInLock.Enter(false, 0, false))
-        {
-            for (int i = 0; i < midiInCount; ++i)
-                plugin->ScheduleMIDIEvent(midiIn[i].deltaFrames, midiIn[i].midiData);
-            midiInCount = 0;
-            midiInLock.Exit(0);
-        }
-        int const perBus = plugin->channelCount;
-        int const stride = plugin->channelStride;
-        int const bi = plugin->inputBusCount, bo = plugin->outputBusCount;
-        if (pinsMatch && (perBus == stride || (bi == 1 && bo == 1)))
-            ProcessAudio(inputs, outputs, frames);
-        else
-        {
-            constexpr int kMax = 64;
-            if (bi * stride > kMax || bo * stride > kMax)
-                throw NException("NAudioPluginVSTAdapter::processReplacing", NStringT<60>("Too many channels for one block."), 0);
-            float* in[kMax] = {};
-            float* out[kMax] = {};
-            MapChannels(inputs, hostInputs, bi, stride, perBus, in);
-            MapChannels(outputs, hostOutputs, bo, stride, perBus, out);
-            ProcessAudio(in, out, frames);
-        }
-        SendMIDIOut();
-        return;
-    }
-    catch (NException const&)
-    {
-    }
-    catch (...)
-    {
-        NReportSystemException("NAudioPluginVSTAdapter::processReplacing");
-    }
-    // A block ended early must not leave the host's outputs unwritten.
-    for (int c = 0; c < hostOutputs; ++c)
-        if (outputs[c])
-            std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(frames));
-}
-
-VstInt32 NAudioPluginVSTAdapter::processEvents(VstEvents* events)
-{
-    if (!events || events->numEvents <= 0)
-        return 1;
-    try
-    {
-        NLockerT<1> hold(midiInLock, true, 0);
-        for (VstInt32 i = 0; i < events->numEvents; ++i)
-        {
-            VstEvent const* e = events->events[i];
-            if (!e || e->type != kVstMidiType || midiInCount >= kMaxMIDIEvents)
-                continue;
-            std::memcpy(&midiIn[midiInCount++], e, sizeof(VstMidiEvent));
-        }
-    }
-    catch (NException const&)
-    {
-    }
-    catch (...)
-    {
-        NReportSystemException("NAudioPluginVSTAdapter::processEvents");
-    }
-    return 1;
-}
-
-void NAudioPluginVSTAdapter::GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes)
-{
-    midiOutQueue.Add(sampleOffset, bytes);
-}
-
-void NAudioPluginVSTAdapter::SendMIDIOut()
-{
-    // Only tried: when busy the events go with the next block.
-    midiOutQueue.TryTake([&](NMIDIOutQueue::Event const* events, int n) {
-        if (n <= 0)
-            return;
-        for (int i = 0; i < n; ++i)
-        {
-            VstMidiEvent& e = midiOut[i];
-            std::memset(&e, 0, sizeof e);
-            e.type = kVstMidiType;
-            e.byteSize = sizeof(VstMidiEvent);
-            e.deltaFrames = events[i].offset;
-            std::memcpy(e.midiData, events[i].bytes, 4);
-            midiOutBlock->events[i] = reinterpret_cast<VstEvent*>(&e);
-        }
-        midiOutBlock->numEvents = n;
-        midiOutBlock->reserved = 0;
-        sendVstEventsToHost(midiOutBlock);
-    });
-}
-
 void NAudioPluginVSTAdapter::ReportLatency(int samples)
 {
     try
@@ -367,29 +241,6 @@ void NAudioPluginVSTAdapter::ReportLatency(int samples)
     {
         NReportSystemException("NAudioPluginVSTAdapter::ReportLatency");
     }
-}
-
-// ---- automation ----
-
-void NAudioPluginVSTAdapter::StartAutomation(int index) { beginEdit(index); }
-
-void NAudioPluginVSTAdapter::FinishAutomation(int index) { endEdit(index); }
-
-void NAudioPluginVSTAdapter::PerformAutomation(int index, double value)
-{
-    if (plugin)
-        plugin->automationInProgress.fetch_add(1);
-    setParameterAutomated(index, static_cast<float>(value));
-    if (plugin && plugin->automationInProgress.fetch_sub(1) <= 0)
-        plugin->automationInProgress = 0;
-}
-
-VstInt32 NAudioPluginVSTAdapter::getAutomationState()
-{
-    if (!plugin)
-        return 0;
-    NLockerT<1> wait(plugin->automationLock, true, 0);
-    return plugin->GetParameterCount() > 0 ? 4 : 0;
 }
 
 // ---- names ----
@@ -487,57 +338,4 @@ VstIntPtr NAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, Vs
     return answer;
 }
 
-// ---- creation ----
-
-extern "C" NAudioPluginVSTAdapter* NVST2DispatchCreateInstanceFace(char const* name, char const* subName,
-                                                                   VstInt32 uniqueId, audioMasterCallback master)
-{
-    try
-    {
-        NRegisterModules();
-        NStringT<60> moduleName(const_cast<char*>(name ? name : ""));
-        NStringT<60> sub(const_cast<char*>(subName ? subName : ""));
-        NDLLEXPORTENTER(moduleName);
-        NPluginCreateParams params(moduleName, sub);
-        NAudioPlugin& plugin = NAudioPlugin::CreatePlugin(params);
-        auto* adapter = new NAudioPluginVSTAdapter(master, plugin, uniqueId);
-        if (!adapter->Valid())
-        {
-            // A half-built instance has no pins, counts or editor: none at all
-            // is the sound answer.
-            if (!adapter->plugin)
-            {
-                try
-                {
-                    plugin.DestroyPlugin();
-                }
-                catch (...)
-                {
-                }
-                delete &plugin;
-            }
-            delete adapter;
-            return nullptr;
-        }
-        return adapter;
-    }
-    catch (NException const&)
-    {
-    }
-    catch (...)
-    {
-        NReportSystemException("VST Plugin main");
-    }
-    return nullptr;
-}
-
 } // namespace Vst2
-
-extern "C" Vst2::AEffect* NVST2PluginMainFace(Vst2::audioMasterCallback master)
-{
-    if (!master || master(nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0) == 0)
-        return nullptr;
-    Vst2::NAudioPluginVSTAdapter* adapter =
-        Vst2::NVST2DispatchCreateInstanceFace("Zentrave", "", Vst2::ZnFourCC('Z', 'e', 'n', 't'), master);
-    return adapter ? adapter->getAeffect() : nullptr;
-}

@@ -14,7 +14,6 @@
 #include "plugin/core/NPluginFlags.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "system/module/NModule.h"
-#include "modules/registry/NModules.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -136,121 +135,6 @@ tresult NAudioPluginVST3Adapter::terminate()
         componentHandler2 = nullptr;
     }
     return ComponentBase::terminate();
-}
-
-// ---- buses ----
-
-void NAudioPluginVST3Adapter::CreateChannels()
-{
-    audioInputs.clear();
-    audioOutputs.clear();
-    for (int i = 0; i < plugin->inputBusCount; ++i)
-    {
-        char16 name[128];
-        NVST3Text::ToHost(GetInputBusName(i), name, 128);
-        audioInputs.append(new AudioBus(name, i == 1 ? kAux : kMain, BusInfo::kDefaultActive, inputArrangement));
-    }
-    for (int i = 0; i < plugin->outputBusCount; ++i)
-    {
-        char16 name[128];
-        NVST3Text::ToHost(GetOutputBusName(i), name, 128);
-        audioOutputs.append(new AudioBus(name, kMain, BusInfo::kDefaultActive, outputArrangement));
-    }
-}
-
-BusList* NAudioPluginVST3Adapter::GetBusList(MediaType type, BusDirection dir)
-{
-    if (type == kAudio)
-        return dir == kInput ? &audioInputs : dir == kOutput ? &audioOutputs : nullptr;
-    if (type == kEvent)
-        return dir == kInput ? &eventInputs : dir == kOutput ? &eventOutputs : nullptr;
-    return nullptr;
-}
-
-int32 NAudioPluginVST3Adapter::getBusCount(MediaType type, BusDirection dir)
-{
-    BusList* list = GetBusList(type, dir);
-    return list ? list->size() : 0;
-}
-
-tresult NAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& info)
-{
-    BusList* list = GetBusList(type, dir);
-    Bus* bus = list ? list->at(index) : nullptr;
-    if (!bus)
-        return kInvalidArgument;
-    info.mediaType = type;
-    info.direction = dir;
-    return bus->getInfo(info) ? kResultTrue : kResultFalse;
-}
-
-tresult NAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
-{
-    BusList* list = GetBusList(type, dir);
-    Bus* bus = list ? list->at(index) : nullptr;
-    if (!bus)
-        return kInvalidArgument;
-    bus->setActive(state);
-    return kResultTrue;
-}
-
-tresult NAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                    SpeakerArrangement* outputs, int32 numOuts)
-{
-    try
-    {
-        if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
-            return kResultFalse;
-        int minIn = 2147483647, maxIn = 0, minOut = 2147483647, maxOut = 0;
-        for (int32 i = 0; i < numIns; ++i)
-        {
-            int const n = SpeakerArr::getChannelCount(inputs[i]);
-            minIn = n < minIn ? n : minIn;
-            maxIn = n > maxIn ? n : maxIn;
-        }
-        for (int32 i = 0; i < numOuts; ++i)
-        {
-            int const n = SpeakerArr::getChannelCount(outputs[i]);
-            minOut = n < minOut ? n : minOut;
-            maxOut = n > maxOut ? n : maxOut;
-        }
-        if (maxIn > plugin->maxChannels || (plugin->inputBusCount > 0 && minIn < 1) || maxOut > plugin->maxChannels ||
-            minOut < 1)
-            return kResultFalse;
-        if (numIns > 0)
-            inputArrangement = inputs[0];
-        if (numOuts > 0)
-            outputArrangement = outputs[0];
-        CreateChannels();
-        SetChannels(maxIn, maxOut);
-        for (int32 i = 0; i < audioInputs.size() && i < numIns; ++i)
-            static_cast<AudioBus*>(audioInputs.at(i))->setArrangement(inputs[i]);
-        for (int32 i = 0; i < audioOutputs.size() && i < numOuts; ++i)
-            static_cast<AudioBus*>(audioOutputs.at(i))->setArrangement(outputs[i]);
-        return kResultOk;
-    }
-    catch (NException const&)
-    {
-    }
-    catch (...)
-    {
-        NReportSystemException("NAudioPluginVST3Adapter::setBusArrangements");
-    }
-    return kResultFalse;
-}
-
-tresult NAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr)
-{
-    Bus* bus = (dir == kInput ? audioInputs : audioOutputs).at(index);
-    if (!bus || !bus->isTypeOf("Vst::AudioBus"))
-        return kResultFalse;
-    arr = static_cast<AudioBus*>(bus)->getArrangement();
-    return kResultOk;
-}
-
-tresult NAudioPluginVST3Adapter::canProcessSampleSize(int32 size)
-{
-    return size == kSample32 ? kResultOk : kResultFalse;
 }
 
 // ---- set-up ----
@@ -424,55 +308,6 @@ void NAudioPluginVST3Adapter::SendDeferredRestart()
     setupGuard = 0;
 }
 
-// ---- state ----
-
-tresult NAudioPluginVST3Adapter::getState(IBStream* stream)
-{
-    NMainLoopOnExit const mainLoop;
-    if (!stream)
-        return kInvalidArgument;
-    try
-    {
-        NMemoryStream memory;
-        if (!SaveSettings(memory))
-            return kInternalError;
-        return stream->write(memory.GetData(), static_cast<int32>(memory.GetSize()), nullptr);
-    }
-    catch (...)
-    {
-        // Nothing may cross into the host.
-        return kInternalError;
-    }
-}
-
-tresult NAudioPluginVST3Adapter::setState(IBStream* stream)
-{
-    NMainLoopOnExit const mainLoop;
-    if (!stream)
-        return kInvalidArgument;
-    try
-    {
-        NMemoryStream memory;
-        char piece[4096];
-        for (;;)
-        {
-            int32 got = 0;
-            if (stream->read(piece, sizeof piece, &got) != kResultOk || got <= 0)
-                break;
-            memory.Write(piece, got > static_cast<int32>(sizeof piece) ? sizeof piece : got);
-        }
-        memory.Seek(0, NStream::FromBeginning);
-        NBuffer* bytes = memory.GetMBufferAndDetach();
-        bool const ok = bytes && LoadSettings(*bytes);
-        delete bytes;
-        return ok ? kResultOk : kInternalError;
-    }
-    catch (...)
-    {
-        return kInternalError;
-    }
-}
-
 // ---- channel context ----
 
 tresult NAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list)
@@ -518,49 +353,4 @@ tresult NAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list)
         NReportSystemException("NAudioPluginVST3Adapter::setChannelContextInfos");
         return kResultFalse;
     }
-}
-
-// ---- creation ----
-
-extern "C" FUnknown* NVST3DispatchCreateInstanceFace(void*, char const* name, char const* subName)
-{
-    try
-    {
-        NRegisterModules();
-        NStringT<60> moduleName;
-        for (char const* c = name; c && *c; ++c)
-            moduleName.AppendCharacters(NChar(static_cast<uint16_t>(static_cast<unsigned char>(*c))), 1);
-        NStringT<60> sub;
-        for (char const* c = subName; c && *c; ++c)
-            sub.AppendCharacters(NChar(static_cast<uint16_t>(static_cast<unsigned char>(*c))), 1);
-        NDLLEXPORTENTER(moduleName);
-        NPluginCreateParams params(moduleName, sub);
-        NAudioPlugin& plugin = NAudioPlugin::CreatePlugin(params);
-        NAudioPluginVST3Adapter* adapter = nullptr;
-        try
-        {
-            adapter = new NAudioPluginVST3Adapter(plugin);
-        }
-        catch (...)
-        {
-            try
-            {
-                plugin.DestroyPlugin();
-            }
-            catch (...)
-            {
-            }
-            delete &plugin;
-            throw;
-        }
-        return static_cast<IAudioProcessor*>(adapter);
-    }
-    catch (NException const&)
-    {
-    }
-    catch (...)
-    {
-        NReportSystemException("VST3 Plugin main");
-    }
-    return nullptr;
 }

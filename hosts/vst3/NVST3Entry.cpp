@@ -3,10 +3,14 @@
 
 #include "base/core/NException.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "modules/registry/NModules.h"
+#include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "system/files/NCompany.h"
+#include "system/module/NModule.h"
 
 using namespace Steinberg;
+using namespace Steinberg::Vst;
 
 namespace
 {
@@ -88,4 +92,49 @@ extern "C" bool NVST3ModuleExitFace()
 {
     ReleaseFactory();
     return true;
+}
+
+// ---- creation ----
+
+extern "C" FUnknown* NVST3DispatchCreateInstanceFace(void*, char const* name, char const* subName)
+{
+    try
+    {
+        NRegisterModules();
+        NStringT<60> moduleName;
+        for (char const* c = name; c && *c; ++c)
+            moduleName.AppendCharacters(NChar(static_cast<uint16_t>(static_cast<unsigned char>(*c))), 1);
+        NStringT<60> sub;
+        for (char const* c = subName; c && *c; ++c)
+            sub.AppendCharacters(NChar(static_cast<uint16_t>(static_cast<unsigned char>(*c))), 1);
+        NDLLEXPORTENTER(moduleName);
+        NPluginCreateParams params(moduleName, sub);
+        NAudioPlugin& plugin = NAudioPlugin::CreatePlugin(params);
+        NAudioPluginVST3Adapter* adapter = nullptr;
+        try
+        {
+            adapter = new NAudioPluginVST3Adapter(plugin);
+        }
+        catch (...)
+        {
+            try
+            {
+                plugin.DestroyPlugin();
+            }
+            catch (...)
+            {
+            }
+            delete &plugin;
+            throw;
+        }
+        return static_cast<IAudioProcessor*>(adapter);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("VST3 Plugin main");
+    }
+    return nullptr;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHostGuiScript.h"
+#include "testhost/NTestHostGuiScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {

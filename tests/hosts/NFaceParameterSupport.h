@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/keywords/NModuleKeywords.h"
-#include "hosts/test/NTestHostFace.h"
-#include "hosts/test/NTestHostScript.h"
 #include "params/access/NMultiParameter.h"
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "testhost/NTestHostFace.h"
+#include "testhost/NTestHostScript.h"
 
 // What a host must be told of one plug-in parameter, worked out from the
 // plug-in's own parameter object and its value type, never from a face.

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/test/NTestHostFace.h"
-#include "hosts/test/NTestHostVST2.h"
-#include "hosts/test/NTestHostVST3.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "testhost/NTestHostFace.h"
+#include "testhost/NTestHostVST2.h"
+#include "testhost/NTestHostVST3.h"
 #include "tests/support/NBlockSplit.h"
 
 namespace zntest

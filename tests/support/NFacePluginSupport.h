@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/core/NRandT.h"
-#include "hosts/test/NTestHost.h"
-#include "hosts/test/NTestHostFace.h"
+#include "testhost/NTestHost.h"
+#include "testhost/NTestHostFace.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NTestData.h"
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "base/streams/NMemoryStream.h"
-#include "hosts/test/NTestHost.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/modular/NRackPlugin.h"
+#include "testhost/NTestHost.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"

@@ -4,7 +4,7 @@
 
 #include "base/core/NException.h"
 #include "gui/custom/NCustomEditor.h"
-#include "hosts/test/NTestHost.h"
+#include "testhost/NTestHost.h"
 #include "tools/zn-host/ZnHostSupport.h"
 
 char const kZnHostGraphUsage[] =

@@ -1,7 +1,7 @@
 // zn-host: renders an audio file through the plug-in object as a host would,
 // or through a built VST3 bundle or VST2 library by its entry points, or
 // lists what it offers. Everything but the command line lives in the
-// test host library (hosts/test), where tests drive it in-process.
+// test host library (testhost/), where tests drive it in-process.
 
 #include <chrono>
 #include <cstdio>
@@ -14,12 +14,12 @@
 
 #include <unistd.h>
 
-#include "hosts/test/NTestHost.h"
-#include "hosts/test/NTestHostFace.h"
-#include "hosts/test/NTestHostAU.h"
-#include "hosts/test/NTestHostAAX.h"
-#include "hosts/test/NTestHostVST2.h"
-#include "hosts/test/NTestHostVST3.h"
+#include "testhost/NTestHost.h"
+#include "testhost/NTestHostFace.h"
+#include "testhost/NTestHostAU.h"
+#include "testhost/NTestHostAAX.h"
+#include "testhost/NTestHostVST2.h"
+#include "testhost/NTestHostVST3.h"
 #include "tools/zn-host/ZnHostGraph.h"
 #include "tools/zn-host/ZnHostManual.h"
 #include "tools/zn-host/ZnHostScreenshot.h"

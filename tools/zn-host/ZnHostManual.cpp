@@ -6,8 +6,8 @@
 #include "gui/core/NControl.h"
 #include "gui/styles/documentation/NDocumentationGenerator.h"
 #include "gui/windows/NHeadlessBackend.h"
-#include "hosts/test/NTestHostScreenshot.h"
 #include "library/NLibraryWindowLayer.h"
+#include "testhost/NTestHostScreenshot.h"
 #include "tools/zn-host/ZnHostSupport.h"
 
 char const kZnHostManualUsage[] =

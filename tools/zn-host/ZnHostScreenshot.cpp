@@ -12,10 +12,10 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/x11/NX11Drop.h"
-#include "hosts/test/NTestHostEmbed.h"
-#include "hosts/test/NTestHostGuiScript.h"
-#include "hosts/test/NTestHostScreenshot.h"
 #include "library/NLibraryWindowLayer.h"
+#include "testhost/NTestHostEmbed.h"
+#include "testhost/NTestHostGuiScript.h"
+#include "testhost/NTestHostScreenshot.h"
 #include "tools/zn-host/ZnHostSupport.h"
 
 char const kZnHostScreenshotUsage[] =

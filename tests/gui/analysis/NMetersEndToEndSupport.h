@@ -20,9 +20,9 @@
 #include "gui/core/NLayout.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NWindowSystemCocoa.h"
-#include "hosts/test/NTestHost.h"
-#include "hosts/test/NTestHostAudioFile.h"
 #include "modules/dynamics/NLimiterPlugin.h"
+#include "testhost/NTestHost.h"
+#include "testhost/NTestHostAudioFile.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NToolTestSupport.h"
 

@@ -31,7 +31,7 @@
 #include "gui/custom/NCustomText.h"
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "gui/custom/NCustomXYPad.h"
-#include "hosts/test/NTestHostAudioFile.h"
+#include "testhost/NTestHostAudioFile.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/support/NDirectModule.h"
 #include "tests/support/NBackgroundTool.h"

@@ -7,7 +7,7 @@
 
 #include "base/core/NException.h"
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
-#include "hosts/test/NTestHostAAX.h"
+#include "testhost/NTestHostAAX.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NSanitizerBudget.h"

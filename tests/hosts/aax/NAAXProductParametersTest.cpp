@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
-#include "hosts/test/NTestHostAAX.h"
+#include "testhost/NTestHostAAX.h"
 #include "tests/hosts/NFaceParameterSupport.h"
 #include "tests/hosts/NFaceProductSupport.h"
 

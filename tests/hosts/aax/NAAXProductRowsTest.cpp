@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
-#include "hosts/test/NTestHostAAX.h"
+#include "testhost/NTestHostAAX.h"
 #include "tests/hosts/NFaceProductSupport.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
-#include "hosts/test/NTestHostAAX.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "testhost/NTestHostAAX.h"
 
 // One AAX instance driven directly: the test host's controller, automation
 // delegate, transport and MIDI nodes, and a context record for its blocks.

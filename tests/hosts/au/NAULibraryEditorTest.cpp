@@ -9,10 +9,10 @@
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "hosts/au/NAudioPluginAUAdapter.h"
-#include "hosts/test/NTestHostAU.h"
 #include "library/NLibraryAUWindowSystem.h"
 #include "platform/layers/appkit/ZnAppKitViews.h"
 #include "plugin/core/NAUWindowSystem.h"
+#include "testhost/NTestHostAU.h"
 #include "tests/hosts/NLibraryEditorSupport.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 

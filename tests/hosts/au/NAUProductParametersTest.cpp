@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hosts/au/NAUText.h"
-#include "hosts/test/NTestHostAU.h"
+#include "testhost/NTestHostAU.h"
 #include "tests/hosts/NFaceParameterSupport.h"
 #include "tests/hosts/NFaceProductSupport.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHostAU.h"
+#include "testhost/NTestHostAU.h"
 #include "tests/hosts/NFaceProductSupport.h"
 #include "tests/hosts/au/NAUTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/test/NTestHostAU.h"
+#include "testhost/NTestHostAU.h"
 #include "tests/hosts/au/NAUTestSupport.h"
 
 using namespace zn::audiotoolbox;

@@ -8,7 +8,7 @@
 #include "base/core/NLockerT.h"
 #include "base/streams/NMemoryStream.h"
 #include "hosts/au/NAUText.h"
-#include "hosts/test/NTestHostAU.h"
+#include "testhost/NTestHostAU.h"
 #include "tests/hosts/au/NAUTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 

@@ -1,8 +1,8 @@
 # Audio Unit face
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAUAdapterTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAURenderTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAUViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAUProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAUEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAUFaceTest.cpp
 )
 # The product's rows through the Audio Unit face, and the second-thread row

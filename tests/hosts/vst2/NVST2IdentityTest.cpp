@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "hosts/test/NTestHostVST2.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst2/NVST2Conversions.h"
 #include "system/files/NCompany.h"
+#include "testhost/NTestHostVST2.h"
 #include "tests/support/NFacePluginSupport.h"
 
 using namespace Vst2;

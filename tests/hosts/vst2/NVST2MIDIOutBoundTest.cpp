@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHostFace.h"
-#include "hosts/test/NTestHostVST2.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
+#include "testhost/NTestHostFace.h"
+#include "testhost/NTestHostVST2.h"
 #include "tests/support/NFaceBlock.h"
 #include "tests/support/NFacePluginSupport.h"
 

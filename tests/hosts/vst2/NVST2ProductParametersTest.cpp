@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHostVST2.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
+#include "testhost/NTestHostVST2.h"
 #include "tests/hosts/NFaceParameterSupport.h"
 #include "tests/hosts/NFaceProductSupport.h"
 #include "tests/support/NFaceBlock.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHostVST3.h"
-#include "hosts/test/NTestHostVST3Objects.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "testhost/NTestHostVST3.h"
+#include "testhost/NTestHostVST3Objects.h"
 #include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NSanitizerBudget.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHostVST3.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "hosts/vst3/NVST3Conversions.h"
+#include "testhost/NTestHostVST3.h"
 #include "tests/hosts/NFaceParameterSupport.h"
 #include "tests/hosts/NFaceProductSupport.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"

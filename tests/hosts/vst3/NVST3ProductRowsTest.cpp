@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/test/NTestHostFace.h"
-#include "hosts/test/NTestHostVST3.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "hosts/vst3/NVST3Conversions.h"
+#include "testhost/NTestHostFace.h"
+#include "testhost/NTestHostVST3.h"
 #include "tests/hosts/NFaceProductSupport.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/plugin/core/NPluginTestSupport.h"

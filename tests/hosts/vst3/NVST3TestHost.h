@@ -1,7 +1,7 @@
 #pragma once
 
 // The host-side VST3 objects live beside the test host's engine.
-#include "hosts/test/NTestHostVST3Objects.h"
+#include "testhost/NTestHostVST3Objects.h"
 
 #include <string>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
-#include "hosts/test/NTestHost.h"
 #include "modules/rotary/NRotaryPlugin.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
+#include "testhost/NTestHost.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NDirectModule.h"
 #include "tests/support/NModuleChecks.h"

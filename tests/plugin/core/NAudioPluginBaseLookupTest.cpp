@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/core/NHashMapBaseT.h"
-#include "hosts/test/NTestHost.h"
+#include "testhost/NTestHost.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"

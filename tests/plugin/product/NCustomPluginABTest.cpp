@@ -11,10 +11,10 @@
 
 #include "base/core/NException.h"
 #include "base/core/NRandT.h"
-#include "hosts/test/NTestHost.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "testhost/NTestHost.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"

@@ -17,7 +17,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
-#include "hosts/test/NTestHost.h"
+#include "testhost/NTestHost.h"
 #include "tests/modules/modulation/base/NModulationTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
