@@ -311,326 +311,493 @@ NControl* NAudioPlugin::NCustomEditor::MakeTuner(NXmlItem& item)
     return view;
 }
 
+namespace
+{
+using Editor = NAudioPlugin::NCustomEditor;
+using MultiParameters = NListT<NMultiParameter, NItemType::Owned, 0, 0>;
+
+// What the list carries from item to item.
+struct List
+{
+    Editor& editor;
+    MultiParameters& multiParameters;
+    int const count;
+    // The last knob or slider, which a knob with "followprevctrl" follows; any other
+    // control ends the chain.
+    NCustomControlWithFollow* previous = nullptr;
+};
+
+// One "control" item while its kind reads it.
+struct Item
+{
+    List& list;
+    NXmlItem& xml;
+    NStringT<60> const& target;
+    NVector2DT<int> pos{};
+    // The macro control the target names; null for a lock, a command or an unbound text.
+    NMultiParameter* bound = nullptr;
+    long long number = 0;
+    int32_t showHelp = 1;
+    // A knob or slider: the next knob may follow it.
+    bool followable = false;
+    Made made{};
+};
+
+// How an item names what its control shows.
+enum class Binding : uint8_t
+{
+    // An analyser or tuner: "source" names its slot, the target nothing.
+    kView,
+    // The target lists the macro controls the lock joins.
+    kLockGroup,
+    // The target is a macro control's number.
+    kMacroControl,
+    // The same, or no macro control at all: an unbound label.
+    kOptionalMacroControl,
+};
+
+// Definition numbers are untrusted: the inclusive corners stay within int.
+NControlPlacement Placement(NControl& control, NVector2DT<double>* scale, NVector2DT<int> pos, NVector2DT<int> size)
+{
+    NControlPlacement placement;
+    placement.control = &control;
+    placement.scale = scale;
+    placement.rect =
+        NRectT<int>(pos.x, pos.y, ClampToInt((long long)pos.x + size.x - 1), ClampToInt((long long)pos.y + size.y - 1));
+    return placement;
+}
+
+[[noreturn]] void ThrowNoTarget(NVector2DT<int> pos)
+{
+    NStringT<60> const at(NStringT<60>::Format("{0.6},{1.6}").arg((long long)pos.x).arg((long long)pos.y).GetString());
+    throw NException(NStringT<60>(), NStringT<60>::Format("Control at position {0} has no target.").arg(at), 0);
+}
+
+[[noreturn]] void ThrowUnbound(char const* format, long long n, int count, NStringT<60> const& named)
+{
+    throw NException(NStringT<60>(), NStringT<60>::Format(format).arg(n - 1).arg((long long)count).arg(named), 0);
+}
+
+// The item's error inside the list's: which control, of which type.
+NException WrappedError(NStringT<60> const& target, NStringT<60> const& type, NException const& e)
+{
+    return NException(NStringT<60>(),
+                      NStringT<60>::Format("Error loading control {0} of type {1}.\n\nError: {2}")
+                          .arg(target)
+                          .arg(type)
+                          .arg(e.message),
+                      0);
+}
+
+// The "Meter down" modes fill from the other end.
+bool IsMeterDown(NMultiParameter const& bound)
+{
+    static int const meterDown = NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down"));
+    static int const meterDownHorizontal =
+        NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down horizontal"));
+    return bound.GUIEditorMode == meterDown || bound.GUIEditorMode == meterDownHorizontal;
+}
+
+// ---- the kinds ----
+
+// An analyser or tuner view, placed at its own size unless the item gives one; it ends
+// the follow chain.
+void PlaceView(Item& item, NControl* (Editor::*make)(NXmlItem&))
+{
+    NAudioPlugin& plugin = item.list.editor.customPlugin;
+    if (plugin.customData == nullptr)
+        plugin.customData = new NAudioPlugin::NCustomPluginData();
+    NControl* const shown = (item.list.editor.*make)(item.xml);
+    item.list.previous = nullptr;
+    NVector2DT<int> size = shown->size;
+    if (item.xml.HasAttribute(GetKeys().size))
+        size = ReadVector(item.xml.GetAttribute().GetString(), size);
+    item.list.editor.placements.push_back(Placement(*shown, nullptr, item.pos, size));
+}
+
+void MakeAnalyzerView(Item& item)
+{
+    PlaceView(item, &Editor::MakeAnalyzer);
+}
+
+void MakeTunerView(Item& item)
+{
+    PlaceView(item, &Editor::MakeTuner);
+}
+
+// The lock's macro controls share the first one's flag. Every number is checked before any
+// joins, so a refused lock leaves no half group.
+char& JoinLockGroup(NStringT<60> const& target, MultiParameters& list)
+{
+    std::vector<NStringT<60>> const parts = SplitLockTargets(target);
+    if (parts.empty())
+        throw NException(NStringT<60>(), NStringT<60>("Lock doesn't have any targets."), 0);
+    for (NStringT<60> const& part : parts)
+        LockMember(part, list);
+    char& flag = LockMember(parts[0], list).lockFlag;
+    for (NStringT<60> const& part : parts)
+        LockMember(part, list).lockFlagPointer = &flag;
+    return flag;
+}
+
+void MakeLock(Item& item)
+{
+    // The switch reads two states from its definition.
+    item.xml.SetAttribute(NStringAndHashT<24>(NStringT<60>("count")), NVariant(NStringT<60>("2")));
+    char& flag = JoinLockGroup(item.target, item.list.multiParameters);
+    auto* lock = new NCustomSwitch(item.list.editor, item.target, new NLockFlagValue(flag), 1);
+    Finish(item.made, *lock, item.xml, nullptr, false);
+}
+
+// A knob or slider: typed entry only where the macro control allows it; a meter shows a
+// level the mouse cannot move.
+void LimitEditing(NCustomControlWithFollow& control, NMultiParameter const& bound)
+{
+    if (!bound.IsAllowTextEdit())
+        control.SetTypedValueEntry(false);
+    if (bound.Mode == NMultiParameterMode::kMeter)
+        control.SetA(NControl::kIgnoredByHitTest, true);
+}
+
+// "followprevctrl": the knob moves with the knob or slider just before it and leaves the
+// help to it.
+void FollowPrevious(Item& item, NCustomKnob& knob)
+{
+    if (ReadInt(item.xml, GetKeys().follow, 0) == 0 || item.list.previous == nullptr)
+        return;
+    item.showHelp = 0;
+    knob.leader = item.list.previous;
+    item.list.previous->follower = &knob;
+}
+
+// The next knob may follow this knob or slider.
+void BecomePrevious(Item& item, NCustomControlWithFollow& control)
+{
+    item.list.previous = &control;
+    item.followable = true;
+}
+
+void MakeKnob(Item& item)
+{
+    NMultiParameter& bound = *item.bound;
+    auto* knob = new NCustomKnob(item.list.editor, item.target, bound.value.GetValue(), 0);
+    knob->valueParameter = &bound.value;
+    Finish(item.made, *knob, item.xml, &bound, false);
+    bound.value.RegisterEditor(*knob);
+    if (IsMeterDown(bound))
+        knob->fillerInverted = true;
+    LimitEditing(*knob, bound);
+    FollowPrevious(item, *knob);
+    BecomePrevious(item, *knob);
+}
+
+void MakeSlider(Item& item)
+{
+    auto* slider = new NCustomSlider(item.list.editor, item.target, item.bound->value.GetValue(), 0);
+    Finish(item.made, *slider, item.xml, item.bound, true);
+    LimitEditing(*slider, *item.bound);
+    BecomePrevious(item, *slider);
+}
+
+void MakeMenu(Item& item)
+{
+    NMultiParameter& bound = *item.bound;
+    bool const owns = bound.SwitcherValue == nullptr;
+    NValue* const switcher = bound.InitializeSwitcherList(bound.SwitcherContents, bound.SwitcherValue);
+    auto* menu = new NCustomMenu(item.list.editor, item.target, switcher, owns ? 1 : 0);
+    item.made.control = menu;
+    try
+    {
+        Finish(item.made, *menu, item.xml, &bound, true);
+    }
+    catch (...)
+    {
+        // The failed menu takes the list value it owns with it: the macro control must not
+        // keep pointing at it.
+        if (owns)
+        {
+            bound.SwitcherValue = nullptr;
+            bound.SwitcherContents.Clear();
+        }
+        throw;
+    }
+    menu->OnChange.Add(&bound, &NMultiParameter::OnMultiParameterBankSwitcherChanged);
+}
+
+void MakeImage(Item& item)
+{
+    auto* image = new NCustomImage(item.list.editor, item.target);
+    item.made.control = image;
+    image->LoadCustomDefinition(item.xml, &NGetBitmapRepository());
+    item.bound->value.RegisterEditor(*image);
+    item.showHelp = 0;
+    // Pictures keep their own size and are not scaled by the layout.
+    item.made.size = image->size;
+}
+
+void MakeNeedle(Item& item)
+{
+    auto* needle = new NNeedle(item.list.editor, item.target, *item.bound->value.GetValue());
+    // The needle reads its centre and ends relative to where it stands.
+    needle->position = item.pos;
+    Finish(item.made, *needle, item.xml, item.bound, true);
+}
+
+void MakeUnits(Item& item)
+{
+    auto* units = new NCustomUnitDisplay(item.list.editor, item.target, item.bound->value);
+    Finish(item.made, *units, item.xml, item.bound, true);
+}
+
+void MakeText(Item& item)
+{
+    auto* text = new NCustomText(item.list.editor, item.target);
+    Finish(item.made, *text, item.xml, item.bound, true);
+    item.showHelp = 0;
+}
+
+void MakeSwitch(Item& item)
+{
+    NMultiParameter& bound = *item.bound;
+    auto* control = new NCustomSwitch(item.list.editor, item.target, bound.value.GetValue(), 0);
+    bool const trigger = bound.Mode == NMultiParameterMode::kTrigger;
+    // A trigger's switch fires its macro control instead of editing the value.
+    if (trigger)
+    {
+        control->tags.SetValue(0, bound.Index);
+        control->stateAsValue = true;
+        control->OnSwitchOn.Add(&bound, &NMultiParameter::OnMultiParameterSwitch);
+    }
+    Finish(item.made, *control, item.xml, &bound, !trigger);
+}
+
+void MakeMeter(Item& item)
+{
+    NMultiParameter& bound = *item.bound;
+    // The required size first: a meter without one is never made.
+    NVector2DT<int> const meterSize =
+        ReadVector(item.xml.GetExistingAttribute(GetKeys().size).GetString(), NVector2DT<int>());
+    NColor const color1 = NColor::ParseString(item.xml.GetAttribute(Key("color1"), NStringT<60>("000000FF")));
+    NColor const color2 = NColor::ParseString(item.xml.GetAttribute(Key("color2"), NStringT<60>("000000FF")));
+    auto* meter = new NCustomMeter(item.list.editor, item.target, bound.value.GetValue());
+    item.made.control = meter;
+    bound.value.OnChange.Add(static_cast<NParameterControl*>(meter), &NParameterControl::OnPerformActualise);
+    meter->lineSize = ReadInt(item.xml, Key("linesize"), 0);
+    meter->Configure(IsMeterDown(bound), color1, color2);
+    item.made.size = meterSize;
+}
+
+void MakeSet(Item& item)
+{
+    auto* set = new NCustomSet(item.list.editor, item.target, &item.bound->value);
+    Finish(item.made, *set, item.xml, item.bound, false);
+    item.showHelp = 0;
+}
+
+void MakeOrder(Item& item)
+{
+    auto* order = new NCustomOrderEditor(item.list.editor, item.target, item.bound->value.GetValue());
+    item.made.control = order;
+    order->Plugin = &item.list.editor.customPlugin;
+    order->OnOrderChanged.Add(static_cast<NControl*>(order), &NControl::OnChangeForward);
+    item.bound->InitializeOrder(*order);
+    Finish(item.made, *order, item.xml, item.bound, true);
+    LinkOrderEnableParameters(*order, item.xml, item.list.multiParameters);
+}
+
+// "target2": the macro control the pad moves up and down.
+NMultiParameter& VerticalPartner(Item& item)
+{
+    NStringT<60> const second = item.xml.GetAttribute(GetKeys().target2, NStringT<60>());
+    long long const p = IsNumericTarget(second) ? LeadingInteger(second) : 0;
+    if (p < 1 || p > item.list.count)
+        ThrowUnbound("XY pad attached to multiparameter {0} by specifying '{2}' (mp count is {1}).", p, item.list.count,
+                     second);
+    return *item.list.multiParameters[int(p - 1)];
+}
+
+// A pad over three or more banks blends them from its corners, each labelled with its
+// bank's name or letter.
+void ConfigureBankCorners(NCustomXYPad& pad, NMultiParameter& bound)
+{
+    pad.ConfigureCircularPad(bound.GetBankCount());
+    // The drawn weights are the applied ones: the macro control's own exponent.
+    pad.SetCircleRatioPower(&bound.XYRatioPower);
+    for (int i = 0; i < pad.GetCornerCount(); ++i)
+    {
+        NStringT<60> bank = bound.GetBankName(i);
+        if (bank.IsEmpty())
+        {
+            char letter[2] = {char('A' + i % 26), 0};
+            bank = NStringT<60>(static_cast<char*>(letter));
+        }
+        *pad.CornerLabels[i] = NContent(bank, NSet<char>(char(24)));
+    }
+}
+
+void MakeXYPad(Item& item)
+{
+    NMultiParameter& bound = *item.bound;
+    NMultiParameter& vertical = VerticalPartner(item);
+    auto* pad = new NCustomXYPad(item.list.editor, item.target, bound.value.GetValue(), vertical.value.GetValue());
+    item.made.control = pad;
+    if (bound.Mode == NMultiParameterMode::kBanks && bound.GetBankCount() >= 3 && bound.XYPad4Banks &&
+        item.number < item.list.count)
+        ConfigureBankCorners(*pad, bound);
+    Finish(item.made, *pad, item.xml, &bound, true);
+    vertical.value.RegisterEditor(*pad);
+    bound.XYPartner = &vertical.value;
+    vertical.XYPartner = &bound.value;
+}
+
+// ---- the list ----
+
+// One row of the kinds list (gui/custom/NCustomControlKinds.inc).
+struct Kind
+{
+    char const* word;
+    Binding binding;
+    void (*make)(Item&);
+};
+
+constexpr Kind kKinds[] = {
+#define ZN_CUSTOM_CONTROL_KIND(word, binding, factory) {word, Binding::binding, &factory},
+#include "gui/custom/NCustomControlKinds.inc"
+#undef ZN_CUSTOM_CONTROL_KIND
+};
+
+// The kind of a type word; null for "knob" and unknown words.
+Kind const* FindKind(NStringT<60> const& type)
+{
+    for (Kind const& kind : kKinds)
+        if (IsKeyword(type, kind.word))
+            return &kind;
+    return nullptr;
+}
+
+// The macro control a numeric target names; only a text may name none.
+void BindMacroControl(Item& item, bool optional)
+{
+    long long const n = LeadingInteger(item.target);
+    item.number = n;
+    if (n >= 1 && n <= item.list.count)
+    {
+        item.bound = item.list.multiParameters[int(n - 1)];
+        item.bound->XYPartner = nullptr;
+    }
+    else if (!optional)
+        ThrowUnbound("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).", n,
+                     item.list.count, item.target);
+}
+
+// The bound macro control's help and documentation mark, and its hiding on bypass.
+void LinkMacroControl(Item& item, NControl& control)
+{
+    NMultiParameter& bound = *item.bound;
+    if (item.showHelp != 0)
+    {
+        control.SetHelpMessage(bound.GetHelpMessage());
+        control.tags.SetValue(kCustomDocumentationMarkTag, bound.GenerateDoc ? 1 : 0);
+        control.SetA(NControl::kDocumented, bound.GenerateDoc);
+    }
+    if (ReadInt(item.xml, GetKeys().hideOnBypass, 0) != 0)
+    {
+        bound.HideOnBypass = true;
+        // Once per macro control, however often the editor is rebuilt.
+        item.list.editor.customPlugin.bypass.OnChange.AddAvoidDuplicates(&bound, &NMultiParameter::OnBypassChange);
+    }
+}
+
+// The steps after every kind's own but a view's: the item's common attributes, the macro
+// control's links, and the placement.
+void FinishItem(Item& item)
+{
+    Keys const& keys = GetKeys();
+    NControl& control = *item.made.control;
+    NMultiParameter* const bound = item.bound;
+    if (bound != nullptr)
+        LinkMacroControl(item, control);
+    if (ReadInt(item.xml, keys.staticFlag, 0) != 0)
+        control.SetA(NControl::kIgnoredByHitTest, true);
+    if (item.xml.HasAttribute(keys.sortIndex))
+        control.sortIndex = int8_t(uint8_t(item.xml.GetAttribute().GetInt32() & 0xFF));
+    if (bound != nullptr && bound->GUIEditorMode == NMultiParameterEditorMode::kTitleEnableButton)
+        bound->value.OnChange.AddAvoidDuplicates(&item.list.editor, &Editor::OnUpdateGUIAllMultiParameters);
+    if (item.xml.HasAttribute(keys.size))
+        item.made.size = ReadVector(item.xml.GetAttribute().GetString(), item.made.size);
+    if (bound != nullptr)
+    {
+        bound->ActiveControls.Add(&control);
+        bound->UpdateGUI(0);
+    }
+    item.list.editor.placements.push_back(Placement(control, item.made.scale, item.pos, item.made.size));
+}
+
+// A bound control of the item's kind, a command button for a word target; "knob" and
+// unknown kinds make nothing and leave the previous knob.
+void MakeBound(Item& item, Kind const* kind)
+{
+    Binding const binding = kind != nullptr ? kind->binding : Binding::kMacroControl;
+    bool const optional = binding == Binding::kOptionalMacroControl;
+    if (item.target.IsEmpty() && !optional)
+        ThrowNoTarget(item.pos);
+    bool const isLock = binding == Binding::kLockGroup;
+    // A word makes a command button whatever the type says.
+    bool const isCommand = !isLock && !IsNumericTarget(item.target);
+    item.showHelp = ReadInt(item.xml, GetKeys().showHelp, 1);
+    if (!isLock && !isCommand)
+        BindMacroControl(item, optional);
+    if (isCommand)
+        item.list.editor.MakeCommandControl(item.xml, item.target, item.made.control, item.made.scale, item.made.size);
+    else if (kind == nullptr)
+        return;
+    else
+        kind->make(item);
+    if (!item.followable)
+        item.list.previous = nullptr;
+    FinishItem(item);
+}
+
+// One item; true when it made an analyser or tuner.
+bool LoadItem(Item& item, NStringT<60> const& type)
+{
+    item.pos = ReadVector(item.xml.GetAttribute(GetKeys().pos, NStringT<60>()), NVector2DT<int>());
+    Kind const* const kind = FindKind(type);
+    if (kind != nullptr && kind->binding == Binding::kView)
+    {
+        kind->make(item);
+        return true;
+    }
+    MakeBound(item, kind);
+    return false;
+}
+} // namespace
+
 int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
 {
     Keys const& keys = GetKeys();
-    NListT<NMultiParameter, NItemType::Owned, 0, 0>& list = customPlugin.multiParameters;
-    int const count = list.GetCount();
+    List list{*this, customPlugin.multiParameters, customPlugin.multiParameters.GetCount()};
     int analysersAndTuners = 0;
-    NCustomControlWithFollow* previousKnobOrSlider = nullptr;
-
     NXmlItem::IteratorName it(guiItem, NStringT<60>("control"));
     while (++it)
     {
-        NXmlItem& item = *it.GetCurrent();
-        NStringT<60> const type = item.GetAttribute(keys.type, NStringT<60>());
-        NStringT<60> const target = item.GetAttribute(keys.target, NStringT<60>());
-        Made made;
+        NXmlItem& xml = *it.GetCurrent();
+        NStringT<60> const type = xml.GetAttribute(keys.type, NStringT<60>());
+        NStringT<60> const target = xml.GetAttribute(keys.target, NStringT<60>());
+        Item item{list, xml, target};
         try
         {
-            NVector2DT<int> const pos = ReadVector(item.GetAttribute(keys.pos, NStringT<60>()), NVector2DT<int>());
-
-            bool const isAnalyzer = IsKeyword(type, "analyzer");
-            if (isAnalyzer || IsKeyword(type, "tuner"))
-            {
-                if (customPlugin.customData == nullptr)
-                    customPlugin.customData = new NCustomPluginData();
-                NControl* const shown = isAnalyzer ? MakeAnalyzer(item) : MakeTuner(item);
+            if (LoadItem(item, type))
                 ++analysersAndTuners;
-                previousKnobOrSlider = nullptr;
-                NVector2DT<int> shownSize = shown->size;
-                if (item.HasAttribute(keys.size))
-                    shownSize = ReadVector(item.GetAttribute().GetString(), shownSize);
-                NControlPlacement placement;
-                placement.control = shown;
-                placement.rect = NRectT<int>(pos.x, pos.y, ClampToInt((long long)pos.x + shownSize.x - 1),
-                                             ClampToInt((long long)pos.y + shownSize.y - 1));
-                placements.push_back(placement);
-                continue;
-            }
-
-
-            bool const isText = IsKeyword(type, "text");
-            if (target.IsEmpty() && !isText)
-                throw NException(NStringT<60>(),
-                                 NStringT<60>::Format("Control at position {0} has no target.")
-                                     .arg(NStringT<60>(NStringT<60>::Format("{0.6},{1.6}")
-                                                           .arg((long long)pos.x)
-                                                           .arg((long long)pos.y)
-                                                           .GetString())),
-                                 0);
-
-            bool const isLock = IsKeyword(type, "lock");
-            // A word makes a command button whatever the type says.
-            bool const isCommand = !isLock && !IsNumericTarget(target);
-
-            long long const n = isLock || isCommand ? 0 : LeadingInteger(target);
-            int32_t showHelp = ReadInt(item, keys.showHelp, 1);
-            NMultiParameter* bound = nullptr;
-            if (isLock || isCommand)
-            {
-            }
-            else if (n >= 1 && n <= count)
-            {
-                bound = list[int(n - 1)];
-                bound->XYPartner = nullptr;
-            }
-            else if (!isText)
-                throw NException(NStringT<60>(),
-                                 NStringT<60>::Format(
-                                     "Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).")
-                                     .arg(n - 1)
-                                     .arg((long long)count)
-                                     .arg(target),
-                                 0);
-
-            bool knobMade = false;
-            if (isCommand)
-                MakeCommandControl(item, target, made.control, made.scale, made.size);
-            else if (isLock)
-            {
-                // The switch reads two states from its definition.
-                item.SetAttribute(NStringAndHashT<24>(NStringT<60>("count")), NVariant(NStringT<60>("2")));
-                std::vector<NStringT<60>> const parts = SplitLockTargets(target);
-                if (parts.empty())
-                    throw NException(NStringT<60>(), NStringT<60>("Lock doesn't have any targets."), 0);
-                // Every number is checked before any joins, so a refused lock leaves no half group.
-                for (NStringT<60> const& part : parts)
-                    LockMember(part, list);
-                char& flag = LockMember(parts[0], list).lockFlag;
-                for (NStringT<60> const& part : parts)
-                    LockMember(part, list).lockFlagPointer = &flag;
-                auto* lock = new NCustomSwitch(*this, target, new NLockFlagValue(flag), 1);
-                Finish(made, *lock, item, nullptr, false);
-            }
-            else if (type.IsEmpty())
-            {
-                auto* knob = new NCustomKnob(*this, target, bound->value.GetValue(), 0);
-                knob->valueParameter = &bound->value;
-                Finish(made, *knob, item, bound, false);
-                bound->value.RegisterEditor(*knob);
-                static int const meterDown = NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down"));
-                static int const meterDownHorizontal =
-                    NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down horizontal"));
-                if (bound->GUIEditorMode == meterDown || bound->GUIEditorMode == meterDownHorizontal)
-                    knob->fillerInverted = true;
-                if (!bound->IsAllowTextEdit())
-                    knob->SetTypedValueEntry(false);
-                // A meter shows a level; the mouse cannot move it.
-                if (bound->Mode == NMultiParameterMode::kMeter)
-                    knob->SetA(kIgnoredByHitTest, true);
-                if (ReadInt(item, keys.follow, 0) != 0 && previousKnobOrSlider != nullptr)
-                {
-                    showHelp = 0;
-                    knob->leader = previousKnobOrSlider;
-                    previousKnobOrSlider->follower = knob;
-                }
-                previousKnobOrSlider = knob;
-                knobMade = true;
-            }
-            else if (IsKeyword(type, "slider"))
-            {
-                auto* slider = new NCustomSlider(*this, target, bound->value.GetValue(), 0);
-                Finish(made, *slider, item, bound, true);
-                if (!bound->IsAllowTextEdit())
-                    slider->SetTypedValueEntry(false);
-                if (bound->Mode == NMultiParameterMode::kMeter)
-                    slider->SetA(kIgnoredByHitTest, true);
-                previousKnobOrSlider = slider;
-                knobMade = true;
-            }
-            else if (IsKeyword(type, "menu"))
-            {
-                bool const owns = bound->SwitcherValue == nullptr;
-                NValue* const switcher = bound->InitializeSwitcherList(bound->SwitcherContents, bound->SwitcherValue);
-                auto* menu = new NCustomMenu(*this, target, switcher, owns ? 1 : 0);
-                made.control = menu;
-                try
-                {
-                    Finish(made, *menu, item, bound, true);
-                }
-                catch (...)
-                {
-                    // The failed menu takes the list value it owns with it: the macro
-                    // control must not keep pointing at it.
-                    if (owns)
-                    {
-                        bound->SwitcherValue = nullptr;
-                        bound->SwitcherContents.Clear();
-                    }
-                    throw;
-                }
-                menu->OnChange.Add(bound, &NMultiParameter::OnMultiParameterBankSwitcherChanged);
-            }
-            else if (IsKeyword(type, "image"))
-            {
-                auto* image = new NCustomImage(*this, target);
-                made.control = image;
-                image->LoadCustomDefinition(item, &NGetBitmapRepository());
-                bound->value.RegisterEditor(*image);
-                showHelp = 0;
-                // Pictures keep their own size and are not scaled by the layout.
-                made.size = image->size;
-            }
-            else if (IsKeyword(type, "needle"))
-            {
-                auto* needle = new NNeedle(*this, target, *bound->value.GetValue());
-                // The needle reads its centre and ends relative to where it stands.
-                needle->position = pos;
-                Finish(made, *needle, item, bound, true);
-            }
-            else if (IsKeyword(type, "units"))
-            {
-                auto* units = new NCustomUnitDisplay(*this, target, bound->value);
-                Finish(made, *units, item, bound, true);
-            }
-            else if (isText)
-            {
-                auto* text = new NCustomText(*this, target);
-                Finish(made, *text, item, bound, true);
-                showHelp = 0;
-            }
-            else if (IsKeyword(type, "switch"))
-            {
-                auto* control = new NCustomSwitch(*this, target, bound->value.GetValue(), 0);
-                if (bound->Mode == NMultiParameterMode::kTrigger)
-                {
-                    control->tags.SetValue(0, bound->Index);
-                    control->stateAsValue = true;
-                    control->OnSwitchOn.Add(bound, &NMultiParameter::OnMultiParameterSwitch);
-                    Finish(made, *control, item, bound, false);
-                }
-                else
-                    Finish(made, *control, item, bound, true);
-            }
-            else if (IsKeyword(type, "meter"))
-            {
-                // The required size first: a meter without one is never made.
-                NVector2DT<int> const meterSize =
-                    ReadVector(item.GetExistingAttribute(keys.size).GetString(), NVector2DT<int>());
-                NColor const color1 = NColor::ParseString(item.GetAttribute(Key("color1"), NStringT<60>("000000FF")));
-                NColor const color2 = NColor::ParseString(item.GetAttribute(Key("color2"), NStringT<60>("000000FF")));
-                auto* meter = new NCustomMeter(*this, target, bound->value.GetValue());
-                made.control = meter;
-                bound->value.OnChange.Add(static_cast<NParameterControl*>(meter),
-                                          &NParameterControl::OnPerformActualise);
-                meter->lineSize = ReadInt(item, Key("linesize"), 0);
-                static int const meterDown = NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down"));
-                static int const meterDownHorizontal =
-                    NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down horizontal"));
-                meter->Configure(bound->GUIEditorMode == meterDown || bound->GUIEditorMode == meterDownHorizontal,
-                                 color1, color2);
-                made.size = meterSize;
-            }
-            else if (IsKeyword(type, "set"))
-            {
-                auto* set = new NCustomSet(*this, target, &bound->value);
-                Finish(made, *set, item, bound, false);
-                showHelp = 0;
-            }
-            else if (IsKeyword(type, "order"))
-            {
-                auto* order = new NCustomOrderEditor(*this, target, bound->value.GetValue());
-                made.control = order;
-                order->Plugin = &customPlugin;
-                order->OnOrderChanged.Add(static_cast<NControl*>(order), &NControl::OnChangeForward);
-                bound->InitializeOrder(*order);
-                Finish(made, *order, item, bound, true);
-                LinkOrderEnableParameters(*order, item, list);
-            }
-            else if (IsKeyword(type, "xypad"))
-            {
-                NStringT<60> const second = item.GetAttribute(keys.target2, NStringT<60>());
-                long long const p = IsNumericTarget(second) ? LeadingInteger(second) : 0;
-                if (p < 1 || p > count)
-                    throw NException(NStringT<60>(),
-                                     NStringT<60>::Format("XY pad attached to multiparameter {0} by specifying '{2}' "
-                                                          "(mp count is {1}).")
-                                         .arg(p - 1)
-                                         .arg((long long)count)
-                                         .arg(second),
-                                     0);
-                NMultiParameter* const vertical = list[int(p - 1)];
-                auto* pad = new NCustomXYPad(*this, target, bound->value.GetValue(), vertical->value.GetValue());
-                made.control = pad;
-                if (bound->Mode == NMultiParameterMode::kBanks && bound->GetBankCount() >= 3 && bound->XYPad4Banks &&
-                    n < count)
-                {
-                    pad->ConfigureCircularPad(bound->GetBankCount());
-                    // The drawn weights are the applied ones: the macro control's own exponent.
-                    pad->SetCircleRatioPower(&bound->XYRatioPower);
-                    for (int i = 0; i < pad->GetCornerCount(); ++i)
-                    {
-                        NStringT<60> bank = bound->GetBankName(i);
-                        if (bank.IsEmpty())
-                        {
-                            char letter[2] = {char('A' + i % 26), 0};
-                            bank = NStringT<60>(static_cast<char*>(letter));
-                        }
-                        *pad->CornerLabels[i] = NContent(bank, NSet<char>(char(24)));
-                    }
-                }
-                Finish(made, *pad, item, bound, true);
-                vertical->value.RegisterEditor(*pad);
-                bound->XYPartner = &vertical->value;
-                vertical->XYPartner = &bound->value;
-            }
-            else
-                continue; // "knob" and unknown kinds: skipped, the previous knob stays.
-            if (!knobMade)
-                previousKnobOrSlider = nullptr;
-
-            NControl& control = *made.control;
-            if (bound != nullptr)
-            {
-                if (showHelp != 0)
-                {
-                    control.SetHelpMessage(bound->GetHelpMessage());
-                    control.tags.SetValue(kCustomDocumentationMarkTag, bound->GenerateDoc ? 1 : 0);
-                    control.SetA(kDocumented, bound->GenerateDoc);
-                }
-                if (ReadInt(item, keys.hideOnBypass, 0) != 0)
-                {
-                    bound->HideOnBypass = true;
-                    // Once per macro control, however often the editor is rebuilt.
-                    customPlugin.bypass.OnChange.AddAvoidDuplicates(bound, &NMultiParameter::OnBypassChange);
-                }
-            }
-            if (ReadInt(item, keys.staticFlag, 0) != 0)
-                control.SetA(kIgnoredByHitTest, true);
-            if (item.HasAttribute(keys.sortIndex))
-                control.sortIndex = int8_t(uint8_t(item.GetAttribute().GetInt32() & 0xFF));
-            if (bound != nullptr && bound->GUIEditorMode == NMultiParameterEditorMode::kTitleEnableButton)
-                bound->value.OnChange.AddAvoidDuplicates(this, &NCustomEditor::OnUpdateGUIAllMultiParameters);
-
-            if (item.HasAttribute(keys.size))
-                made.size = ReadVector(item.GetAttribute().GetString(), made.size);
-            if (bound != nullptr)
-            {
-                bound->ActiveControls.Add(&control);
-                bound->UpdateGUI(0);
-            }
-            NControlPlacement placement;
-            placement.control = &control;
-            placement.scale = made.scale;
-            // Definition numbers are untrusted: the inclusive corners stay within int.
-            placement.rect = NRectT<int>(pos.x, pos.y, ClampToInt((long long)pos.x + made.size.x - 1),
-                                         ClampToInt((long long)pos.y + made.size.y - 1));
-            placements.push_back(placement);
         }
         catch (NException const& e)
         {
-            ForgetFailedControl(made.control, previousKnobOrSlider, list);
-            throw NException(NStringT<60>(),
-                             NStringT<60>::Format("Error loading control {0} of type {1}.\n\nError: {2}")
-                                 .arg(target)
-                                 .arg(type)
-                                 .arg(e.message),
-                             0);
+            ForgetFailedControl(item.made.control, list.previous, list.multiParameters);
+            throw WrappedError(target, type, e);
         }
         catch (...)
         {
-            ForgetFailedControl(made.control, previousKnobOrSlider, list);
+            ForgetFailedControl(item.made.control, list.previous, list.multiParameters);
             throw;
         }
     }

@@ -677,6 +677,22 @@ TEST_F(ProductControlListTest, TheGuiSwitchLeavesNoDestroyedControlRegistered)
                 << i;
 }
 
+// Every item of the product's own GUI makes a control: each type word it uses names a
+// kind, or its target a command, so none is skipped.
+TEST_F(ProductControlListTest, EveryItemOfTheProductsOwnGuiIsPlaced)
+{
+    std::string const text = customfixture::ProductDefinitionText();
+    size_t const from = text.find("<GUI0 ");
+    size_t const to = text.find("</GUI0>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    size_t items = 0;
+    for (size_t at = text.find("<control ", from); at < to; at = text.find("<control ", at + 1))
+        ++items;
+    ASSERT_TRUE(Open(customfixture::Options())) << error;
+    EXPECT_GT(items, 200u);
+    EXPECT_EQ(Editor()->placements.size(), items);
+}
+
 // An item that fails in the product's own load leaves the controls before it and a free
 // load flag: a second load may run.
 TEST_F(ProductControlListTest, AFailingItemLeavesTheControlsBeforeAndAFreeLoadFlag)
