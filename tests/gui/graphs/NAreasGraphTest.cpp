@@ -18,7 +18,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
-#include "gui/graphs/NAreasGraphT.h"
+#include "gui/graphs/modules/NAreasGraphT.h"
 #include "params/values/NValueTime.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NTestData.h"

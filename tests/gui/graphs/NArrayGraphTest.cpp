@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/graphs/NArrayGraphT.h"
+#include "gui/graphs/framework/NArrayGraphT.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 

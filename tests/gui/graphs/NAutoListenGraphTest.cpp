@@ -21,7 +21,7 @@
 #include "dsp/eq/NDynamicEqProcessor.h"
 #include "dsp/eq/NEqualizerProcessor.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NEqualizerGraphEditor.h"
+#include "gui/graphs/modules/NEqualizerGraphEditor.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
 #include "tests/support/NStringTestUtil.h"

@@ -10,7 +10,7 @@
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
 #include "gui/core/NContentPainter.h"
-#include "gui/graphs/NAxisRenderer.h"
+#include "gui/graphs/framework/NAxisRenderer.h"
 #include "gui/styles/NPlainStyle.h"
 #include "tests/support/NStringTestUtil.h"
 

@@ -6,7 +6,7 @@
 
 #include "graphics/NBitmap.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NBandLimitBarGraph.h"
+#include "gui/graphs/modules/NBandLimitBarGraph.h"
 #include "modules/building_blocks/crossover/NCrossoverPlugin.h"
 #include "plugin/core/NBandLimitGraphBinding.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"

@@ -18,8 +18,8 @@
 
 #include "base/events/NEventProcessor.h"
 #include "gui/core/NContentPainter.h"
-#include "gui/graphs/NBarGraph.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NBarGraph.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "gui/lists/NMenu.h"
 #include "gui/styles/NWindowsModule.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"

@@ -11,7 +11,7 @@
 
 #include "base/events/NEventTarget.h"
 #include "graphics/NBitmap.h"
-#include "gui/graphs/NBarMeter.h"
+#include "gui/graphs/framework/NBarMeter.h"
 #include "gui/widgets/NButton.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"

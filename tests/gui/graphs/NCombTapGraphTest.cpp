@@ -17,7 +17,7 @@
 
 #include "base/events/NEventProcessor.h"
 #include "graphics/NBitmap.h"
-#include "gui/graphs/NCombTapGraph.h"
+#include "gui/graphs/modules/NCombTapGraph.h"
 #include "hosts/test/NTestHostAudioFile.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"

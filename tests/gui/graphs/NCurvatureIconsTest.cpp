@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/graphs/NEnvelopeGraphMenu.h"
+#include "gui/graphs/envelopes/NEnvelopeGraphMenu.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 

@@ -12,9 +12,9 @@
 
 #include "base/core/NSynchronizer.h"
 #include "base/events/NEventTarget.h"
-#include "gui/graphs/NEnvelopeGraph.h"
-#include "gui/graphs/NEnvelopeGraphMenu.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/envelopes/NEnvelopeGraph.h"
+#include "gui/graphs/envelopes/NEnvelopeGraphMenu.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NControlContent.h"
 #include "tests/gui/lists/NFileDialogScene.h"

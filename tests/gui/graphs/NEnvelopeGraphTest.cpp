@@ -11,8 +11,8 @@
 #include "dsp/generators/NEnvelope.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NEnvelopeGraph.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/envelopes/NEnvelopeGraph.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 namespace
 {

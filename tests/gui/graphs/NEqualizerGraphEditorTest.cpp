@@ -24,7 +24,7 @@
 #include "dsp/eq/NEqualizerProcessor.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NEqualizerGraphEditor.h"
+#include "gui/graphs/modules/NEqualizerGraphEditor.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"

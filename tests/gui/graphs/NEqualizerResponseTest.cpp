@@ -26,7 +26,7 @@
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
 #include "gui/core/NContentPainter.h"
-#include "gui/graphs/NEqualizerGraphEditor.h"
+#include "gui/graphs/modules/NEqualizerGraphEditor.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"

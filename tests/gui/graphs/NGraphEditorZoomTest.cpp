@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NGraph.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraph.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "gui/widgets/NZoomer.h"
 #include "plugin/core/NZoomState.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"

@@ -4,7 +4,7 @@
 // editor's view window only on the axes that follow the zoom.
 #include <gtest/gtest.h>
 
-#include "gui/graphs/NGraphWithRanges.h"
+#include "gui/graphs/framework/NGraphWithRanges.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 
 namespace

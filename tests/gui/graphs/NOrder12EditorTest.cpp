@@ -13,7 +13,7 @@
 #include "graphics/NBitmap.h"
 #include "gui/core/NKeyCodes.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NOrder12Editor.h"
+#include "gui/graphs/framework/NOrder12Editor.h"
 #include "gui/styles/NWindows.h"
 #include "params/access/NMultiParameter.h"
 #include "tests/gui/core/NStubStyle.h"

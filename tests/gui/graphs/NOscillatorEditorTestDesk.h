@@ -10,7 +10,7 @@
 #include "base/events/NEventProcessor.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NOscillatorEditor.h"
+#include "gui/graphs/oscillators/NOscillatorEditor.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NWindowSystemCocoa.h"

@@ -14,7 +14,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
-#include "gui/graphs/NOscillatorViewer.h"
+#include "gui/graphs/oscillators/NOscillatorViewer.h"
 #include "tests/gui/graphs/NOscillatorEditorTestDesk.h"
 
 namespace

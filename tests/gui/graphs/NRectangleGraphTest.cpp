@@ -4,7 +4,7 @@
 #include "base/events/NEventTarget.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NRectangleGraphHorizontal.h"
+#include "gui/graphs/framework/NRectangleGraphHorizontal.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 
 namespace

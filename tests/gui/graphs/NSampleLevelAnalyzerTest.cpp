@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "base/locks/NRWLock.h"
-#include "gui/graphs/NEnvelopeGraph.h"
-#include "gui/graphs/NGraphEditor.h"
-#include "gui/graphs/NSampleLevelAnalyzer.h"
+#include "gui/graphs/envelopes/NEnvelopeGraph.h"
+#include "gui/graphs/envelopes/NSampleLevelAnalyzer.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "tests/gui/widgets/NDialogTestSupport.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/graphs/NSaturatorGraph.h"
-#include "gui/graphs/NSaturatorGraphEditor.h"
+#include "gui/graphs/modules/NSaturatorGraph.h"
+#include "gui/graphs/modules/NSaturatorGraphEditor.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/support/NToolTestSupport.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/strings/NUnitText.h"
-#include "gui/graphs/NGraphEditor.h"
-#include "gui/graphs/NVisualizerShapeGraph.h"
+#include "gui/graphs/framework/NGraphEditor.h"
+#include "gui/graphs/modules/NVisualizerShapeGraph.h"
 #include "plugin/core/NZoomState.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/support/NStringTestUtil.h"

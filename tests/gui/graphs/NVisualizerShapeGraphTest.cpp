@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/graphs/NVisualizerShapeGraph.h"
+#include "gui/graphs/modules/NVisualizerShapeGraph.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/xml/NXmlItem.h"
-#include "gui/graphs/NXYPad.h"
+#include "gui/graphs/framework/NXYPad.h"
 #include "params/values/NValueNumber.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"

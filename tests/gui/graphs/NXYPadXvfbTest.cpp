@@ -8,7 +8,7 @@
 #include "base/events/NEventProcessor.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NXYPad.h"
+#include "gui/graphs/framework/NXYPad.h"
 #include "gui/styles/NWindowsModule.h"
 #include "params/values/NValueNumber.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
