@@ -12,10 +12,10 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NFont.h"
-#include "gui/graphs/NAreasGraphT.h"
+#include "gui/graphs/modules/NAreasGraphT.h"
 #include "params/values/NValueTime.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace

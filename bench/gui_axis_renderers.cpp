@@ -9,7 +9,7 @@
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
 #include "gui/core/NContentPainter.h"
-#include "gui/graphs/NAxisRenderers.h"
+#include "gui/graphs/framework/NAxisRenderers.h"
 #include "gui/styles/NPlainStyle.h"
 
 namespace

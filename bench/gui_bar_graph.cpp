@@ -11,8 +11,8 @@
 
 #include "base/streams/NMemoryStream.h"
 #include "dsp/generators/NOscillator.h"
-#include "gui/graphs/NBarGraph.h"
-#include "gui/graphs/NStepSequencerGraph.h"
+#include "gui/graphs/framework/NBarGraph.h"
+#include "gui/graphs/oscillators/NStepSequencerGraph.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NFont.h"
@@ -20,7 +20,7 @@
 #include "graphics/NGraphColors.h"
 #include "base/core/NPolygonT.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace

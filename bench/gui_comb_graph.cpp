@@ -10,7 +10,7 @@
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NCombTapGraph.h"
+#include "gui/graphs/modules/NCombTapGraph.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
 #include "testhost/NTestHost.h"
 

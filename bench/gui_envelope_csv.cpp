@@ -11,7 +11,7 @@
 #include "base/streams/NFileStream.h"
 #include "base/streams/NMemoryStream.h"
 #include "dsp/generators/NEnvelope.h"
-#include "gui/graphs/NEnvelopeGraphMenu.h"
+#include "gui/graphs/envelopes/NEnvelopeGraphMenu.h"
 
 namespace
 {

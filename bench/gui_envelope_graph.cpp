@@ -8,8 +8,8 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NEnvelopeGraph.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/envelopes/NEnvelopeGraph.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "base/xml/NXmlItem.h"
 #include "dsp/generators/NEnvelope.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NEnvelopeGraph.h"
+#include "gui/graphs/envelopes/NEnvelopeGraph.h"
 #include "params/values/NContent.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NEqualizerBandGraphType.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
+#include "gui/graphs/modules/NEqualizerBandGraphType.h"
 
 namespace
 {

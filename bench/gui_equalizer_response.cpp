@@ -14,7 +14,7 @@
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NGraphColors.h"
 #include "graphics/NLineParams.h"
-#include "gui/graphs/NEqualizerGraphEditor.h"
+#include "gui/graphs/modules/NEqualizerGraphEditor.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "gui/graphs/NArrayGraphT.h"
-#include "gui/graphs/NFunctionGraphT.h"
+#include "gui/graphs/framework/NArrayGraphT.h"
+#include "gui/graphs/framework/NFunctionGraphT.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace

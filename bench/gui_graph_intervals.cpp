@@ -7,8 +7,8 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NGraphEditor.h"
-#include "gui/graphs/NGraphIntervals.h"
+#include "gui/graphs/framework/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphIntervals.h"
 #include "params/values/NValueNumber.h"
 
 namespace

@@ -16,11 +16,11 @@
 #include "graphics/NDrawerUsingStyle.h"
 #include "graphics/NLineParams.h"
 #include "gui/core/NContentPainter.h"
-#include "gui/graphs/NArrayGraphT.h"
-#include "gui/graphs/NAxisRenderers.h"
-#include "gui/graphs/NFunctionGraphT.h"
-#include "gui/graphs/NGraph.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NArrayGraphT.h"
+#include "gui/graphs/framework/NAxisRenderers.h"
+#include "gui/graphs/framework/NFunctionGraphT.h"
+#include "gui/graphs/framework/NGraph.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 
 #include "base/locks/NRWLock.h"
 #include "bench/gui_builtin_style_fixture.h"
-#include "gui/graphs/NEnvelopeGraph.h"
-#include "gui/graphs/NSampleLevelAnalyzer.h"
+#include "gui/graphs/envelopes/NEnvelopeGraph.h"
+#include "gui/graphs/envelopes/NSampleLevelAnalyzer.h"
 
 namespace
 {

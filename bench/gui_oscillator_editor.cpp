@@ -8,8 +8,8 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
-#include "gui/graphs/NOscillatorEditor.h"
-#include "gui/graphs/NOscillatorViewer.h"
+#include "gui/graphs/oscillators/NOscillatorEditor.h"
+#include "gui/graphs/oscillators/NOscillatorViewer.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/gui_builtin_style_fixture.h"
-#include "gui/graphs/NOscillatorEditor.h"
-#include "gui/graphs/NOscillatorEditorHarmonicsGenerator.h"
+#include "gui/graphs/oscillators/NOscillatorEditor.h"
+#include "gui/graphs/oscillators/NOscillatorEditorHarmonicsGenerator.h"
 
 namespace
 {

@@ -5,15 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include "dsp/saturation/NSaturation.h"
-#include "gui/graphs/NSaturatorGraph.h"
-#include "gui/graphs/NSaturatorGraphEditor.h"
+#include "gui/graphs/modules/NSaturatorGraph.h"
+#include "gui/graphs/modules/NSaturatorGraphEditor.h"
 #include "base/core/NPolygonT.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NGraphColors.h"
 #include "graphics/NLineParams.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace

@@ -21,7 +21,7 @@
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
 #include "gui/analysis/NSpectralAnalyzerEditor.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 namespace
 {

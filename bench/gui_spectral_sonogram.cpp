@@ -9,7 +9,7 @@
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/analysis/NSpectralSonogram.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 namespace
 {

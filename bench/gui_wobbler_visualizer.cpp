@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "gui/core/NControl.h"
-#include "gui/graphs/NGraphEditor.h"
-#include "gui/graphs/NVisualizerShapeGraph.h"
+#include "gui/graphs/framework/NGraphEditor.h"
+#include "gui/graphs/modules/NVisualizerShapeGraph.h"
 
 namespace
 {

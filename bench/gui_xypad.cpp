@@ -6,7 +6,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NXYPad.h"
+#include "gui/graphs/framework/NXYPad.h"
 #include "params/values/NValueNumber.h"
 
 namespace

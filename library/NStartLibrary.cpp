@@ -15,8 +15,8 @@
 
 #include "gui/analysis/NMetersGUIServices.h"
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
-#include "gui/graphs/NEnvelopeToolsDocumentation.h"
-#include "gui/graphs/NOscillatorEditor.h"
+#include "gui/graphs/envelopes/NEnvelopeToolsDocumentation.h"
+#include "gui/graphs/oscillators/NOscillatorEditor.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"

@@ -4,7 +4,7 @@
 
 #include "base/core/NLockerT.h"
 #include "graphics/NDrawer.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 NColor NAdaptTimeGraphColor(NColor colour, NColor reference) noexcept
 {

@@ -2,9 +2,9 @@
 
 #include "audio/NLineGraphHorizontaldBLR1.h"
 #include "audio/NMeters.h"
-#include "gui/graphs/NArrayGraphT.h"
-#include "gui/graphs/NGraph.h"
-#include "gui/graphs/NLineGraphHorizontal.h"
+#include "gui/graphs/framework/NArrayGraphT.h"
+#include "gui/graphs/framework/NGraph.h"
+#include "gui/graphs/framework/NLineGraphHorizontal.h"
 
 // A time graph's colour brought to the brightness of the reference's: dimmed to a brightest
 // channel of at most 128 on a dark reference, raised or lowered to the reference's brightest

@@ -6,9 +6,9 @@
 #include "base/core/NColor.h"
 #include "base/events/NEventTarget.h"
 #include "gui/analysis/NMeterTimeGraphs.h"
-#include "gui/graphs/NAxisRenderers.h"
-#include "gui/graphs/NGraphEditor.h"
-#include "gui/graphs/NLineGraphHorizontal.h"
+#include "gui/graphs/framework/NAxisRenderers.h"
+#include "gui/graphs/framework/NGraphEditor.h"
+#include "gui/graphs/framework/NLineGraphHorizontal.h"
 
 class NControl;
 class NLayoutSwitch;

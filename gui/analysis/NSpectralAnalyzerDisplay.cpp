@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/core/NSynchronizer.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "gui/widgets/NZoomer.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "base/events/NEventTarget.h"
 #include "gui/analysis/NSpectralAnalyzerGraphs.h"
 #include "gui/analysis/NSpectralSonogram.h"
-#include "gui/graphs/NAxisRenderers.h"
+#include "gui/graphs/framework/NAxisRenderers.h"
 #include "plugin/multiband/NSpectralAnalyzerAdvancedT.h"
 
 class NGraphEditor;

@@ -1,7 +1,7 @@
 #include "gui/analysis/NSpectralAnalyzerEditor.h"
 
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 NGraphEditor* MakeSpectralAnalyzerEditor(NControl& parentControl, NSpectralAnalyzerAdvancedT<float, 1024>& analyzer)
 {

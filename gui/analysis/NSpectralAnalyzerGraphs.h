@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "dsp/spectral/analyzer/NSpectralAnalyzerT.h"
-#include "gui/graphs/NFunctionGraphT.h"
-#include "gui/graphs/NGraph.h"
-#include "gui/graphs/NGraphWithRanges.h"
+#include "gui/graphs/framework/NFunctionGraphT.h"
+#include "gui/graphs/framework/NGraph.h"
+#include "gui/graphs/framework/NGraphWithRanges.h"
 
 struct NSpectralAnalyzerGraphs
 {

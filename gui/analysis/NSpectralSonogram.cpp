@@ -8,7 +8,7 @@
 #include "dsp/kernels/NArray.h"
 #include "dsp/spectral/NSmoothingGauss.h"
 #include "graphics/NDrawer.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 namespace
 {

@@ -25,7 +25,7 @@
 #include "gui/custom/NCustomUnitDisplay.h"
 #include "gui/custom/NCustomXYPad.h"
 #include "gui/custom/NPolyTunerViewWithProcessors.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "params/access/NMultiParameter.h"
 #include "params/values/NValueNumber.h"
 #include "plugin/core/NCustomPluginData.h"

@@ -8,7 +8,7 @@
 #include "base/core/NVector2DT.h"
 #include "graphics/NBitmapRepository.h"
 #include "gui/custom/NCustomControlBase.h"
-#include "gui/graphs/NOrder12Editor.h"
+#include "gui/graphs/framework/NOrder12Editor.h"
 
 class NXmlItem;
 

@@ -4,7 +4,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 NCustomSpectrumAnalyzer::NCustomSpectrumAnalyzer()
 {

@@ -9,7 +9,7 @@
 #include "base/core/NColor.h"
 #include "base/core/NVector2DT.h"
 #include "graphics/NBitmapRepository.h"
-#include "gui/graphs/NXYPad.h"
+#include "gui/graphs/framework/NXYPad.h"
 
 class NXmlItem;
 

@@ -10,7 +10,7 @@
 #include "base/core/NException.h"
 #include "base/streams/NMemoryStream.h"
 #include "dsp/generators/NEnvelope.h"
-#include "gui/graphs/NEnvelopeGraphMenu.h"
+#include "gui/graphs/envelopes/NEnvelopeGraphMenu.h"
 
 namespace
 {

@@ -36,7 +36,7 @@ struct LineCase
 
 std::string Oracle()
 {
-    return zntest::SourceDir() + "/tests/gui/graphs/curvature_icons_oracle.py";
+    return zntest::SourceDir() + "/tests/gui/graphs/envelopes/curvature_icons_oracle.py";
 }
 
 std::vector<Pixel> Row(int y, int from, int to, int value)

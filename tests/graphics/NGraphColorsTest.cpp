@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/graphs/NFunctionGraphT.h"
+#include "gui/graphs/framework/NFunctionGraphT.h"
 #include "graphics/NGraphColors.h"
 
 namespace

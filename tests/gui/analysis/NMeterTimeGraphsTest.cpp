@@ -18,7 +18,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/analysis/NMeterTimeGraphs.h"
-#include "gui/graphs/NLineGraphIndicatorVertical.h"
+#include "gui/graphs/framework/NLineGraphIndicatorVertical.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 
 namespace

@@ -21,7 +21,7 @@
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
 #include "gui/analysis/NSpectralAnalyzerEditor.h"
 #include "gui/custom/NCustomSpectrumAnalyzer.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "gui/widgets/NZoomer.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "tests/graphics/NTextTestSupport.h"

@@ -20,7 +20,7 @@
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
 #include "gui/analysis/NSpectralAnalyzerEditor.h"
 #include "gui/custom/NCustomSpectrumAnalyzer.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "tests/gui/analysis/NSpectrumEndToEndSupport.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"

@@ -19,7 +19,7 @@
 
 #include "graphics/NBitmap.h"
 #include "gui/analysis/NSpectralSonogram.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "tests/gui/graphs/NGraphPaintRig.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NFatalReports.h"

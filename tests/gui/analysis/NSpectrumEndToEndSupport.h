@@ -18,7 +18,7 @@
 #include "graphics/NFont.h"
 #include "gui/analysis/NSpectralAnalyzerDisplay.h"
 #include "gui/custom/NCustomSpectrumAnalyzer.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "tests/graphics/NTextTestSupport.h"

@@ -20,7 +20,7 @@
 #include "gui/custom/NCustomEditorStart.h"
 #include "gui/custom/NCustomSpectrumAnalyzer.h"
 #include "gui/custom/NPolyTunerViewWithProcessors.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
 #include "plugin/core/NCustomPluginData.h"

@@ -25,7 +25,7 @@
 #include "gui/custom/NCustomSlider.h"
 #include "gui/custom/NCustomSwitch.h"
 #include "gui/custom/NCustomXYPad.h"
-#include "gui/graphs/NXYPad.h"
+#include "gui/graphs/framework/NXYPad.h"
 #include "params/values/NValueNumber.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
 #include "testhost/NTestHost.h"

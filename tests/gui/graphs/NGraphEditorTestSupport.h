@@ -21,7 +21,7 @@
 #include "graphics/NLineParams.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "tests/graphics/NTextTestSupport.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/core/NStubStyle.h"

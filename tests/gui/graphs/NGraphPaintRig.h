@@ -23,7 +23,7 @@
 #include "graphics/NStyleLookup.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 namespace grapheditortest
 {

@@ -5,7 +5,7 @@
 #include "base/xml/NXmlItem.h"
 #include "params/access/NMultiParameter.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/NPullPointGraph.h"
+#include "gui/graphs/framework/NPullPointGraph.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NModuleChecks.h"

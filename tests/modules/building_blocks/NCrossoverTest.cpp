@@ -8,7 +8,7 @@
 #include "base/events/NEventProcessor.h"
 #include "base/events/NEventTarget.h"
 #include "base/strings/NUnitText.h"
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 #include "modules/building_blocks/crossover/NCrossoverPlugin.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NStringTestUtil.h"

@@ -364,7 +364,7 @@ TEST(ValueTextRoundTrip, ParsingTheShownTextGivesTheRatioBack)
 }
 } // namespace
 
-#include "gui/graphs/NGraphEditor.h"
+#include "gui/graphs/framework/NGraphEditor.h"
 
 namespace
 {

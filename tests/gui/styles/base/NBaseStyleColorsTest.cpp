@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/core/NControl.h"
-#include "gui/graphs/NBarMeter.h"
+#include "gui/graphs/framework/NBarMeter.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/widgets/NControlValue.h"
 #include "gui/widgets/NSelector.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/graphs/NVisualizerShapeGraph.h"
+#include "gui/graphs/modules/NVisualizerShapeGraph.h"
 #include "tests/modules/modulation/wobbler/NWobblerTestSupport.h"
 
 using namespace znwobblertest;

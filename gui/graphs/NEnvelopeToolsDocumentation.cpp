@@ -1,9 +1,0 @@
-#include "gui/graphs/NEnvelopeToolsDocumentation.h"
-
-#include "NDocumentationExpressions.h"
-#include "system/module/NGlobals.h"
-
-void NRegisterEnvelopeToolsDocumentation()
-{
-    NGetGlobals().AddDocumentationText("F_Expressions", NDocumentationExpressions, NDocumentationExpressionsSize);
-}
