@@ -9,7 +9,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/framework/NBarMeter.h"
+#include "gui/widgets/NBarMeter.h"
 
 namespace
 {

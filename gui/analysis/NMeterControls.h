@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/NMeters.h"
-#include "gui/graphs/framework/NBarMeter.h"
+#include "gui/widgets/NBarMeter.h"
 
 class NButton;
 

@@ -6,7 +6,7 @@
 // macro control's value when it paints. Main thread.
 
 #include "base/core/NColor.h"
-#include "gui/graphs/framework/NBarMeter.h"
+#include "gui/widgets/NBarMeter.h"
 
 class NValue;
 

@@ -78,3 +78,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NComboEdit.cpp
 # the scroller, the viewer and its window; the splitter
 )
+# the bar meter and its range painters
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBarMeter.cpp
+)

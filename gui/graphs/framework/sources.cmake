@@ -20,12 +20,11 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervalsEvents.cpp
 )
-# marker lines, the band graph and the bar meter
+# marker lines and the band graph
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLineGraphBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLineGraphHorizontal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphHorizontal.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NBarMeter.cpp
 )
 # the graph editor's painting
 list(APPEND ZN_AREA_SOURCES

@@ -10,7 +10,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
-#include "gui/graphs/framework/NBarMeter.h"
+#include "gui/widgets/NBarMeter.h"
 #include "gui/widgets/NControlValue.h"
 #include "gui/widgets/NSelector.h"
 

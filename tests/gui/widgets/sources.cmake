@@ -97,3 +97,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSmallControlHelpersTest.cpp
 )
+# the bar meter: ranges, painters, labels and the style's colour
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBarMeterTest.cpp
+)

@@ -17,11 +17,10 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphIntervalsTest.cpp
 )
-# marker lines, the band graph and the bar meter
+# marker lines and the band graph
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLineGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRectangleGraphTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NBarMeterTest.cpp
 )
 # the graph editor
 list(APPEND ZN_TEST_SOURCES

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/core/NControl.h"
-#include "gui/graphs/framework/NBarMeter.h"
 #include "gui/styles/NTexturedStyle.h"
+#include "gui/widgets/NBarMeter.h"
 #include "gui/widgets/NControlValue.h"
 #include "gui/widgets/NSelector.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"

@@ -12,7 +12,7 @@
 #include "base/events/NEventTarget.h"
 #include "graphics/NBitmap.h"
 #include "gui/basics/NButton.h"
-#include "gui/graphs/framework/NBarMeter.h"
+#include "gui/widgets/NBarMeter.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/graphs/NGraphEditorTestSupport.h"
 #include "tests/support/NToolTestSupport.h"

@@ -1,4 +1,4 @@
-#include "gui/graphs/framework/NBarMeter.h"
+#include "gui/widgets/NBarMeter.h"
 
 #include <algorithm>
 #include <cmath>
