@@ -59,8 +59,9 @@ public:
         ItemKind GetKind() const noexcept { return kind; }
 
         double Get(double x) const noexcept;
-        void GetIncreasing(double* out, double x0, double dx, int n) const noexcept;
-        void GetIncreasing(float* out, double x0, double dx, int n) const noexcept;
+        // For float and double (instantiated beside the shapes).
+        template <class T>
+        void GetIncreasing(T* out, double x0, double dx, int n) const noexcept;
         void GetByIndices(double* out, double const* x, int n) const noexcept;
         void GetByIndices(float* out, float const* x, int n) const noexcept;
         // Exact for the polynomial, straight and flat shapes; one-sided differences of 1e-10

@@ -26,23 +26,41 @@ void SplitIncreasing(R const& first, R const& second, double split, T* out, doub
         kernel(second, out + k, x0 + k * dx, dx, n - k);
 }
 
-// The increasing two-part curve kernels of one half.
-void FourthOrderF(FourthOrder const& r, float* o, double x0, double dx, int n) noexcept
+// The block kernels of one element type, so one dispatch serves float and double.
+template <class T>
+struct IncreasingKernels;
+
+template <>
+struct IncreasingKernels<float>
 {
-    NInterpolation_FourthOrder_GetIncreasing_Float(r, o, x0, dx, n);
-}
-void FourthOrderD(FourthOrder const& r, double* o, double x0, double dx, int n) noexcept
+    static constexpr auto linear = NEnvelope_ItemLinear_GetIncreasing_Float;
+    static constexpr auto quadratic = NInterpolation_Quadratic_GetIncreasing_Float;
+    static constexpr auto cubic = NInterpolation_Cubic_GetIncreasing_Float;
+    static constexpr auto fourthOrder = NInterpolation_FourthOrder_GetIncreasing_Float;
+    static constexpr auto exponential = NInterpolation_Exponential_GetIncreasing_Float;
+    static constexpr auto bezier = NInterpolation_BezierQuadratic_GetIncreasing_Float;
+    static constexpr auto stairs = NEnvelope_ItemStairs_GetIncreasing_Float;
+    static constexpr auto pulses = NEnvelope_ItemPulses_GetIncreasing_Float;
+    static constexpr auto saw = NEnvelope_ItemSaw_GetIncreasing_Float;
+    static constexpr auto triangles = NEnvelope_ItemTriangles_GetIncreasing_Float;
+    static constexpr auto sines = NEnvelope_ItemSines_GetIncreasing_Float;
+};
+
+template <>
+struct IncreasingKernels<double>
 {
-    NInterpolation_FourthOrder_GetIncreasing_Double(r, o, x0, dx, n);
-}
-void ExponentialF(Exponential const& r, float* o, double x0, double dx, int n) noexcept
-{
-    NInterpolation_Exponential_GetIncreasing_Float(r, o, x0, dx, n);
-}
-void ExponentialD(Exponential const& r, double* o, double x0, double dx, int n) noexcept
-{
-    NInterpolation_Exponential_GetIncreasing_Double(r, o, x0, dx, n);
-}
+    static constexpr auto linear = NEnvelope_ItemLinear_GetIncreasing_Double;
+    static constexpr auto quadratic = NInterpolation_Quadratic_GetIncreasing_Double;
+    static constexpr auto cubic = NInterpolation_Cubic_GetIncreasing_Double;
+    static constexpr auto fourthOrder = NInterpolation_FourthOrder_GetIncreasing_Double;
+    static constexpr auto exponential = NInterpolation_Exponential_GetIncreasing_Double;
+    static constexpr auto bezier = NInterpolation_BezierQuadratic_GetIncreasing_Double;
+    static constexpr auto stairs = NEnvelope_ItemStairs_GetIncreasing_Double;
+    static constexpr auto pulses = NEnvelope_ItemPulses_GetIncreasing_Double;
+    static constexpr auto saw = NEnvelope_ItemSaw_GetIncreasing_Double;
+    static constexpr auto triangles = NEnvelope_ItemTriangles_GetIncreasing_Double;
+    static constexpr auto sines = NEnvelope_ItemSines_GetIncreasing_Double;
+};
 } // namespace
 
 void NEnvelopeComputer::Item::SetEnd(double end) noexcept
@@ -75,88 +93,53 @@ double NEnvelopeComputer::Item::Get(double x) const noexcept
     }
 }
 
-void NEnvelopeComputer::Item::GetIncreasing(double* out, double x0, double dx, int n) const noexcept
+template <class T>
+void NEnvelopeComputer::Item::GetIncreasing(T* out, double x0, double dx, int n) const noexcept
 {
+    using K = IncreasingKernels<T>;
     NEnvelopeComputerItemData const& d = payload.data;
     switch (kind)
     {
-    case kLinear: NEnvelope_ItemLinear_GetIncreasing_Double(d, out, x0, dx, n); return;
-    case kQuadratic: NInterpolation_Quadratic_GetIncreasing_Double(payload.quadratic.record, out, x0, dx, n); return;
-    case kCubic: NInterpolation_Cubic_GetIncreasing_Double(payload.cubic.record, out, x0, dx, n); return;
-    case kFourthOrder: NInterpolation_FourthOrder_GetIncreasing_Double(payload.fourthOrder.record, out, x0, dx, n); return;
+    case kLinear: K::linear(d, out, x0, dx, n); return;
+    case kQuadratic: K::quadratic(payload.quadratic.record, out, x0, dx, n); return;
+    case kCubic: K::cubic(payload.cubic.record, out, x0, dx, n); return;
+    case kFourthOrder: K::fourthOrder(payload.fourthOrder.record, out, x0, dx, n); return;
     case kDoubleFourthOrder:
     {
         auto const& r = payload.doubleFourthOrder.record;
-        SplitIncreasing(r.first, r.second, r.split, out, x0, dx, n, FourthOrderD);
+        SplitIncreasing(r.first, r.second, r.split, out, x0, dx, n, K::fourthOrder);
         return;
     }
-    case kExponencial: NInterpolation_Exponential_GetIncreasing_Double(payload.exponential.record, out, x0, dx, n); return;
+    case kExponencial: K::exponential(payload.exponential.record, out, x0, dx, n); return;
     case kDoubleExponential:
     {
         auto const& r = payload.doubleExponential.record;
-        SplitIncreasing(r.first, r.second, r.split, out, x0, dx, n, ExponentialD);
+        SplitIncreasing(r.first, r.second, r.split, out, x0, dx, n, K::exponential);
         return;
     }
     case kBezier:
         if (payload.bezier.record.flag)
-            NInterpolation_Quadratic_GetIncreasing_Double(payload.bezier.record.AsQuadratic(), out, x0, dx, n);
+            K::quadratic(payload.bezier.record.AsQuadratic(), out, x0, dx, n);
         else
-            NInterpolation_BezierQuadratic_GetIncreasing_Double(payload.bezier.record, out, x0, dx, n);
+            K::bezier(payload.bezier.record, out, x0, dx, n);
         return;
-    case kStairs: NEnvelope_ItemStairs_GetIncreasing_Double(d, out, x0, dx, n); return;
-    case kPulses: NEnvelope_ItemPulses_GetIncreasing_Double(d, out, x0, dx, n); return;
-    case kSaw: NEnvelope_ItemSaw_GetIncreasing_Double(d, out, x0, dx, n); return;
-    case kTriangles: NEnvelope_ItemTriangles_GetIncreasing_Double(d, out, x0, dx, n); return;
-    case kSines: NEnvelope_ItemSines_GetIncreasing_Double(d, out, x0, dx, n); return;
-    default:
-        for (int i = 0; i < n; ++i)
-            out[i] = d.x0;
-        return;
-    }
-}
-
-void NEnvelopeComputer::Item::GetIncreasing(float* out, double x0, double dx, int n) const noexcept
-{
-    NEnvelopeComputerItemData const& d = payload.data;
-    switch (kind)
-    {
-    case kLinear: NEnvelope_ItemLinear_GetIncreasing_Float(d, out, x0, dx, n); return;
-    case kQuadratic: NInterpolation_Quadratic_GetIncreasing_Float(payload.quadratic.record, out, x0, dx, n); return;
-    case kCubic: NInterpolation_Cubic_GetIncreasing_Float(payload.cubic.record, out, x0, dx, n); return;
-    case kFourthOrder: NInterpolation_FourthOrder_GetIncreasing_Float(payload.fourthOrder.record, out, x0, dx, n); return;
-    case kDoubleFourthOrder:
-    {
-        auto const& r = payload.doubleFourthOrder.record;
-        SplitIncreasing(r.first, r.second, r.split, out, x0, dx, n, FourthOrderF);
-        return;
-    }
-    case kExponencial: NInterpolation_Exponential_GetIncreasing_Float(payload.exponential.record, out, x0, dx, n); return;
-    case kDoubleExponential:
-    {
-        auto const& r = payload.doubleExponential.record;
-        SplitIncreasing(r.first, r.second, r.split, out, x0, dx, n, ExponentialF);
-        return;
-    }
-    case kBezier:
-        if (payload.bezier.record.flag)
-            NInterpolation_Quadratic_GetIncreasing_Float(payload.bezier.record.AsQuadratic(), out, x0, dx, n);
-        else
-            NInterpolation_BezierQuadratic_GetIncreasing_Float(payload.bezier.record, out, x0, dx, n);
-        return;
-    case kStairs: NEnvelope_ItemStairs_GetIncreasing_Float(d, out, x0, dx, n); return;
-    case kPulses: NEnvelope_ItemPulses_GetIncreasing_Float(d, out, x0, dx, n); return;
-    case kSaw: NEnvelope_ItemSaw_GetIncreasing_Float(d, out, x0, dx, n); return;
-    case kTriangles: NEnvelope_ItemTriangles_GetIncreasing_Float(d, out, x0, dx, n); return;
-    case kSines: NEnvelope_ItemSines_GetIncreasing_Float(d, out, x0, dx, n); return;
+    case kStairs: K::stairs(d, out, x0, dx, n); return;
+    case kPulses: K::pulses(d, out, x0, dx, n); return;
+    case kSaw: K::saw(d, out, x0, dx, n); return;
+    case kTriangles: K::triangles(d, out, x0, dx, n); return;
+    case kSines: K::sines(d, out, x0, dx, n); return;
     default:
     {
-        const float v = float(d.x0);
+        const T v = T(d.x0);
         for (int i = 0; i < n; ++i)
             out[i] = v;
         return;
     }
     }
 }
+
+template void NEnvelopeComputer::Item::GetIncreasing<float>(float*, double, double, int) const noexcept;
+template void NEnvelopeComputer::Item::GetIncreasing<double>(double*, double, double, int) const noexcept;
 
 void NEnvelopeComputer::Item::GetByIndices(double* out, double const* x, int n) const noexcept
 {

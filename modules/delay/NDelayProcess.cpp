@@ -6,6 +6,7 @@
 #include "dsp/kernels/NBlockPieces.h"
 #include "modules/delay/NDelayKernelTable.h"
 #include "modules/delay/NDelayPlugin.h"
+#include "params/parameters/NVoicedValue.h"
 
 namespace
 {
@@ -211,47 +212,6 @@ void NDelayPlugin::ProcessVoicesBefore(int count)
     }
 }
 
-namespace
-{
-// The voice's value of one parameter over a block: one constant, or per-sample values.
-struct VoiceValue
-{
-    bool perSample = false;
-    double constant = 0.0;
-    double* samples = nullptr;
-    double At(int i) const { return perSample ? samples[i] : constant; }
-};
-
-template <class P>
-VoiceValue VoiceValueOf(P& p, NVoiceInfo const& info, int count, double* room, bool asFloat)
-{
-    VoiceValue v;
-    NVoiceInfo* voice = const_cast<NVoiceInfo*>(&info);
-    if (p.modulationProcessor != nullptr && p.blockConstant == 0)
-    {
-        v.perSample = true;
-        v.samples = room;
-        if (asFloat)
-        {
-            // Float values, widened where they are read.
-            float* f = reinterpret_cast<float*>(room);
-            p.GetDVoicedModulated(voice, count, f);
-            for (int i = count - 1; i >= 0; --i)
-                room[i] = double(f[i]);
-        }
-        else
-        {
-            p.GetDVoicedModulated(voice, count, room);
-        }
-        return v;
-    }
-    double x = (p.modulationProcessor != nullptr && p.modulationActive != 0) ? p.GetDVoicedConstant(voice, 0)
-                                                                               : p.GetProcessing();
-    v.constant = asFloat ? double(float(x)) : x;
-    return v;
-}
-} // namespace
-
 int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float** inputs, float** outputs, int count,
                                char)
 {
@@ -277,17 +237,17 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
     int const channels = GetChannelCount();
     size_t const frames = size_t(scratchFrames);
     double* room = voiceValues.data();
-    VoiceValue const minF = VoiceValueOf(MinFrequency, info, count, room, false);
-    VoiceValue const maxF = VoiceValueOf(MaxFrequency, info, count, room + frames, false);
-    VoiceValue const res = VoiceValueOf(Resonance, info, count, room + 2 * frames, false);
-    VoiceValue const sat = VoiceValueOf(Saturation, info, count, room + 3 * frames, true);
-    VoiceValue fb[2], gain[2], pan[2], delay[2];
+    NVoicedValue const minF = NVoicedValueOf(MinFrequency, info, count, room, false);
+    NVoicedValue const maxF = NVoicedValueOf(MaxFrequency, info, count, room + frames, false);
+    NVoicedValue const res = NVoicedValueOf(Resonance, info, count, room + 2 * frames, false);
+    NVoicedValue const sat = NVoicedValueOf(Saturation, info, count, room + 3 * frames, true);
+    NVoicedValue fb[2], gain[2], pan[2], delay[2];
     for (int t = 0; t < 2; ++t)
     {
-        fb[t] = VoiceValueOf(Taps[t].Feedback, info, count, room + size_t(4 + 4 * t) * frames, true);
-        gain[t] = VoiceValueOf(Taps[t].Gain, info, count, room + size_t(5 + 4 * t) * frames, true);
-        pan[t] = VoiceValueOf(Taps[t].Panorama, info, count, room + size_t(6 + 4 * t) * frames, true);
-        delay[t] = VoiceValueOf(Taps[t].Delay, info, count, room + size_t(7 + 4 * t) * frames, true);
+        fb[t] = NVoicedValueOf(Taps[t].Feedback, info, count, room + size_t(4 + 4 * t) * frames, true);
+        gain[t] = NVoicedValueOf(Taps[t].Gain, info, count, room + size_t(5 + 4 * t) * frames, true);
+        pan[t] = NVoicedValueOf(Taps[t].Panorama, info, count, room + size_t(6 + 4 * t) * frames, true);
+        delay[t] = NVoicedValueOf(Taps[t].Delay, info, count, room + size_t(7 + 4 * t) * frames, true);
     }
     bool perSampleBlock = minF.perSample || maxF.perSample || res.perSample || sat.perSample;
     for (int t = 0; t < 2; ++t)

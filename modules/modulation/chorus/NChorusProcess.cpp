@@ -5,6 +5,7 @@
 #include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/chorus/NChorusKernelTable.h"
 #include "modules/modulation/chorus/NChorusPlugin.h"
+#include "params/parameters/NVoicedValue.h"
 
 namespace
 {
@@ -30,43 +31,6 @@ bool Latch(P& parameter, int count, double& start, double& step)
     start = v;
     step = 0.0;
     return false;
-}
-
-// The voice's value of one parameter over a block: one constant, or per-sample values.
-struct VoiceValue
-{
-    bool perSample = false;
-    double constant = 0.0;
-    double const* samples = nullptr;
-    double At(int i) const { return perSample ? samples[i] : constant; }
-};
-
-template <class P>
-VoiceValue VoiceValueOf(P& p, NVoiceInfo const& info, int count, double* room, bool asFloat, bool constantBlock)
-{
-    VoiceValue v;
-    NVoiceInfo* voice = const_cast<NVoiceInfo*>(&info);
-    if (p.modulationProcessor != nullptr && !constantBlock)
-    {
-        v.perSample = true;
-        v.samples = room;
-        if (asFloat)
-        {
-            float* f = reinterpret_cast<float*>(room);
-            p.GetDVoicedModulated(voice, count, f);
-            for (int i = count - 1; i >= 0; --i)
-                room[i] = double(f[i]);
-        }
-        else
-        {
-            p.GetDVoicedModulated(voice, count, room);
-        }
-        return v;
-    }
-    double const x = (p.modulationProcessor != nullptr && p.modulationActive != 0) ? p.GetDVoicedConstant(voice, 0)
-                                                                                   : p.GetProcessing();
-    v.constant = asFloat ? double(float(x)) : x;
-    return v;
 }
 } // namespace
 
@@ -190,20 +154,16 @@ int NChorusPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
     ModulationBeforeProcessingNSG(voice, count);
     size_t const frames = size_t(voiceFrames);
     double* room = voiceScratch.data();
-    VoiceValue const rate = VoiceValueOf(Rate, info, count, room, false, RateConstant);
-    VoiceValue const range = VoiceValueOf(Range, info, count, room + frames, false, Range.blockConstant != 0);
-    VoiceValue const delay = VoiceValueOf(Delay, info, count, room + 2 * frames, true, Delay.blockConstant != 0);
-    VoiceValue const spread = VoiceValueOf(Spread, info, count, room + 3 * frames, true, Spread.blockConstant != 0);
-    VoiceValue const feedbackDelay =
-        VoiceValueOf(FeedbackDelay, info, count, room + 4 * frames, true, FeedbackDelay.blockConstant != 0);
-    VoiceValue const dryWet = VoiceValueOf(DryWet, info, count, room + 5 * frames, true, DryWet.blockConstant != 0);
-    VoiceValue const feedback =
-        VoiceValueOf(Feedback, info, count, room + 6 * frames, true, Feedback.blockConstant != 0);
-    VoiceValue const tremolo = VoiceValueOf(Tremolo, info, count, room + 7 * frames, true, Tremolo.blockConstant != 0);
-    VoiceValue const voiceTremolo =
-        VoiceValueOf(VoiceTremolo, info, count, room + 8 * frames, true, VoiceTremolo.blockConstant != 0);
-    VoiceValue const saturation =
-        VoiceValueOf(Saturation, info, count, room + 9 * frames, true, Saturation.blockConstant != 0);
+    NVoicedValue const rate = NVoicedValueOf(Rate, info, count, room, false, RateConstant);
+    NVoicedValue const range = NVoicedValueOf(Range, info, count, room + frames, false);
+    NVoicedValue const delay = NVoicedValueOf(Delay, info, count, room + 2 * frames, true);
+    NVoicedValue const spread = NVoicedValueOf(Spread, info, count, room + 3 * frames, true);
+    NVoicedValue const feedbackDelay = NVoicedValueOf(FeedbackDelay, info, count, room + 4 * frames, true);
+    NVoicedValue const dryWet = NVoicedValueOf(DryWet, info, count, room + 5 * frames, true);
+    NVoicedValue const feedback = NVoicedValueOf(Feedback, info, count, room + 6 * frames, true);
+    NVoicedValue const tremolo = NVoicedValueOf(Tremolo, info, count, room + 7 * frames, true);
+    NVoicedValue const voiceTremolo = NVoicedValueOf(VoiceTremolo, info, count, room + 8 * frames, true);
+    NVoicedValue const saturation = NVoicedValueOf(Saturation, info, count, room + 9 * frames, true);
     bool const perSample = rate.perSample || range.perSample || delay.perSample || spread.perSample ||
                            feedbackDelay.perSample || dryWet.perSample || feedback.perSample || tremolo.perSample ||
                            voiceTremolo.perSample || saturation.perSample;

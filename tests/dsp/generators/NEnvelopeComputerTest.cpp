@@ -361,6 +361,84 @@ TEST(NEnvelopeComputer, SegmentKernelsAgreeWithGetForEveryType)
     }
 }
 
+// One segment of every kind, both Bezier forms among them, built directly: each element type's
+// block form gives the kind's own values, and the kinds on the common record give exactly what
+// that type's kernel gives.
+TEST(NEnvelopeComputer, BlockFormsOfBothElementTypesFollowTheirKind)
+{
+    using V = NVector2DT<double>;
+    using Item = NEnvelopeComputer::Item;
+    using KernelF = void (*)(NEnvelopeComputerItemData const&, float*, double, double, int);
+    using KernelD = void (*)(NEnvelopeComputerItemData const&, double*, double, double, int);
+    struct Row
+    {
+        char const* name;
+        Item item;
+        NEnvelopeComputer::ItemKind kind;
+        KernelF kernelF;
+        KernelD kernelD;
+    };
+    const V p(0.0, 0.2), q(1.0, 0.9);
+    const Row rows[] = {
+        {"constant", NEnvelopeComputer::ItemConstant(1.0, 0.3), NEnvelopeComputer::kConstant, nullptr, nullptr},
+        {"linear", NEnvelopeComputer::ItemLinear(p, q), NEnvelopeComputer::kLinear,
+         NEnvelope_ItemLinear_GetIncreasing_Float, NEnvelope_ItemLinear_GetIncreasing_Double},
+        {"quadratic", NEnvelopeComputer::ItemQuadratic(p, q, 0.5), NEnvelopeComputer::kQuadratic, nullptr, nullptr},
+        {"cubic", NEnvelopeComputer::ItemCubic(p, 1.5, q, -0.5, 1.0), NEnvelopeComputer::kCubic, nullptr, nullptr},
+        {"fourth order", NEnvelopeComputer::ItemFourthOrder(p, q, 0.6), NEnvelopeComputer::kFourthOrder, nullptr,
+         nullptr},
+        {"double fourth order", NEnvelopeComputer::ItemDoubleFourthOrder(p, q, -0.6),
+         NEnvelopeComputer::kDoubleFourthOrder, nullptr, nullptr},
+        {"exponential", NEnvelopeComputer::ItemExponencial(p, q, 0.7), NEnvelopeComputer::kExponencial, nullptr,
+         nullptr},
+        {"double exponential", NEnvelopeComputer::ItemDoubleExponential(p, q, 0.4),
+         NEnvelopeComputer::kDoubleExponential, nullptr, nullptr},
+        {"bezier", NEnvelopeComputer::ItemBezier(p, q, -0.4, 0.5), NEnvelopeComputer::kBezier, nullptr, nullptr},
+        {"bezier, x linear in t", NEnvelopeComputer::ItemBezier(p, V(0.5, 0.9), V(1.0, 0.2), 1),
+         NEnvelopeComputer::kBezier, nullptr, nullptr},
+        {"stairs", NEnvelopeComputer::ItemStairs(p, q, 4.0), NEnvelopeComputer::kStairs,
+         NEnvelope_ItemStairs_GetIncreasing_Float, NEnvelope_ItemStairs_GetIncreasing_Double},
+        {"pulses", NEnvelopeComputer::ItemPulses(p, q, 4.0, 0.3), NEnvelopeComputer::kPulses,
+         NEnvelope_ItemPulses_GetIncreasing_Float, NEnvelope_ItemPulses_GetIncreasing_Double},
+        {"saw, falling", NEnvelopeComputer::ItemSaw(p, q, 3.0, -0.3), NEnvelopeComputer::kSaw,
+         NEnvelope_ItemSaw_GetIncreasing_Float, NEnvelope_ItemSaw_GetIncreasing_Double},
+        {"triangles", NEnvelopeComputer::ItemTriangles(p, q, 3.0, 0.3), NEnvelopeComputer::kTriangles,
+         NEnvelope_ItemTriangles_GetIncreasing_Float, NEnvelope_ItemTriangles_GetIncreasing_Double},
+        {"sines", NEnvelopeComputer::ItemSines(p, q, 2.0, 0.3), NEnvelopeComputer::kSines,
+         NEnvelope_ItemSines_GetIncreasing_Float, NEnvelope_ItemSines_GetIncreasing_Double},
+        {"placeholder", NEnvelopeComputer::ItemPlaceholder(), NEnvelopeComputer::kPlaceholder, nullptr, nullptr},
+    };
+    // Positions well away from every step border, so float positions fall on the same step.
+    constexpr int n = 16;
+    const double x0 = 0.0371, dx = 0.0613;
+    for (Row const& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(r.item.GetKind(), r.kind);
+        double d[n];
+        float f[n];
+        r.item.GetIncreasing(d, x0, dx, n);
+        r.item.GetIncreasing(f, x0, dx, n);
+        double x = x0;
+        for (int i = 0; i < n; ++i, x += dx)
+        {
+            EXPECT_NEAR(d[i], r.item.Get(x), 1e-12) << i;
+            EXPECT_NEAR(f[i], r.item.Get(x), 1e-5) << i;
+        }
+        if (r.kernelF == nullptr)
+            continue;
+        double kd[n];
+        float kf[n];
+        r.kernelD(r.item.GetData(), kd, x0, dx, n);
+        r.kernelF(r.item.GetData(), kf, x0, dx, n);
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_EQ(d[i], kd[i]) << i;
+            EXPECT_EQ(f[i], kf[i]) << i;
+        }
+    }
+}
+
 TEST(NEnvelopeComputer, EvaluationAllocatesNothingAndIsSplitInvariant)
 {
     NEnvelope e;

@@ -8,4 +8,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioCrossFadeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterAudioPathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterGeneralizedFilterTypeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVoicedValueTest.cpp
 )

@@ -132,6 +132,37 @@ TEST(NDocumentationMarkupTest, TextsOfSeveralTagsComeOutAsAPersonWouldReadThem)
         EXPECT_EQ(Markup(c.in), c.out) << c.in;
 }
 
+// A help text as a module documents itself, every kind of tag in it, against the page a reader
+// gets: spans named after their tag, paragraphs broken by a line break, headings of the manual.
+TEST(NDocumentationMarkupTest, ADocumentedModuleReadsAsItsManualPage)
+{
+    std::string const help =
+        "<header1>Delay</header1>\n"
+        "<p>The <module>Delay</module> repeats its input after <name>Time</name>.</p>\n"
+        "<header2>Time</header2>\n"
+        "<p><control>Drag the knob</control> or press <shortcut>Ctrl+T</shortcut> (<shortcutnop>T</shortcutnop> "
+        "alone) to type a <value>time</value> in <range>1 ms to 5 s</range>; see <reference>Sync</reference>.</p>\n"
+        "<l1>Feedback</l1>\n"
+        "<p>Shown as <symbol>FB</symbol>, for example <example>40 %</example>: <cred>red</cred> clips, "
+        "<cblue>blue</cblue> follows the host, <cgreen>green</cgreen> is safe.</p>\n"
+        "<l2>Filter</l2>\n"
+        "<l3>Freeze</l3>\n";
+    std::string const page =
+        "<h3>Delay</h3>\n"
+        "<br />The <span class=\"module\">Delay</span> repeats its input after <span class=\"name\">Time</span>.\n"
+        "<h2>Time</h2>\n"
+        "<br /><span class=\"control\">Drag the knob</span> or press <span class=\"shortcut\">Ctrl+T</span> "
+        "(<span class=\"shortcutnop\">T</span> alone) to type a <span class=\"value\">time</span> in "
+        "<span class=\"range\">1 ms to 5 s</span>; see <span class=\"reference\">Sync</span>.\n"
+        "<h3>Feedback</h3>\n"
+        "<br />Shown as <span class=\"symbol\">FB</span>, for example <span class=\"example\">40 %</span>: "
+        "<span class=\"cred\">red</span> clips, <span class=\"cblue\">blue</span> follows the host, "
+        "<span class=\"cgreen\">green</span> is safe.\n"
+        "<h2>Filter</h2>\n"
+        "<h2>Freeze</h2>\n";
+    EXPECT_EQ(Markup(help), page);
+}
+
 TEST(NDocumentationMarkupTest, IconTagsBecomeThisWhereTheSentenceGoesOn)
 {
     struct Case
