@@ -12,7 +12,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "dsp/generators/NOscillator.h"
 #include "gui/graphs/framework/NBarGraph.h"
-#include "gui/graphs/oscillators/NStepSequencerGraph.h"
+#include "gui/graphs/framework/NStepSequencerGraph.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NFont.h"

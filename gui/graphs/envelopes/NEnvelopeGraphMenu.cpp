@@ -13,7 +13,7 @@
 #include "gui/graphs/envelopes/NEnvelopeGraph.h"
 #include "gui/graphs/envelopes/NSampleLevelAnalyzer.h"
 #include "gui/graphs/framework/NGraphEditor.h"
-#include "gui/graphs/oscillators/NStepSequencerEditor.h"
+#include "gui/graphs/framework/NStepSequencerEditor.h"
 #include "gui/menus/NMenu.h"
 #include "gui/menus/NMessageWindows.h"
 #include "gui/widgets/NCheckBoxWithInfo.h"

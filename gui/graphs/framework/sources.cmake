@@ -43,3 +43,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBarGraph.cpp
 )
+# the step sequencer: its bar graph and its window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraph.cpp
+)

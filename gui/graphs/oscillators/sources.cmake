@@ -3,10 +3,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorViewer.cpp
 )
-# the step sequencer's graph
-list(APPEND ZN_AREA_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraph.cpp
-)
 # the oscillator's advanced settings window
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorAdvanced.cpp
@@ -17,7 +13,6 @@ list(APPEND ZN_AREA_SOURCES
 )
 # the step sequencer window and the custom shape editor
 list(APPEND ZN_AREA_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditor.cpp
 )
 # the oscillator editor's control tree and its shape menu, help and documentation

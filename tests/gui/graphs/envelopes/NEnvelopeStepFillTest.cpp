@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/graphs/oscillators/NStepSequencerEditor.h"
+#include "gui/graphs/framework/NStepSequencerEditor.h"
 #include "gui/widgets/NKnob.h"
 #include "tests/gui/graphs/envelopes/NEnvelopeGraphMenuTestDesk.h"
 

@@ -48,3 +48,8 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the audio image graph
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAudioImageGraphTest.cpp)
+# the step sequencer: its graph and its window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditorTest.cpp
+)

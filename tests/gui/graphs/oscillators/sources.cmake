@@ -1,5 +1,3 @@
-# the step sequencer's graph
-list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerGraphTest.cpp)
 # the harmonics generator window
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorHarmonicsGeneratorTest.cpp)
 # the oscillator's advanced settings window
@@ -11,7 +9,6 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the step sequencer window and the custom shape editor
 list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NStepSequencerEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditorTest.cpp
 )
 # the oscillator editor's windows opened from the editor itself

@@ -1,4 +1,4 @@
-#include "gui/graphs/oscillators/NStepSequencerGraph.h"
+#include "gui/graphs/framework/NStepSequencerGraph.h"
 
 #include <algorithm>
 

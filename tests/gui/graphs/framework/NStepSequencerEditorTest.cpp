@@ -6,7 +6,7 @@
 // Regenerate the golden pictures after a reviewed change of the window or the style:
 //   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests
 //       --gtest_filter='StepSequencerEditor*Picture.*'
-// which rewrites tests/gui/graphs/oscillators/pictures/step_sequencer_window{,_textured}.png; look at them first.
+// which rewrites tests/gui/graphs/framework/pictures/step_sequencer_window{,_textured}.png; look at them first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,8 +32,8 @@
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NStyle.h"
 #include "gui/graphs/framework/NGraphEditor.h"
+#include "gui/graphs/framework/NStepSequencerEditor.h"
 #include "gui/graphs/oscillators/NOscillatorEditor.h"
-#include "gui/graphs/oscillators/NStepSequencerEditor.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NKnob.h"
 #include "gui/widgets/NZoomer.h"
@@ -864,7 +864,7 @@ TEST_F(StepSequencerEditorPicture, TheOscillatorsWindowWithItsThirtySevenTypeIco
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     tooltest::ToolResult const check = tooltest::RunPython(
         std::string(kPictureCheck) + tooltest::kPythonGoldenTail,
-        {picture, zntest::SourceDir() + "/tests/gui/graphs/oscillators/pictures/step_sequencer_window.png",
+        {picture, zntest::SourceDir() + "/tests/gui/graphs/framework/pictures/step_sequencer_window.png",
          update != nullptr && std::string(update) == "1" ? "1" : "0"});
     EXPECT_EQ(check.status, 0) << check.output;
     w->Hide();
@@ -966,7 +966,7 @@ TEST(StepSequencerEditorTexturedPicture, TheWindowShowsCaptionTypesGraphKnobsRan
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     tooltest::ToolResult const check = tooltest::RunPython(
         std::string(kPictureCheck) + tooltest::kPythonGoldenTail,
-        {picture, zntest::SourceDir() + "/tests/gui/graphs/oscillators/pictures/step_sequencer_window_textured.png",
+        {picture, zntest::SourceDir() + "/tests/gui/graphs/framework/pictures/step_sequencer_window_textured.png",
          update != nullptr && std::string(update) == "1" ? "1" : "0"});
     EXPECT_EQ(check.status, 0) << check.output;
     w.Hide();

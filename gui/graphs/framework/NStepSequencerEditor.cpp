@@ -1,4 +1,4 @@
-#include "gui/graphs/oscillators/NStepSequencerEditor.h"
+#include "gui/graphs/framework/NStepSequencerEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 //
 // Regenerate the golden pictures after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='StepSequencerGraphPicture.*'
-// which rewrites tests/gui/graphs/oscillators/pictures/step_graph_*.png; look at them before committing.
+// which rewrites tests/gui/graphs/framework/pictures/step_graph_*.png; look at them before committing.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include "dsp/generators/NOscillator.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/graphs/framework/NGraphEditor.h"
-#include "gui/graphs/oscillators/NStepSequencerGraph.h"
+#include "gui/graphs/framework/NStepSequencerGraph.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "params/values/NContent.h"
@@ -495,7 +495,7 @@ im = Image.open(ours).convert('RGBA')
 )";
     tooltest::ToolResult const check =
         tooltest::RunPython(head + tooltest::kPythonGoldenTail,
-                            {picture, zntest::SourceDir() + "/tests/gui/graphs/oscillators/pictures/" + name,
+                            {picture, zntest::SourceDir() + "/tests/gui/graphs/framework/pictures/" + name,
                              update != nullptr && std::string(update) == "1" ? "1" : "0"});
     EXPECT_EQ(check.status, 0) << name << ": " << check.output;
 }

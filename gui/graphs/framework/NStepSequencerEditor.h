@@ -15,7 +15,7 @@
 #include "gui/core/NWindowMenu.h"
 #include "gui/graphs/framework/NAxisRenderer.h"
 #include "gui/graphs/framework/NAxisRenderers.h"
-#include "gui/graphs/oscillators/NStepSequencerGraph.h"
+#include "gui/graphs/framework/NStepSequencerGraph.h"
 #include "params/values/NValueNumber.h"
 #include "system/presets/NPresetManager.h"
 
