@@ -9,7 +9,7 @@
 #include "graphics/NBitmap.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/graphs/oscillators/NOscillatorEditor.h"
-#include "gui/graphs/framework/NStepSequencerEditor.h"
+#include "gui/graphs/oscillators/NOscillatorStepSequencerEditor.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NHeadlessBackend.h"

@@ -94,10 +94,3 @@ private:
     void BuildKnobs();
     void DrawTypeIcon(int type);
 };
-
-class NOscillatorStepSequencerEditor : public NStepSequencerEditor
-{
-public:
-    explicit NOscillatorStepSequencerEditor(NOscillatorEditor& editor);
-    ~NOscillatorStepSequencerEditor() override;
-};

@@ -11,8 +11,9 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEditorHarmonicsGenerator.cpp
 )
-# the step sequencer window and the custom shape editor
+# the oscillator's step sequencer window and the custom shape editor
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorStepSequencerEditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopeEditor.cpp
 )
 # the oscillator editor's control tree and its shape menu, help and documentation

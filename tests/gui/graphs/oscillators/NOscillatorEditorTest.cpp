@@ -21,7 +21,7 @@
 #include "gui/graphs/oscillators/NOscillatorEditorAdvanced.h"
 #include "gui/graphs/oscillators/NOscillatorEditorButtons.h"
 #include "gui/graphs/oscillators/NOscillatorViewer.h"
-#include "gui/graphs/framework/NStepSequencerEditor.h"
+#include "gui/graphs/oscillators/NOscillatorStepSequencerEditor.h"
 #include "gui/menus/NMenu.h"
 #include "gui/styles/NWindows.h"
 #include "gui/basics/NButton.h"

@@ -24,7 +24,7 @@
 #include "gui/graphs/oscillators/NOscillatorEditorHarmonicsGenerator.h"
 #include "gui/graphs/oscillators/NOscillatorEnvelopeEditor.h"
 #include "gui/graphs/oscillators/NOscillatorViewer.h"
-#include "gui/graphs/framework/NStepSequencerEditor.h"
+#include "gui/graphs/oscillators/NOscillatorStepSequencerEditor.h"
 #include "gui/styles/NWindows.h"
 #include "gui/basics/NButton.h"
 #include "gui/widgets/NKnob.h"
