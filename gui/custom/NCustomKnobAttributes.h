@@ -159,7 +159,7 @@ inline uint8_t Alpha(unsigned a, unsigned b) noexcept
 }
 
 // The base image (the named one, the set's last entry); null for an empty set.
-inline NBitmapOnDemand* Base(NBitmapSet& set) noexcept
+inline NBitmapOnDemand* BaseImage(NBitmapSet& set) noexcept
 {
     int const n = set.variants.GetCount();
     return n > 0 ? set.variants[n - 1] : nullptr;
@@ -167,7 +167,7 @@ inline NBitmapOnDemand* Base(NBitmapSet& set) noexcept
 
 inline NVector2DT<int> BaseSize(NBitmapSet& set) noexcept
 {
-    NBitmapOnDemand* const b = Base(set);
+    NBitmapOnDemand* const b = BaseImage(set);
     return b != nullptr ? NVector2DT<int>(b->bitmap.width, b->bitmap.height) : NVector2DT<int>(0, 0);
 }
 
