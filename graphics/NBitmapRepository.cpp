@@ -23,6 +23,7 @@ NException LoadFailure(NStringT<60> const& text)
 void NBitmapOnDemand::Preload(NStringT<60> const& name, NColorizationSettings const& settings_, char fixZeroAlpha_)
 {
     NStringT<60> const extension = NPathFormat<0>::ExtractExtension(name);
+    fromFile = false;
     if (!extension.IsEmpty() && !SameText(extension, "nimg"))
     {
         bitmap.Load(name);
@@ -37,6 +38,7 @@ void NBitmapOnDemand::Preload(NStringT<60> const& name, NColorizationSettings co
     if (NFile::Exists(path))
     {
         bitmap.LoadNIMGSize(path);
+        fromFile = true;
         return;
     }
     path = NPathFormat<0>::ChangeExtension(path, NStringT<60>("png"));
@@ -48,6 +50,7 @@ void NBitmapOnDemand::Preload(NStringT<60> const& name, NColorizationSettings co
 void NBitmapOnDemand::Preload(void const* data, int size, NColorizationSettings const& settings_, char fixZeroAlpha_)
 {
     loaded = false;
+    fromFile = false;
     memoryData = data;
     memorySize = size;
     settings = settings_;
@@ -57,15 +60,26 @@ void NBitmapOnDemand::Preload(void const* data, int size, NColorizationSettings 
 
 NBitmap& NBitmapOnDemand::GetBitmap()
 {
+    std::lock_guard<std::recursive_mutex> const lock(NBitmapRepositoryLock());
     if (loaded)
         return bitmap;
     // A failed load is not tried again.
     loaded = true;
+    NVector2DT<int> const size = bitmap.GetSize();
     bitmap.Clear();
     try
     {
-        if (copySource != nullptr)
+        if (halfSource != nullptr)
+        {
+            bitmap.CreateHalfSized(halfSource->GetBitmap());
+            // Drawn at half size only, the source need not stay decoded beside its copy.
+            halfSource->ReleaseUnshown();
+        }
+        else if (copySource != nullptr)
+        {
             bitmap.Duplicate(copySource->GetBitmap());
+            copySource->ReleaseUnshown();
+        }
         else if (memoryData != nullptr)
             NImageFiles::LoadNIMG(bitmap, memoryData, memorySize < 0 ? 0 : memorySize);
         else
@@ -77,17 +91,53 @@ NBitmap& NBitmapOnDemand::GetBitmap()
     catch (NException&)
     {
         bitmap.Clear();
-        if (copySource != nullptr)
+        if (copySource != nullptr || halfSource != nullptr)
             throw LoadFailure(NStringT<60>("Error loading image from a copy."));
         if (memoryData != nullptr)
             throw LoadFailure(NStringT<60>("Error loading image from a data storage."));
         throw LoadFailure(NStringT<60>(NStringT<60>::Format("Error loading image {0}.").arg(path)));
     }
+    catch (...)
+    {
+        // Out of memory: the image waits again, with its size, for the next draw.
+        bitmap.Clear();
+        bitmap.width = size.x;
+        bitmap.height = size.y;
+        loaded = false;
+        throw;
+    }
     return bitmap;
+}
+
+NBitmapOnDemand& NBitmapOnDemand::GetHalf()
+{
+    std::lock_guard<std::recursive_mutex> const lock(NBitmapRepositoryLock());
+    if (half == nullptr)
+    {
+        auto made = std::make_unique<NBitmapOnDemand>();
+        made->halfSource = this;
+        made->bitmap.width = bitmap.width / 2;
+        made->bitmap.height = bitmap.height / 2;
+        half = std::move(made);
+    }
+    return *half;
+}
+
+void NBitmapOnDemand::ReleaseUnshown() noexcept
+{
+    std::lock_guard<std::recursive_mutex> const lock(NBitmapRepositoryLock());
+    if (shown || !loaded || bitmap.pixels == nullptr || !CanDecodeAgain())
+        return;
+    NVector2DT<int> const size = bitmap.GetSize();
+    bitmap.Clear();
+    bitmap.width = size.x;
+    bitmap.height = size.y;
+    loaded = false;
 }
 
 void NBitmapRepository::LoadBitmapNIMG(NStringT<60> const& name, void const* data, int size)
 {
+    std::lock_guard<std::recursive_mutex> const lock(NBitmapRepositoryLock());
     if (Get(name) != nullptr)
         return;
     auto* entry = new NBitmapOnDemand();
@@ -113,8 +163,15 @@ void NBitmapRepository::DecompressKnobImage2(NBitmap& bitmap, int rows, NStream&
     NImageFiles::DecompressKnobImage2(bitmap, rows, alpha);
 }
 
+std::recursive_mutex& NBitmapRepositoryLock() noexcept
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 NBitmapRepository& NGetBitmapRepository()
 {
+    std::lock_guard<std::recursive_mutex> const lock(NBitmapRepositoryLock());
     NGlobals& globals = NGetGlobals();
     if (globals.bitmapRepository == nullptr)
         globals.bitmapRepository = new NBitmapRepository();
@@ -124,6 +181,7 @@ NBitmapRepository& NGetBitmapRepository()
 char NBitmapSet::LoadGlobalOne(NStringT<60> name, NBitmapRepository* repository, NColorizationSettings const& settings,
                                NStringT<60> const& folder)
 {
+    std::lock_guard<std::recursive_mutex> const lock(NBitmapRepositoryLock());
     NBitmapRepository& global = NGetBitmapRepository();
     auto const find = [&](NStringT<60> const& key) -> NBitmapOnDemand* {
         NBitmapOnDemand* found = repository != nullptr ? repository->Get(key) : nullptr;
@@ -170,6 +228,7 @@ char NBitmapSet::LoadGlobalOne(NStringT<60> name, NBitmapRepository* repository,
 void NBitmapSet::LoadGlobal(NStringT<60> name, NBitmapRepository* repository, NColorizationSettings const& settings,
                             NStringT<60> const& folder)
 {
+    std::lock_guard<std::recursive_mutex> const lock(NBitmapRepositoryLock());
     int const length = name.GetLength();
     if (length == 0 || !LoadGlobalOne(name, repository, settings, folder))
         return;
@@ -206,6 +265,7 @@ void NBitmapSet::Insert(int index, NBitmapOnDemand& entry, char owned)
 
 NBitmap& NBitmapSet::GetBitmap(int size, char allowHalf)
 {
+    std::lock_guard<std::recursive_mutex> const lock(NBitmapRepositoryLock());
     int const count = variants.GetCount();
     if (count == 0)
     {
@@ -227,22 +287,17 @@ NBitmap& NBitmapSet::GetBitmap(int size, char allowHalf)
     // the size asked for and not on how often it was asked.
     while (allowHalf && chosen == 0)
     {
-        int const w = variant->GetBitmap().width, h = variant->bitmap.height;
+        // An image already halved is not decoded again to be measured.
+        if (variant->half == nullptr)
+            variant->GetBitmap();
+        int const w = variant->bitmap.width, h = variant->bitmap.height;
         if (!((long long)(w >> 1) + 2 >= size && (w >> 1) >= 8 && (w & 1) == 0 && (h & 1) == 0))
             break;
-        auto* half = new NBitmapOnDemand();
-        try
-        {
-            half->bitmap.CreateHalfSized(variant->GetBitmap());
-        }
-        catch (...)
-        {
-            delete half;
-            throw;
-        }
-        half->loaded = true;
-        Insert(0, *half, 1);
-        variant = half;
+        NBitmapOnDemand& half = variant->GetHalf();
+        Insert(0, half, 0);
+        variant = &half;
     }
-    return variant->GetBitmap();
+    NBitmap& drawn = variant->GetBitmap();
+    variant->shown = true;
+    return drawn;
 }

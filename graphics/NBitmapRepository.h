@@ -2,11 +2,17 @@
 
 // Skin images by name, loaded on first use. An on-demand bitmap knows where its pixels
 // come from (an NIMG block compiled into the library, an image file, or another on-demand
-// bitmap it copies) and knows its size before it loads them; a repository maps names to
-// them; a set holds the numbered variants of one image and picks the one that fits.
-// Main thread only.
+// bitmap it copies or halves) and knows its size before it loads them; a repository maps
+// names to them; a set holds the numbered variants of one image and picks the one that fits.
+// The process's repository serves every instance's editor: an image is decoded once, its
+// half-size copy made once and kept with it, and pixels that only fed a copy are given back
+// (they decode again when drawn). Loading and picking hold the image lock, so editors opened
+// from different main threads share them; the pixels handed out are read-only then and stay
+// while the process runs. Never the audio thread.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "base/core/NHashMapBaseT.h"
 #include "base/core/NListT.h"
@@ -36,10 +42,29 @@ public:
     // Loads on the first call. A failure raises once, with the source's message, and
     // leaves an empty bitmap that later calls return without raising.
     NBitmap& GetBitmap();
+    // The image halved (2 x 2 box), made on the first call and kept with this image, so
+    // every set drawing it shares one copy. Pixels of this image that nobody was shown are
+    // given back once the copy is made.
+    NBitmapOnDemand& GetHalf();
+    // Frees the pixels and keeps the size when they can be decoded again and were never
+    // handed to a painter; else nothing.
+    void ReleaseUnshown() noexcept;
+    // True when the pixels come from a source that can give them again.
+    bool CanDecodeAgain() const noexcept
+    {
+        return copySource != nullptr || halfSource != nullptr || memoryData != nullptr || fromFile;
+    }
 
     bool loaded = false;
+    // The pixels went to a painter (NBitmapSet::GetBitmap) and stay from then on.
+    bool shown = false;
+    // Waits for the "nimg" file at path.
+    bool fromFile = false;
     // Not owned.
     NBitmapOnDemand* copySource = nullptr;
+    // Not owned: the image this one is the half of (its owner).
+    NBitmapOnDemand* halfSource = nullptr;
+    std::unique_ptr<NBitmapOnDemand> half;
     NStringT<60> path;
     // Not owned: compiled into the library.
     void const* memoryData = nullptr;
@@ -65,6 +90,9 @@ public:
 
 // The process's repository, kept in the globals until unload.
 NBitmapRepository& NGetBitmapRepository();
+// Held while images load and sets pick variants; recursive, as loading one image loads
+// its source.
+std::recursive_mutex& NBitmapRepositoryLock() noexcept;
 
 class NBitmapSet
 {
@@ -85,7 +113,7 @@ public:
     // At a clamped index; owned entries are deleted with the set.
     void Insert(int index, NBitmapOnDemand& entry, char owned);
     // The first variant that fits size, or a half-size copy of the first when allowed
-    // and it fits; an empty bitmap for a set without variants.
+    // and it fits (the image's own, shared); an empty bitmap for a set without variants.
     NBitmap& GetBitmap(int size, char allowHalf);
 
     NPointerList<NBitmapOnDemand, 0> variants;

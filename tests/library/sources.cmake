@@ -9,3 +9,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NLibraryWindowLayerTest.cp
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEditorMessageBoxTest.cpp)
 # The window layer's error report: recorded headless, the error box on the display
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NLibraryShowErrorTest.cpp)
+# The skin decoded once per process: a second instance's editor adds no pictures
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEditorSkinMemoryTest.cpp)
