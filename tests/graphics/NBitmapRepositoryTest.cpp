@@ -8,6 +8,7 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/core/NException.h"
@@ -206,7 +207,12 @@ TEST(NBitmapRepository, SetsPickTheVariantThatFits)
     NBitmap& quarter = halves.GetBitmap(12, 1);
     EXPECT_EQ(quarter.GetWidth(), 16);
     EXPECT_EQ(VariantSizes(halves), (std::vector<std::string>{"16", "32", "64"}));
-    EXPECT_EQ(halves.ownedVariants.GetCount(), 2);
+    // The copies are the image's, not the set's.
+    NBitmapOnDemand* const big = repository.Get(NStringT<60>("Big"));
+    ASSERT_NE(big->half, nullptr);
+    EXPECT_EQ(halves.variants[1], big->half.get());
+    EXPECT_EQ(halves.variants[0], big->half->half.get());
+    EXPECT_EQ(halves.ownedVariants.GetCount(), 0);
     EXPECT_EQ(halves.GetBitmap(40, 0).GetWidth(), 64);
     EXPECT_EQ(halves.GetBitmap(30, 0).GetWidth(), 32);
     EXPECT_EQ(halves.GetBitmap(200, 1).GetWidth(), 64);
@@ -314,3 +320,113 @@ TEST(NBitmapRepository, ColourisedVariantsAreSharedCopies)
     EXPECT_EQ(c.variants.GetCount(), 0);
 }
 
+
+// Two sets of one image draw one half-size copy, the image's own; pixels that only fed a
+// copy are given back (the size stays known) and decode again, to the same pixels, when
+// they are drawn or a copy must be made again; pixels drawn once stay.
+TEST(NBitmapRepository, HalfSizeCopiesAreTheImagesAndFullPixelsGoWhenOnlyTheCopyIsDrawn)
+{
+    NBitmapRepository repository;
+    Blocks blocks;
+    blocks.Register(repository, "Back", Nimg(64, 32, 9));
+    NBitmapOnDemand* const back = repository.Get(NStringT<60>("Back"));
+    NBitmap decoded;
+    decoded.Duplicate(back->GetBitmap());
+    NBitmap expectedHalf, expectedQuarter;
+    expectedHalf.CreateHalfSized(decoded);
+    expectedQuarter.CreateHalfSized(expectedHalf);
+    back->ReleaseUnshown();
+    ASSERT_EQ(back->bitmap.pixels, nullptr);
+    auto same = [](NBitmap const& a, NBitmap const& b) {
+        return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.pixels != nullptr &&
+               std::memcmp(a.pixels, b.pixels, size_t(a.GetWidth()) * size_t(a.GetHeight()) * 4) == 0;
+    };
+
+    NColorizationSettings const plain;
+    NBitmapSet one, two, quarterSet, full;
+    for (NBitmapSet* set : {&one, &two, &quarterSet, &full})
+        set->LoadGlobal(NStringT<60>("Back"), &repository, plain, NStringT<60>());
+    NBitmap& a = one.GetBitmap(30, 1);
+    NBitmap& b = two.GetBitmap(30, 1);
+    EXPECT_EQ(&a, &b) << "each set made a copy of its own";
+    EXPECT_TRUE(same(a, expectedHalf));
+    EXPECT_EQ(back->bitmap.pixels, nullptr) << "the full-size pixels stayed beside the copy";
+    EXPECT_EQ(back->bitmap.GetWidth(), 64);
+    EXPECT_EQ(back->bitmap.GetHeight(), 32);
+    EXPECT_EQ(back->half->bitmap.pixels, a.pixels);
+
+    // A quarter made again from a half that was drawn keeps the half.
+    NBitmap& q = quarterSet.GetBitmap(14, 1);
+    EXPECT_TRUE(same(q, expectedQuarter));
+    EXPECT_EQ(&q, &back->half->half->bitmap);
+    EXPECT_EQ(back->half->bitmap.pixels, a.pixels);
+
+    // Drawn at full size too, both stay.
+    NBitmap& f = full.GetBitmap(64, 0);
+    EXPECT_TRUE(same(f, decoded));
+    EXPECT_EQ(one.GetBitmap(30, 1).pixels, a.pixels);
+    EXPECT_EQ(back->bitmap.pixels, f.pixels);
+
+    // A chain never drawn but at its end: only the end keeps pixels, and rebuilt pieces
+    // are the same pixels.
+    blocks.Register(repository, "Deep", Nimg(64, 32, 9));
+    NBitmapOnDemand* const deep = repository.Get(NStringT<60>("Deep"));
+    NBitmapSet deepSet;
+    deepSet.LoadGlobal(NStringT<60>("Deep"), &repository, plain, NStringT<60>());
+    EXPECT_TRUE(same(deepSet.GetBitmap(14, 1), expectedQuarter));
+    EXPECT_EQ(deep->bitmap.pixels, nullptr);
+    ASSERT_NE(deep->half, nullptr);
+    EXPECT_EQ(deep->half->bitmap.pixels, nullptr);
+    EXPECT_EQ(deep->half->bitmap.GetWidth(), 32);
+    NBitmapSet later;
+    later.LoadGlobal(NStringT<60>("Deep"), &repository, plain, NStringT<60>());
+    EXPECT_TRUE(same(later.GetBitmap(30, 1), expectedHalf));
+    EXPECT_EQ(deep->bitmap.pixels, nullptr) << "decoded again for the copy, then given back";
+
+    // A colourised copy gives the plain pixels back when they are not drawn themselves.
+    NColorizationSettings blue;
+    blue.enable = true;
+    blue.colour = NColor(0, 0, 255, 255);
+    NBitmapSet coloured;
+    coloured.LoadGlobal(NStringT<60>("Deep"), &repository, blue, NStringT<60>());
+    EXPECT_EQ(coloured.GetBitmap(64, 0).GetWidth(), 64);
+    EXPECT_EQ(deep->bitmap.pixels, nullptr);
+}
+
+// Editors opened from two threads share the repository's images: every set of both gets the
+// one copy, made once.
+TEST(NBitmapRepository, SetsOnTwoThreadsShareOneCopy)
+{
+    NBitmapRepository repository;
+    Blocks blocks;
+    for (int i = 0; i < 20; ++i)
+        blocks.Register(repository, "Knob" + std::to_string(i) + "x", Nimg(96, 48, i));
+    constexpr int kSets = 20;
+    std::vector<NBitmapSet> sets[2];
+    std::vector<NBitmap*> drawn[2];
+    for (auto& list : sets)
+        list = std::vector<NBitmapSet>(kSets * 20);
+    auto work = [&](int t) {
+        NColorizationSettings const plain;
+        for (int k = 0; k < kSets * 20; ++k)
+        {
+            NBitmapSet& set = sets[t][size_t(k)];
+            set.LoadGlobal(Name("Knob" + std::to_string(k % 20) + "x"), &repository, plain, NStringT<60>());
+            drawn[t].push_back(&set.GetBitmap(20, 1));
+        }
+    };
+    std::thread other(work, 1);
+    work(0);
+    other.join();
+    for (int k = 0; k < kSets * 20; ++k)
+    {
+        NBitmapOnDemand* const image = repository.Get(Name("Knob" + std::to_string(k % 20) + "x"));
+        ASSERT_NE(image->half, nullptr);
+        ASSERT_NE(image->half->half, nullptr);
+        EXPECT_EQ(drawn[0][size_t(k)], &image->half->half->bitmap) << k;
+        EXPECT_EQ(drawn[1][size_t(k)], &image->half->half->bitmap) << k;
+        EXPECT_EQ(image->half->half->bitmap.GetWidth(), 24);
+        EXPECT_NE(image->half->half->bitmap.pixels, nullptr);
+        EXPECT_EQ(image->bitmap.pixels, nullptr);
+    }
+}

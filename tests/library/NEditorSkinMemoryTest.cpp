@@ -1,10 +1,16 @@
 // The product's skin is the process's: a second instance's editor finds the embedded images
 // (and their half-size copies) decoded by the first, so it adds its controls and its window
 // but no pictures, and it shows the same pixels, the committed picture's. Each case runs in
-// a process of its own (CTest runs every test alone), so the first editor decodes the skin.
+// a fresh process of its own (this executable again, with the test's filter and
+// ZN_SKIN_CHILD set), so the first editor decodes the skin.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +44,33 @@ int64_t HeapInUse()
 {
     struct mallinfo2 const m = mallinfo2();
     return int64_t(m.uordblks) + int64_t(m.hblkhd);
+}
+
+std::string SelfPath()
+{
+    char path[PATH_MAX];
+    ssize_t const n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return std::string();
+    path[n] = 0;
+    return path;
+}
+
+// True in the fresh child, which does the work; elsewhere runs the calling test in one and
+// fails unless it passed there.
+bool InFreshProcess()
+{
+    if (std::getenv("ZN_SKIN_CHILD") != nullptr)
+        return true;
+    testing::TestInfo const* const info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string const name = std::string(info->test_suite_name()) + "." + info->name();
+    tooltest::ScopedEnv child("ZN_SKIN_CHILD", "1");
+    tooltest::ToolResult const run = tooltest::CaptureTool({SelfPath(), "--gtest_filter=" + name});
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    EXPECT_NE(run.output.find("[       OK ] " + name), std::string::npos) << run.output;
+    for (size_t at = run.output.find("DPI "); at != std::string::npos; at = run.output.find("DPI ", at + 1))
+        std::printf("%s\n", run.output.substr(at, run.output.find('\n', at) - at).c_str());
+    return false;
 }
 
 // One plug-in instance of the product over its default graph; then its editor, opened and shown.
@@ -109,9 +142,10 @@ class NEditorSkinMemoryTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { NRegisterModules(); }
-    void SetUp() override { wasInitialized = NGlobalsInitialized.exchange(1); }
     void TearDown() override
     {
+        if (!started)
+            return;
         second.Close();
         first.Close();
         libtest::StopLibrary();
@@ -124,6 +158,8 @@ protected:
     // keeps both pictures.
     void OpenBoth(double dpi)
     {
+        wasInitialized = NGlobalsInitialized.exchange(1);
+        started = true;
         NHeadlessBackend::Get().Reset();
         NHeadlessBackend::Get().screens = {NHeadlessScreen::Make(NPointFrame{0, 0, 1440, 900}, dpi, 0.0)};
         libtest::StartLibrary(NLibraryWindowLayer::DisplayUse::kHeadless);
@@ -171,23 +207,28 @@ protected:
     int64_t firstBytes = 0;
     int64_t secondBytes = 0;
     int wasInitialized = 0;
+    bool started = false;
 };
 } // namespace
 
 TEST_F(NEditorSkinMemoryTest, TheSecondEditorAtFactor1SharesTheFirstsSkin)
 {
-    ExpectShared(1);
+    if (InFreshProcess())
+        ExpectShared(1);
 }
 
 TEST_F(NEditorSkinMemoryTest, TheSecondEditorAtFactor2SharesTheFirstsSkin)
 {
-    ExpectShared(2);
+    if (InFreshProcess())
+        ExpectShared(2);
 }
 
 // An image only ever drawn at half size keeps no full-size pixels: the background's half is
 // what both editors draw, and the 2x picture it came from is given back.
 TEST_F(NEditorSkinMemoryTest, AtFactor1NoFullSizeBackgroundStays)
 {
+    if (!InFreshProcess())
+        return;
     OpenBoth(1);
     NBitmapOnDemand* const background = NGetBitmapRepository().Get(NStringT<60>("plugin"));
     ASSERT_NE(background, nullptr);
