@@ -161,9 +161,10 @@ bool NOpenGLChoice::UseForWindows()
         {
             // A device is there, but the driver may still be software (an unsupported card,
             // LIBGL_ALWAYS_SOFTWARE): only a renderer that names no rasteriser is worth it.
-            // No answer keeps OpenGL on: the window falls back by itself if none comes.
+            // No answer (no context, a driver that crashed or hung in the child) would do
+            // no better here.
             std::string const renderer = AskRenderer();
-            machine = renderer.empty() || !IsSoftwareRenderer(renderer) ? 1 : 0;
+            machine = !renderer.empty() && !IsSoftwareRenderer(renderer) ? 1 : 0;
         }
     }
     return machine == 1;
