@@ -10,6 +10,7 @@
 #include "gui/core/NRenderer.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NNativeDisplay.h"
+#include "gui/windows/opengl/NOpenGLChoice.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 
 namespace
@@ -120,9 +121,9 @@ void NWindowSystemCocoa::MakeView(NCocoaWindowDescriptor& d, NControl& control)
     NHeadlessBackend::Get().views.push_back(view);
     if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
         display->ViewMade(*view);
-    // The GPU setting as the view is made chooses its presentation; without a context the
-    // view keeps the software back buffer.
-    if (NWindowSwitches::EnableGPU != 0)
+    // The GPU setting as the view is made chooses its presentation, unless the only OpenGL
+    // is a software rasteriser; without a context the view keeps the software back buffer.
+    if (NOpenGLChoice::WindowsDrawThroughGL())
         d.layer = NOpenGLLayer::Make(*view);
 }
 

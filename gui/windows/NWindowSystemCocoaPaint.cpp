@@ -11,6 +11,7 @@
 #include "gui/core/NControl.h"
 #include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "gui/windows/opengl/NOpenGLChoice.h"
 #include "platform/layers/appkit/ZnEventTrace.h"
 
 namespace
@@ -148,7 +149,7 @@ NVector2DT<int> NWindowSystemCocoa::OpenGLSurfaceSize(NControl& control)
     if (d == nullptr)
         return size;
     double const viewScale = d->view != nullptr ? d->view->Scale() : systemScale;
-    double const r = OpenGLPaintScale(*d, systemScale, viewScale, NWindowSwitches::EnableGPU != 0, ResizeFixActive);
+    double const r = OpenGLPaintScale(*d, systemScale, viewScale, NOpenGLChoice::WindowsDrawThroughGL(), ResizeFixActive);
     auto const device = [r](int v) {
         return int(std::clamp(std::nearbyint(r * v), 0.0, double(std::numeric_limits<int>::max())));
     };
@@ -164,7 +165,7 @@ void NWindowSystemCocoa::PaintOpenGL(NCocoaWindowDescriptor& d, NControl& contro
         control.InitializeOpenGL(d.openGLDrawer);
     }
     double const viewScale = d.view != nullptr ? d.view->Scale() : systemScale;
-    double const r = OpenGLPaintScale(d, systemScale, viewScale, NWindowSwitches::EnableGPU != 0, ResizeFixActive);
+    double const r = OpenGLPaintScale(d, systemScale, viewScale, NOpenGLChoice::WindowsDrawThroughGL(), ResizeFixActive);
     NVector2DT<int> const size = control.GetEffectiveSize();
     d.openGLDrawer.StartPainting(size, NVector2DT<double>(r, r));
     control.PerformPaintDispatch();

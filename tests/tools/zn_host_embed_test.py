@@ -47,11 +47,16 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
-def env():
+def env(gl=True):
     e = dict(os.environ)
     e["DISPLAY"] = DISPLAY
     # The same rasteriser for the embedded editor and the headless picture it must equal.
     e["LIBGL_ALWAYS_SOFTWARE"] = "1"
+    # The editor passes over a software rasteriser unless told to draw through it.
+    if gl:
+        e["ZN_GL"] = "force"
+    else:
+        e.pop("ZN_GL", None)
     return e
 
 
@@ -100,7 +105,7 @@ def same_pixels(a, b):
 
 @whole_product
 class Embedded(unittest.TestCase):
-    def face(self, flag, path, tmp, script):
+    def face(self, flag, path, tmp, script, gl):
         """Runs zn-host in the background; while the script waits, grabs the parent window with
         import and clicks into the editor with xdotool. The log's lines and the grab's path."""
         log = os.path.join(tmp, flag + ".log")
@@ -109,7 +114,7 @@ class Embedded(unittest.TestCase):
         with open(script_path, "w") as f:
             f.write(script)
         process = subprocess.Popen([TOOL, "screenshot", out, flag, path, "--script", script_path, "--log", log],
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env())
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env(gl))
         try:
             parent = wait_for(log, r" parent (0x[0-9a-f]+)$", process).group(1)
             size = wait_for(log, r" open (\d+)x(\d+)$", process)
@@ -140,14 +145,18 @@ class Embedded(unittest.TestCase):
         self.assertNotIn(editor, tree)
         return read_log(log), out, grab, (int(size.group(1)), int(size.group(2))), server_sizes
 
-    def check_face(self, flag, path):
+    def check_face(self, flag, path, gl=True):
         with tempfile.TemporaryDirectory() as tmp:
             headless = os.path.join(tmp, "headless.png")
-            # The built plug-in's GPU setting is on at start, so its editor is drawn through
-            # OpenGL: the picture it must equal is zn-host's headless OpenGL rendering.
+            # The built plug-in's GPU setting is on at start: told to, its editor is drawn
+            # through OpenGL and the picture it must equal is zn-host's headless OpenGL
+            # rendering; left to itself it passes over Mesa's software rasteriser and draws
+            # as zn-host's headless software run does.
             headless_env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
             headless_env.pop("DISPLAY", None)
-            r = subprocess.run([TOOL, "screenshot", headless, "--gpu"], capture_output=True, env=headless_env)
+            headless_env.pop("ZN_GL", None)
+            r = subprocess.run([TOOL, "screenshot", headless] + (["--gpu"] if gl else []), capture_output=True,
+                               env=headless_env)
             self.assertEqual(r.returncode, 0, r.stderr)
             mid = os.path.join(tmp, flag + "-mid.png")
             # Long waits: the test grabs and clicks in between.
@@ -156,7 +165,7 @@ class Embedded(unittest.TestCase):
                                                "400 shot %s\n"
                                                "2500 press L 5 6\n"
                                                "2600 release L 5 6\n"
-                                               "4000 move 3 4\n" % mid)
+                                               "4000 move 3 4\n" % mid, gl)
             # The server's size of the embedded editor is the independent answer: zn-host's
             # log, its pictures, the grab and the headless picture all have it.
             self.assertEqual(parent_size, editor_size, "the host's window fits the editor")
@@ -193,6 +202,12 @@ class Embedded(unittest.TestCase):
         descriptors, timers, idle = self.check_face("--vst2", LIBRARY)
         self.assertEqual((descriptors, timers), (0, 0))
         self.assertGreater(idle, 0)
+
+
+    def test_on_a_software_rasteriser_both_faces_draw_as_the_software_drawer(self):
+        for flag, path in (("--vst3", BUNDLE), ("--vst2", LIBRARY)):
+            with self.subTest(flag):
+                self.check_face(flag, path, gl=False)
 
 
 class Refusals(unittest.TestCase):

@@ -200,6 +200,9 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     // The editor's windows are made through OpenGL (headless: EGL without a surface, the
     // frame's pixels read back) or through the software back buffer.
     NWindowSwitches::EnableGPU = gpu ? 2 : 0;
+    // Asked for by name, OpenGL draws even where it is only a software rasteriser.
+    if (gpu)
+        setenv("ZN_GL", "force", 1);
     if (!vst3Path.empty() || !vst2Path.empty())
     {
         if (screenWidth > 0)

@@ -22,6 +22,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/graphs/framework/NAxisRenderer.h"
 #include "gui/graphs/framework/NGraph.h"
+#include "gui/windows/opengl/NOpenGLChoice.h"
 #include "gui/widgets/NZoomer.h"
 
 namespace
@@ -243,7 +244,7 @@ void NGraphEditor::AddGraph(NGraph& graph, char takeRange)
     // The second argument is the take-range switch: only the first graph sets the ranges.
     if (takeRange != 0 && Graphs.size() == 1)
         graph.GetRange(RangeMinX, RangeMaxX, RangeMinY, RangeMaxY);
-    if (NWindowSwitches::EnableGPU == 0 && graph.HasFlag(NGraph::kOwnPainter) && graph.Painter == nullptr)
+    if (!NOpenGLChoice::WindowsDrawThroughGL() && graph.HasFlag(NGraph::kOwnPainter) && graph.Painter == nullptr)
         graph.Painter = new NGraph::NOverlayPainter(*this, graph);
     graph.Zoomed(*this);
     Invalidate();

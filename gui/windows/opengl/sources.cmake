@@ -3,6 +3,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOpenGLContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGL.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOpenGLLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLChoice.cpp
 )
 # textured drawing and the texture cache
 list(APPEND ZN_AREA_SOURCES

@@ -89,9 +89,11 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     tooltest::TempFolder dir("zn_editor_bundle");
     std::string const headless = dir.File("headless.png");
 
-    // The built library draws through OpenGL (its setting is on at start): so does the
-    // headless picture here, on Mesa's software rasteriser as zn-host's run is told to.
+    // The built library draws through OpenGL (its setting is on at start, and ZN_GL keeps it
+    // on Mesa's software rasteriser): so does the headless picture here, as zn-host's run is
+    // told to.
     tooltest::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    tooltest::ScopedEnv forcedGL("ZN_GL", "force");
     NWindowSwitches::EnableGPU = 2;
     customfixture::Options o;
     o.definition = customfixture::DataText("editor-host-definition.xml");

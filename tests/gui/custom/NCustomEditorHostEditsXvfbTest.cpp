@@ -229,6 +229,7 @@ protected:
 
     tooltest::TempFolder dir{"zn_host_edits"};
     tooltest::ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
+    tooltest::ScopedEnv forcedGL{"ZN_GL", "force"};
     std::map<int, double> defaults;
     std::string lastLog;
     int runs = 0;

@@ -94,6 +94,7 @@ TEST(NCustomEditorMenuXvfbTest, XdotoolChoosesMenuRowsAndEscapeChangesNothing)
     ASSERT_TRUE(std::filesystem::is_directory(Bundle())) << Bundle() << " is built with the product";
     tooltest::TempFolder dir("zn_editor_menu");
     tooltest::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    tooltest::ScopedEnv forcedGL("ZN_GL", "force");
     std::string const log = dir.File("host.log");
     std::string const script = dir.File("script.txt");
     // The last move keeps the host's loop running while the menus are used.
@@ -161,6 +162,7 @@ TEST(NCustomEditorMenuXvfbTest, ScriptsReachTheMenusAndPictureThemAsTheHeadlessR
     ASSERT_TRUE(std::filesystem::is_directory(Bundle())) << Bundle() << " is built with the product";
     tooltest::TempFolder dir("zn_editor_menu_script");
     tooltest::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    tooltest::ScopedEnv forcedGL("ZN_GL", "force");
     std::string const screen = std::to_string(tooltest::Xvfb::kWidth) + "x" + std::to_string(tooltest::Xvfb::kHeight);
     // As the headless scripts' table: the context menu fitted to the screen has "Limiter"
     // at y 9 and "Oversampling 2x" at 55 of the editor's pixels; the knob's menu opens at the

@@ -316,6 +316,7 @@ TEST(ProductEditorLayoutXvfb, TheEmbeddedEditorShowsTheHeadlessPixelsThroughVst3
     tooltest::TempFolder dir("zn_product_layout_x11");
     UserFolders folders(dir);
     tooltest::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    tooltest::ScopedEnv forcedGL("ZN_GL", "force");
     std::string const headless = dir.File("headless.png");
     tooltest::ToolResult const r = tooltest::CaptureTool(
         {ZN_HOST_TOOL, "screenshot", headless, "--gpu", "--screen",

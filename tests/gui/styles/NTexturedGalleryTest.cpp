@@ -231,6 +231,7 @@ TEST_P(TexturedGalleryAt, TheOpenGLPresentationDiffersInAtMostOnePercentOfPixels
     if (!tooltest::HasTool("compare"))
         FAIL() << "'compare' is missing: install imagemagick (scripts/install-deps.sh)";
     tooltest::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    tooltest::ScopedEnv forcedGL("ZN_GL", "force");
     tooltest::TempFolder folder("zn_textured_gallery_gl");
     std::string const soft = folder.path + "/software.png";
     std::string const gl = folder.path + "/opengl.png";

@@ -5,6 +5,7 @@
 // controls with a style that lets them paint their alpha, and the window builders.
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace windowstest
 {
@@ -51,6 +53,10 @@ public:
         : previous(NWindowManager::Get()), savedHDPI(NWindowSwitches::EnableHDPI), savedGPU(NWindowSwitches::EnableGPU)
     {
         NWindowSwitches::EnableGPU = setup.gpu ? 2 : 0;
+        // The OpenGL path is drawn through Mesa's software rasteriser too, which windows
+        // would otherwise pass over.
+        if (setup.gpu)
+            forcedGL.emplace("ZN_GL", "force");
         NHeadlessBackend& b = NHeadlessBackend::Get();
         b.Reset();
         if (!setup.screens.empty())
@@ -91,6 +97,7 @@ private:
     uint8_t savedHDPI;
     bool savedBigger = NWindowSwitches::AllowWindowsBiggerThanScreen;
     int32_t savedGPU;
+    std::optional<tooltest::ScopedEnv> forcedGL;
 };
 using Headless = HeadlessT<>;
 

@@ -4,7 +4,9 @@
 // makes effEditOpen answer 0 with the report shown.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gui/styles/NWindows.h"
 #include "gui/windows/NHeadlessBackend.h"
@@ -13,6 +15,8 @@
 #include "tests/hosts/NLibraryEditorSupport.h"
 #include "tests/plugin/core/NPluginCoreTestClock.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "gui/windows/opengl/NOpenGLChoice.h"
+#include "tests/support/NMappedLibraries.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -112,6 +116,39 @@ TEST_F(NVST2LibraryEditorTest, OpenedWithoutADisplayItIsSizedDrivenAndClosed)
     EXPECT_EQ(NHeadlessBackend::Get().views.size(), 1u);
     Dispatch(Vst2::effEditClose);
     EXPECT_TRUE(NHeadlessBackend::Get().views.empty());
+}
+
+// As the VST3 face's: OpenGL is mapped only when the editor draws through it.
+TEST_F(NVST2LibraryEditorTest, OpenGLIsMappedOnlyWhenTheEditorDrawsThroughIt)
+{
+    struct Row
+    {
+        int gpu;
+        char const* env;
+        bool gl;
+    };
+    std::vector<Row> rows = {{0, nullptr, false}, {0, "force", false}, {2, "off", false}};
+    if (!NOpenGLChoice::HasGPUDevice())
+        rows.push_back({2, nullptr, false});
+    rows.push_back({2, "force", true});
+    int const saved = NWindowSwitches::EnableGPU;
+    std::string const path = testing::TempDir() + "/vst2-editor-gl.png";
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "GPU " << row.gpu << " ZN_GL " << (row.env ? row.env : "unset"));
+        tooltest::ScopedEnv env("ZN_GL", row.env);
+        NWindowSwitches::EnableGPU = row.gpu;
+        ASSERT_EQ(Dispatch(Vst2::effEditOpen, kParent), 1);
+        ASSERT_NE(Descriptor(), nullptr);
+        EXPECT_EQ(Descriptor()->layer != nullptr, row.gl);
+        ASSERT_TRUE(NLibraryWindowLayer::Get().SaveScreenshot(*plugin->editor, path.c_str()));
+        EXPECT_EQ(libtest::ReadPng(path, libtest::ProbePoints()), libtest::Expected(libtest::ProbePoints()));
+        std::set<std::string> const mapped = tooltest::MappedGLLibraries();
+        EXPECT_EQ(!mapped.empty(), row.gl) << testing::PrintToString(mapped);
+        Dispatch(Vst2::effEditClose);
+    }
+    NWindowSwitches::EnableGPU = saved;
+    std::remove(path.c_str());
 }
 
 TEST_F(NVST2LibraryEditorTest, AFailingEditorAnswersZeroAndIsReportedThroughTheLayer)

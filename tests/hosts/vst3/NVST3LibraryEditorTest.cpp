@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gui/styles/NWindows.h"
 #include "gui/windows/NHeadlessBackend.h"
@@ -16,6 +18,8 @@
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/plugin/core/NPluginCoreTestClock.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "gui/windows/opengl/NOpenGLChoice.h"
+#include "tests/support/NMappedLibraries.h"
 #include "tests/support/NToolTestSupport.h"
 
 using namespace Steinberg;
@@ -94,6 +98,42 @@ TEST_F(NVST3LibraryEditorTest, AttachedEmbedsTheViewAndItsPictureIsTheEditors)
     EXPECT_EQ(Descriptor(), nullptr);
     EXPECT_TRUE(NHeadlessBackend::Get().views.empty());
     EXPECT_FALSE(layer.SaveScreenshot(*plugin->editor, path.c_str())) << "no picture without a window";
+}
+
+// The editor maps OpenGL only when it draws through it: with the GPU setting off, or on
+// where the only OpenGL is a software rasteriser, no GL library is mapped after the editor
+// opened and drew; ZN_GL=force maps it (the rows run in this order: nothing unloads GL).
+TEST_F(NVST3LibraryEditorTest, OpenGLIsMappedOnlyWhenTheEditorDrawsThroughIt)
+{
+    struct Row
+    {
+        int gpu;
+        char const* env;
+        bool gl;
+    };
+    bool const device = NOpenGLChoice::HasGPUDevice();
+    std::vector<Row> rows = {{0, nullptr, false}, {0, "force", false}, {2, "off", false}};
+    if (!device)
+        rows.push_back({2, nullptr, false});
+    rows.push_back({2, "force", true});
+    int const saved = NWindowSwitches::EnableGPU;
+    std::string const path = testing::TempDir() + "/vst3-editor-gl.png";
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "GPU " << row.gpu << " ZN_GL " << (row.env ? row.env : "unset"));
+        tooltest::ScopedEnv env("ZN_GL", row.env);
+        NWindowSwitches::EnableGPU = row.gpu;
+        ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk);
+        ASSERT_NE(Descriptor(), nullptr);
+        EXPECT_EQ(Descriptor()->layer != nullptr, row.gl);
+        ASSERT_TRUE(NLibraryWindowLayer::Get().SaveScreenshot(*plugin->editor, path.c_str()));
+        EXPECT_EQ(libtest::ReadPng(path, libtest::ProbePoints()), libtest::Expected(libtest::ProbePoints()));
+        std::set<std::string> const mapped = tooltest::MappedGLLibraries();
+        EXPECT_EQ(!mapped.empty(), row.gl) << testing::PrintToString(mapped);
+        EXPECT_EQ(view->removed(), kResultFalse);
+    }
+    NWindowSwitches::EnableGPU = saved;
+    std::remove(path.c_str());
 }
 
 // The face reports the editor's measured size; the editor sizes itself to its picture and

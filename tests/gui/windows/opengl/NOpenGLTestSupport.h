@@ -18,10 +18,12 @@
 
 namespace gltest
 {
-// Before the first context: never a hardware driver, so every machine draws alike.
+// Before the first context: never a hardware driver, so every machine draws alike, and
+// windows draw through it although it is a software rasteriser.
 inline void UseSoftwareRasteriser()
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("ZN_GL", "force", 1);
 }
 
 // A window's headless context, current with a surface of the given size.

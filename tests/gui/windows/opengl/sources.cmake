@@ -41,3 +41,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLArcTest.cpp
 )
+# the choice of drawer: software rasterisers passed over, the renderer asked in a child
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLChoiceTest.cpp
+)

@@ -192,6 +192,7 @@ private:
     std::string log;
     tooltest::ScopedEnv user;
     tooltest::ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
+    tooltest::ScopedEnv forcedGL{"ZN_GL", "force"};
     std::unique_ptr<tooltest::BackgroundTool> run;
 };
 } // namespace
