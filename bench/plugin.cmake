@@ -13,3 +13,5 @@ zn_add_bench(zn_bench_plugin_multiband ${CMAKE_CURRENT_LIST_DIR}/plugin_multiban
 zn_add_bench(zn_bench_plugin_modulators ${CMAKE_CURRENT_LIST_DIR}/plugin_modulators.cpp)
 # spectrum analyser feed: Process per host block through routing, mix and states, by rate, size, overlap, stages, states, sonogram and block
 zn_add_bench(zn_bench_plugin_spectral_analyzer_feed ${CMAKE_CURRENT_LIST_DIR}/plugin_spectral_analyzer_feed.cpp)
+# the framework's own cost in the product: blocks of 32, 128 and 512 frames whole and less the modules' own work
+zn_add_bench(zn_bench_plugin_framework ${CMAKE_CURRENT_LIST_DIR}/plugin_framework.cpp)

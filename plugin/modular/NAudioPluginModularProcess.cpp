@@ -54,6 +54,28 @@ void SendApart(float* __restrict to, float const* __restrict from, float gain, i
             to[i] += from[i] * gain;
     }
 }
+// The same sums as sample by sample, in fixed-length groups the compiler
+// turns into vector code; a source that overlaps the target goes one by one.
+void AddApart(float* __restrict to, float const* __restrict from, int n) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+            to[i + k] += from[i + k];
+    for (; i < n; ++i)
+        to[i] += from[i];
+}
+
+void AddInto(float* to, float const* from, int n) noexcept
+{
+    if (to + n <= from || from + n <= to)
+    {
+        AddApart(to, from, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        to[i] += from[i];
+}
 } // namespace
 
 void NAudioPluginModular::LatencyCompensation::Prepare(int lines, int channels)
@@ -204,10 +226,12 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
         else if (C == 1 && S > 1)
             OutputPointers[size_t(o * S + 1)] = OutputPointers[size_t(o * S)];
     }
+    // A grid without meters (every nested one) measures nothing: no call.
+    bool const metered = !bypassed && (params.Owner->FXOptions & NAudioPluginWithFX::FXOptionMeters) != 0;
     try
     {
         // The module's input often is what the one before wrote and metered.
-        if (!bypassed && InputGroups > 0)
+        if (metered && InputGroups > 0)
             cell.ProcessMetersSrc(InputPointers.data(), n, C, &memo);
         memo.Forget();
         // Every input and output group goes through the module's whole
@@ -218,7 +242,7 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
             for (int o = 0; o < OutputGroups; ++o)
                 for (int k = 0; k < C; ++k)
                     Zero(OutputPointers[size_t(o * S + k)], n);
-        if (!bypassed)
+        if (metered)
             cell.ProcessMetersDst(OutputPointers.data(), n, C, &memo);
     }
     catch (NException const&)
@@ -395,8 +419,7 @@ void NAudioPluginModular::RunBlock(float** inputs, float** outputs, int n) noexc
             float* const to = outputs[bus * S + k];
             if (to == nullptr)
                 continue;
-            for (int i = 0; i < n; ++i)
-                to[i] += from[i];
+            AddInto(to, from, n);
         }
     }
 }

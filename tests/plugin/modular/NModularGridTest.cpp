@@ -198,6 +198,41 @@ TEST_F(NModularGridTest, MetersOfAColumnMeasureEachModulesOwnInputAndOutput)
     }
 }
 
+// A grid without meters (every nested one) measures nothing while it runs,
+// nor keeps a peak for later: switched on, its first block is measured as
+// if the meters had always run on silence before it.
+TEST_F(NModularGridTest, MetersSwitchedOffMeasureNothingAndStartFreshWhenOn)
+{
+    auto grid = MakeTestGrid();
+    NAudioPluginModular::NModularSubPlugin* cells[2] = {grid->Put(0, 0, "Gain"), grid->Put(0, 1, "Gain")};
+    grid->Module(cells[1]).tag = 0.25f;
+    grid->Start();
+    for (int i = 0; i < 3; ++i)
+        RunBlock(*grid, 64, {0.5f}, {0.0f});
+    for (auto* cell : cells)
+    {
+        EXPECT_EQ(cell->MeterIn.GetEdited(), 0.0);
+        EXPECT_EQ(cell->MeterOut.GetEdited(), 0.0);
+        EXPECT_EQ(cell->MeterInDB.GetEdited(), -80.0);
+        EXPECT_EQ(cell->MeterOutDB.GetEdited(), -80.0);
+    }
+    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+    // The same pointers and length as the blocks before: no peak of theirs may serve.
+    RunBlock(*grid, 64, {0.125f}, {0.0f});
+    double const peaks[2][2] = {{0.125, 0.125}, {0.125, 0.375}};
+    for (int row = 0; row < 2; ++row)
+    {
+        EXPECT_NEAR(cells[row]->MeterIn.GetEdited(), std::sqrt(peaks[row][0]), 1e-7) << row;
+        EXPECT_NEAR(cells[row]->MeterOut.GetEdited(), std::sqrt(peaks[row][1]), 1e-7) << row;
+        EXPECT_NEAR(cells[row]->MeterInDB.GetEdited(), 20.0 * std::log10(peaks[row][0]), 1e-5) << row;
+        EXPECT_NEAR(cells[row]->MeterOutDB.GetEdited(), 20.0 * std::log10(peaks[row][1]), 1e-5) << row;
+    }
+    grid->FXOptions &= uint8_t(~NAudioPluginWithFX::FXOptionMeters);
+    double const held = cells[1]->MeterOut.GetEdited();
+    RunBlock(*grid, 64, {0.0f}, {0.0f});
+    EXPECT_EQ(cells[1]->MeterOut.GetEdited(), held) << "switched off, a meter neither falls nor rises";
+}
+
 TEST_F(NModularGridTest, AModuleLatencyChangeRecompilesTheCompensation)
 {
     auto grid = MakeTestGrid();
