@@ -39,11 +39,14 @@ int NCustomMeter::ShownStep() const
 
 void NCustomMeter::Actualise()
 {
-    int const step = ShownStep();
-    if (step == paintedStep)
-        return;
-    paintedStep = step;
-    Invalidate();
+    if (ShownStep() != paintedStep)
+        Invalidate();
+}
+
+void NCustomMeter::Paint(NDrawer& drawer)
+{
+    paintedStep = ShownStep();
+    NBarMeter::Paint(drawer);
 }
 
 void NCustomMeter::Configure(bool downward, NColor color1, NColor color2)

@@ -34,6 +34,7 @@ public:
     // A change of the level repaints the meter only when its bar moves by a pixel or more:
     // a level that moves within a pixel, or is told again unchanged, paints nothing.
     void Actualise() override;
+    void Paint(NDrawer& drawer) override;
     // The level as the bar shows it: the clamped ratio in pixel steps along the meter.
     int ShownStep() const;
 
@@ -41,6 +42,6 @@ public:
     LevelRange downwardRange;
 
 private:
-    // The step last asked to be painted; none yet.
+    // The step the last paint showed; none yet.
     int paintedStep = -1;
 };

@@ -201,7 +201,11 @@ void NWindowSystemCocoa::PaintOpenGL(NCocoaWindowDescriptor& d, NControl& contro
     double const viewScale = d.view != nullptr ? d.view->Scale() : systemScale;
     double const r = OpenGLPaintScale(d, systemScale, viewScale, NWindowSwitches::EnableGPU != 0, ResizeFixActive);
     NVector2DT<int> const size = control.GetEffectiveSize();
-    d.openGLDrawer.paintedRect = control.HasA(NControl::kFullRepaint) ? NRectT<int>(0, 0, size.x - 1, size.y - 1) : dirty;
+    // What this frame paints: the whole window, or everything marked in it (which holds the
+    // dirty rectangle and what controls marked without telling the window system).
+    d.openGLDrawer.paintedRect = control.HasA(NControl::kFullRepaint) || control.pendingRepaintSet == 0
+                                     ? NRectT<int>(0, 0, size.x - 1, size.y - 1)
+                                     : control.pendingRepaint;
     d.openGLDrawer.StartPainting(size, NVector2DT<double>(r, r));
     control.PerformPaintDispatch();
     d.openGLDrawer.FinishPainting();
