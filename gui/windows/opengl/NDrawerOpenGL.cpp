@@ -216,6 +216,17 @@ void NDrawerOpenGL::StartPainting(NVector2DT<int> size, NVector2DT<double> scale
     gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl.glEnableClientState(GL_VERTEX_ARRAY);
     gl.glDisableClientState(GL_COLOR_ARRAY);
+    if (kept == 1 && frameBuffer == 0)
+    {
+        // What is painted again starts from opaque black, as a whole frame does: translucent
+        // controls must not blend over their last picture.
+        SetClipRect(paintedRect);
+        UpdateBeforeDrawing();
+        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        SetClipRect(NRectT<int>(0, 0, frameWidth - 1, frameHeight - 1));
+        UpdateBeforeDrawing();
+    }
     clipChanged = false;
 }
 
