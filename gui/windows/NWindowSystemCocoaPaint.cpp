@@ -52,7 +52,8 @@ void Present(NBitmap& from, NHeadlessView& view, NRectT<int> r)
 
 void NWindowSystemCocoa::DrawRect(NHeadlessView& view, NPointFrame const& r)
 {
-    // A layer-backed view (the GPU path) draws the whole window through its layer.
+    // A layer-backed view (the GPU path) draws through its layer: the marked part while the
+    // layer's surface keeps the last frame, else the whole window.
     if (view.descriptor != nullptr && view.descriptor->layer != nullptr && view.descriptor->view == &view)
     {
         // The marked points as control pixels, rounded outwards with a pixel to spare.
@@ -77,11 +78,6 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
         return;
     if (context == nullptr)
     {
-        NVector2DT<int> const whole = control.GetEffectiveSize();
-        bool const full = !d->openGLDrawer.surfaceKeepsFrame;
-        CountRepaint(full ? NRectT<int>(0, 0, whole.x - 1, whole.y - 1)
-                                   : NRectT<int>(std::max(dirty.left, 0), std::max(dirty.top, 0),
-                                                 std::min(dirty.right, whole.x - 1), std::min(dirty.bottom, whole.y - 1)));
         PaintOpenGL(*d, control, dirty);
         return;
     }
@@ -119,8 +115,10 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
                                    std::min(dirty.bottom - 1, h - 1)));
     control.PerformPaintDispatch();
     // The back buffer now holds a whole frame and keeps it: from here on a change repaints
-    // only what it marked.
-    control.SetA(NControl::kFullRepaint, false);
+    // only what it marked. A menu's window, small and short-lived, paints whole each time:
+    // its rounded corners blend over the last frame, and only whole frames blend them alike.
+    if (d->window == nullptr || !d->window->popup)
+        control.SetA(NControl::kFullRepaint, false);
     if (whole)
     {
         // The whole image, not the dirty rectangle's turned form, which would leave out
@@ -206,6 +204,7 @@ void NWindowSystemCocoa::PaintOpenGL(NCocoaWindowDescriptor& d, NControl& contro
     d.openGLDrawer.paintedRect = control.HasA(NControl::kFullRepaint) || control.pendingRepaintSet == 0
                                      ? NRectT<int>(0, 0, size.x - 1, size.y - 1)
                                      : control.pendingRepaint;
+    CountRepaint(d.openGLDrawer.paintedRect);
     d.openGLDrawer.StartPainting(size, NVector2DT<double>(r, r));
     control.PerformPaintDispatch();
     d.openGLDrawer.FinishPainting();
