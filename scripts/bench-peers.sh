@@ -8,7 +8,12 @@
 # real-time factor follows at blocks of 32, 128 and 512. A module row builds that module alone.
 # Installs Debian's lv2file and calf-plugins on first use; never part of set-up or CI.
 #   bench-peers.sh [RUNS]      (default 5; ZN_PEERS_ONLY=REGEX keeps the rows whose module part matches,
-#                               beside the first row)
+#                               beside the first row; ZN_PEERS_ONLY=editor runs the open editor's row alone)
+# The open editor's row comes first (unless ZN_PEERS_ONLY is set and does not match "editor"): zn-host
+# screenshot --vst3 holds the product's editor open under a private Xvfb with no audio running, by a
+# script whose only event is late; its idle CPU is the CPU time of a 31 s open minus a 1 s open, as a
+# percentage of one core, and the memory it adds the open editor's peak resident memory minus that of
+# `zn-host params --vst3` (the library loaded, no editor).
 # Each module issue adds its row to ROWS: "zn-host arguments after --module | peer", where the peer is
 # an LV2 URI for lv2file or "sox:EFFECTS" for `sox IN OUT EFFECTS`. "@NAME" in the arguments stands
 # for the script file $work/NAME.txt written below.
@@ -44,7 +49,7 @@ ROWS=(
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
-if ! command -v lv2file >/dev/null || [ ! -d /usr/lib/lv2/calf.lv2 ]; then
+if [ "${ZN_PEERS_ONLY:-}" != editor ] && { ! command -v lv2file >/dev/null || [ ! -d /usr/lib/lv2/calf.lv2 ]; }; then
   echo "bench-peers.sh: installing lv2file and calf-plugins (first use only)" >&2
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -110,6 +115,40 @@ row_line() {
     "${o[0]}" "${p[0]}" "$(ratio "${o[0]}" "${p[0]}")" "${o[1]}" "${p[1]}" "$(ratio "${o[1]}" "${p[1]}")" \
     "${o[2]}" "${p[2]}" "$4" "$5" "$(ratio "$4" "$5")"
 }
+
+# The open editor: a private Xvfb on a display number it picks itself, ended with the script.
+editor_row() {
+  local bundle=build/release/Zentrave.vst3 fd display xvfb open31 open1 params
+  command -v Xvfb >/dev/null || { echo "bench-peers.sh: the editor row needs Xvfb" >&2; exit 1; }
+  exec {fd}>"$work/display.txt"
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset +extension MIT-SHM >/dev/null 2>&1 &
+  xvfb=$!
+  exec {fd}>&-
+  for _ in $(seq 100); do [ -s "$work/display.txt" ] && break; sleep 0.1; done
+  display=$(head -n1 "$work/display.txt")
+  [ -n "$display" ] || { kill "$xvfb"; echo "bench-peers.sh: Xvfb did not start" >&2; exit 1; }
+  printf '31000 move 1 1\n' >"$work/open31.txt"
+  printf '1000 move 1 1\n' >"$work/open1.txt"
+  # The run's own settings and window places, never the user's.
+  mkdir -p "$work/user"
+  open31=$(DISPLAY=:$display TESSARYN_USER_DATA=$work/user measure "$host" screenshot "$out/editor.png" --vst3 "$bundle" \
+    --script "$work/open31.txt")
+  open1=$(DISPLAY=:$display TESSARYN_USER_DATA=$work/user measure "$host" screenshot "$out/editor.png" --vst3 "$bundle" \
+    --script "$work/open1.txt")
+  params=$(DISPLAY=:$display TESSARYN_USER_DATA=$work/user measure "$host" params --vst3 "$bundle")
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  read -ra o31 <<<"$open31"
+  read -ra o1 <<<"$open1"
+  read -ra pa <<<"$params"
+  printf '%-28s idle cpu %6.2f %% of a core (cpu %.0f ms open 31 s, %.0f ms open 1 s) | adds %6.1f MB (open %.1f MB, params %.1f MB)\n' \
+    "open editor (vst3, Xvfb)" "$(echo "(${o31[1]} - ${o1[1]}) / 30000 * 100" | bc -l)" "${o31[1]}" "${o1[1]}" \
+    "$(echo "${o31[2]} - ${pa[2]}" | bc -l)" "${o31[2]}" "${pa[2]}"
+}
+if [ -z "${ZN_PEERS_ONLY:-}" ] || [[ editor =~ $ZN_PEERS_ONLY ]]; then
+  editor_row
+  [ "${ZN_PEERS_ONLY:-}" != editor ] || exit 0
+fi
 
 in61=$work/pink61.wav
 in1=$work/pink1.wav

@@ -1,5 +1,8 @@
 #include "gui/custom/NCustomMeter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "params/values/NValue.h"
 
 void NCustomMeter::LevelRange::PreparePaint()
@@ -22,6 +25,28 @@ NCustomMeter::~NCustomMeter()
 {
     // The painters die with the meter; the list must not outlive them pointing at them.
     ranges.Clear();
+}
+
+int NCustomMeter::ShownStep() const
+{
+    NValue const* const level = upward.level;
+    double r = level != nullptr ? level->GetRatioVisual() : 0.0;
+    r = r >= 0.0 ? (r <= 1.0 ? r : 1.0) : 0.0;
+    NRectT<int> const c = clientRect;
+    int const extent = std::max(c.right - c.left, c.bottom - c.top);
+    return int(std::nearbyint(r * std::max(extent, 1)));
+}
+
+void NCustomMeter::Actualise()
+{
+    if (ShownStep() != paintedStep)
+        Invalidate();
+}
+
+void NCustomMeter::Paint(NDrawer& drawer)
+{
+    paintedStep = ShownStep();
+    NBarMeter::Paint(drawer);
 }
 
 void NCustomMeter::Configure(bool downward, NColor color1, NColor color2)

@@ -31,7 +31,17 @@ public:
 
     // Gives the chosen range its two colours and appends it to the painted ranges.
     void Configure(bool downward, NColor color1, NColor color2);
+    // A change of the level repaints the meter only when its bar moves by a pixel or more:
+    // a level that moves within a pixel, or is told again unchanged, paints nothing.
+    void Actualise() override;
+    void Paint(NDrawer& drawer) override;
+    // The level as the bar shows it: the clamped ratio in pixel steps along the meter.
+    int ShownStep() const;
 
     LevelRange upward;
     LevelRange downwardRange;
+
+private:
+    // The step the last paint showed; none yet.
+    int paintedStep = -1;
 };

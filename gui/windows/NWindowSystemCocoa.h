@@ -121,6 +121,8 @@ public:
     // Paints the window and presents the dirty area; a null context is the GPU path (the
     // layer's draw callback), which paints the whole window through the OpenGL drawer.
     void PaintWindow(NControl& control, NRectT<int> dirty, NHeadlessView* context);
+    // Counts a paint pass over the rectangle (window pixels) and traces it.
+    static void CountRepaint(NRectT<int> dirty);
     // The paint scale of an OpenGL frame from the system scale, the view's scale, the GPU
     // setting and the host's resize correction; updates the descriptor's scale-fix flag.
     static double OpenGLPaintScale(NCocoaWindowDescriptor& d, double systemScale, double viewScale, bool gpu,

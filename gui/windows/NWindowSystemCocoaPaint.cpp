@@ -9,6 +9,7 @@
 
 #include "base/core/NException.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NPaintCounts.h"
 #include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/opengl/NOpenGLChoice.h"
@@ -33,6 +34,8 @@ void Present(NBitmap& from, NHeadlessView& view, NRectT<int> r)
     r.bottom = std::min({r.bottom, from.GetHeight() - 1, to.GetHeight() - 1});
     if (r.right < r.left || r.bottom < r.top)
         return;
+    ++NGetPaintCounts().presentations;
+    zn::appkit::ZnTraceEvent("present %d %d %d %d", r.left, r.top, r.right, r.bottom);
     for (int y = r.top; y <= r.bottom; ++y)
     {
         NColor const* s = &from.Pixel(r.left, y);
@@ -50,10 +53,16 @@ void Present(NBitmap& from, NHeadlessView& view, NRectT<int> r)
 
 void NWindowSystemCocoa::DrawRect(NHeadlessView& view, NPointFrame const& r)
 {
-    // A layer-backed view (the GPU path) draws the whole window through its layer.
+    // A layer-backed view (the GPU path) draws through its layer: the marked part while the
+    // layer's surface keeps the last frame, else the whole window.
     if (view.descriptor != nullptr && view.descriptor->layer != nullptr && view.descriptor->view == &view)
     {
-        view.descriptor->layer->Draw();
+        // The marked points as control pixels, rounded outwards with a pixel to spare.
+        double const s = view.descriptor->scale > 0 ? view.descriptor->scale : 1.0;
+        double const heightPoints = view.control != nullptr ? view.control->GetEffectiveSize().y / s : view.frameHeight;
+        NRectT<int> const part(int(std::floor(r.x * s)) - 1, int(std::floor((heightPoints - (r.y + r.height)) * s)) - 1,
+                               int(std::ceil((r.x + r.width) * s)), int(std::ceil((heightPoints - r.y) * s)));
+        view.descriptor->layer->Draw(part);
         return;
     }
     if (view.control == nullptr)
@@ -99,7 +108,18 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
         NFATALEXCEPTION(NStringT<60>("SYSTEM EXCEPTION! NWindowSystemCocoa::PaintWindow"));
         return;
     }
+    // The dirty rectangle's rows lie one below the window's (its turned form): a window that
+    // repaints whole paints all of it, whatever was asked.
+    CountRepaint(whole || control.HasA(NControl::kFullRepaint)
+                     ? NRectT<int>(0, 0, w - 1, h - 1)
+                     : NRectT<int>(std::max(dirty.left, 0), std::max(dirty.top - 1, 0), std::min(dirty.right, w - 1),
+                                   std::min(dirty.bottom - 1, h - 1)));
     control.PerformPaintDispatch();
+    // The back buffer now holds a whole frame and keeps it: from here on a change repaints
+    // only what it marked. A menu's window, small and short-lived, paints whole each time:
+    // its rounded corners blend over the last frame, and only whole frames blend them alike.
+    if (d->window == nullptr || !d->window->popup)
+        control.SetA(NControl::kFullRepaint, false);
     if (whole)
     {
         // The whole image, not the dirty rectangle's turned form, which would leave out
@@ -118,6 +138,14 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     NRectT<int> const pixels(int(std::floor(cx * s)), int(std::floor((heightPoints - (cy + ch)) * s)),
                              int(std::ceil((cx + cw) * s)) - 1, int(std::ceil((heightPoints - cy) * s)) - 1);
     Present(d->backBuffer, *context, pixels);
+}
+
+void NWindowSystemCocoa::CountRepaint(NRectT<int> dirty)
+{
+    NPaintCounts& counts = NGetPaintCounts();
+    ++counts.repaints;
+    counts.lastRepaint = dirty;
+    zn::appkit::ZnTraceEvent("repaint %d %d %d %d", dirty.left, dirty.top, dirty.right, dirty.bottom);
 }
 
 double NWindowSystemCocoa::OpenGLPaintScale(NCocoaWindowDescriptor& d, double systemScale, double viewScale, bool gpu,
@@ -158,6 +186,11 @@ NVector2DT<int> NWindowSystemCocoa::OpenGLSurfaceSize(NControl& control)
 
 void NWindowSystemCocoa::PaintOpenGL(NCocoaWindowDescriptor& d, NControl& control, NRectT<int> dirty)
 {
+    // A surface that keeps its last frame repaints what is marked and no more.
+    control.SetA(NControl::kFullRepaint, !d.openGLDrawer.surfaceKeepsFrame);
+    NVector2DT<int> const whole = control.GetEffectiveSize();
+    dirty = NRectT<int>(std::max(dirty.left, 0), std::max(dirty.top, 0), std::min(dirty.right, whole.x - 1),
+                        std::min(dirty.bottom, whole.y - 1));
     control.InvalidateControl(dirty);
     if (!d.openGLPrepared)
     {
@@ -167,6 +200,12 @@ void NWindowSystemCocoa::PaintOpenGL(NCocoaWindowDescriptor& d, NControl& contro
     double const viewScale = d.view != nullptr ? d.view->Scale() : systemScale;
     double const r = OpenGLPaintScale(d, systemScale, viewScale, NOpenGLChoice::WindowsDrawThroughGL(), ResizeFixActive);
     NVector2DT<int> const size = control.GetEffectiveSize();
+    // What this frame paints: the whole window, or everything marked in it (which holds the
+    // dirty rectangle and what controls marked without telling the window system).
+    d.openGLDrawer.paintedRect = control.HasA(NControl::kFullRepaint) || control.pendingRepaintSet == 0
+                                     ? NRectT<int>(0, 0, size.x - 1, size.y - 1)
+                                     : control.pendingRepaint;
+    CountRepaint(d.openGLDrawer.paintedRect);
     d.openGLDrawer.StartPainting(size, NVector2DT<double>(r, r));
     control.PerformPaintDispatch();
     d.openGLDrawer.FinishPainting();

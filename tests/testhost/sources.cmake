@@ -9,6 +9,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostScreenshotTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostModalScriptTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProductBanksScriptTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NProductIdleEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMacroControlSplitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProductBlockPlanTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProductSlotSwitchTest.cpp

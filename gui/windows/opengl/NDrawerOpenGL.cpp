@@ -158,8 +158,8 @@ void NDrawerOpenGL::UpdateBeforeDrawing()
 
 int NDrawerOpenGL::UpdateFrameBuffer()
 {
-    // Nothing gives the drawer a retained frame buffer: frames go straight to the surface.
-    return 0;
+    // Frames go straight to the surface, which is retained while its owner says so.
+    return surfaceKeepsFrame ? 1 : 0;
 }
 
 void NDrawerOpenGL::StartPainting(NVector2DT<int> size, NVector2DT<double> scale)
@@ -191,8 +191,11 @@ void NDrawerOpenGL::StartPainting(NVector2DT<int> size, NVector2DT<double> scale
     {
         gl.glViewport(0, 0, surfaceWidth, surfaceHeight);
         gl.glScissor(0, 0, surfaceWidth, surfaceHeight);
-        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        gl.glClear(GL_COLOR_BUFFER_BIT);
+        if (kept != 1)
+        {
+            gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+        }
     }
     gl.glMatrixMode(GL_PROJECTION);
     gl.glLoadIdentity();
@@ -213,6 +216,17 @@ void NDrawerOpenGL::StartPainting(NVector2DT<int> size, NVector2DT<double> scale
     gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl.glEnableClientState(GL_VERTEX_ARRAY);
     gl.glDisableClientState(GL_COLOR_ARRAY);
+    if (kept == 1 && frameBuffer == 0)
+    {
+        // What is painted again starts from opaque black, as a whole frame does: translucent
+        // controls must not blend over their last picture.
+        SetClipRect(paintedRect);
+        UpdateBeforeDrawing();
+        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        SetClipRect(NRectT<int>(0, 0, frameWidth - 1, frameHeight - 1));
+        UpdateBeforeDrawing();
+    }
     clipChanged = false;
 }
 
@@ -239,8 +253,16 @@ void NDrawerOpenGL::FinishPainting()
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glEnable(GL_BLEND);
     // In control pixels: the surface's device pixels would reach past the projection when scaled.
-    SetClipRect(NRectT<int>(0, 0, frameWidth - 1, frameHeight - 1));
-    FillRectangle(NRectT<int>(0, 0, frameWidth - 1, frameHeight - 1), dim, NColorOp::AlphaBlend);
+    // A kept frame is dimmed already outside what was painted now.
+    NRectT<int> const whole(0, 0, frameWidth - 1, frameHeight - 1);
+    NRectT<int> const dimmed =
+        surfaceKeepsFrame ? NRectT<int>(std::max(paintedRect.left, 0), std::max(paintedRect.top, 0),
+                                        std::min(paintedRect.right, whole.right), std::min(paintedRect.bottom, whole.bottom))
+                          : whole;
+    if (dimmed.right < dimmed.left || dimmed.bottom < dimmed.top)
+        return;
+    SetClipRect(dimmed);
+    FillRectangle(dimmed, dim, NColorOp::AlphaBlend);
 }
 
 void NDrawerOpenGL::SetPixel(NVector2DT<int> const& p, NColor color)

@@ -103,11 +103,12 @@ public:
     void BindDefaultFrameBuffer() override;
 
     // A frame of the window's size in control pixels at the scale (device pixels per
-    // control pixel); clears the surface and sets the whole-window flag of the window.
+    // control pixel); clears the surface unless it keeps the last frame, and sets the
+    // whole-window flag of the window.
     void StartPainting(NVector2DT<int> size, NVector2DT<double> scale);
     void FinishPainting();
-    // The retained frame buffer: 0 none (or failed), 1 kept, 2 re-created. Nothing gives
-    // the drawer one, so frames draw straight to the surface.
+    // The retained frame buffer: 0 none (or failed), 1 kept, 2 re-created. The surface
+    // itself is the retained buffer while its owner says it keeps the last frame.
     int UpdateFrameBuffer();
     // Forgets the OpenGL state without calling OpenGL (the context may be gone).
     void Clear();
@@ -135,6 +136,11 @@ public:
     // While true textures may have any size; false after an exact-size upload failed.
     static inline bool NPOTTexturesSupported = true;
 
+    // Set by the surface's owner before a frame: the surface still holds the last whole
+    // frame, so only the marked parts are painted (and dimmed) again.
+    bool surfaceKeepsFrame = false;
+    // The part of the frame painted now, in control pixels.
+    NRectT<int> paintedRect{0, 0, -1, -1};
     // Surface in device pixels, frame in control pixels.
     int32_t surfaceWidth = 0;
     int32_t surfaceHeight = 0;

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "base/core/NRectT.h"
+
 class NControl;
 class NHeadlessView;
 class NOpenGLContext;
@@ -26,6 +28,10 @@ public:
     // window system paint the whole window when the view still has a control, reads the
     // frame back into the view's surface (what the screen shows) and presents.
     void Draw();
+    // The same for a marked part (control pixels): while the surface still holds the last
+    // whole frame of the same size, only what the part touches is painted again, and the
+    // frame is presented whole.
+    void Draw(NRectT<int> const& dirty);
     NOpenGLContext* GetContext() const noexcept { return context.get(); }
     // Frames drawn so far.
     int Frames() const noexcept { return frames; }
@@ -40,4 +46,7 @@ private:
     // Drawn into the X11 window itself (the presentation must not put the surface there).
     bool onWindow = false;
     int frames = 0;
+    // The device size of the last whole frame the surface holds; 0 when it holds none.
+    int keptWidth = 0;
+    int keptHeight = 0;
 };

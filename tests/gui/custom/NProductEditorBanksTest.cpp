@@ -18,6 +18,7 @@
 #include "gui/custom/NCustomMenu.h"
 #include "gui/custom/NCustomMeter.h"
 #include "gui/custom/NCustomXYPad.h"
+#include "params/values/NValue.h"
 #include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/support/NDirectModule.h"
 #include "tests/support/NSanitizerBudget.h"
@@ -332,5 +333,52 @@ TEST_F(ProductEditorBanksTest, ChainAsTitleSwitchTurnsTheChainOffAndGreysItsPadA
     ASSERT_NE(onPad, nullptr);
     EXPECT_TRUE(onPad->IsEnabled());
     EXPECT_EQ(Near(Picture(), 336, 324, 136, 136, blue), bluePad);
+}
+// A meter asks to be repainted only when its bar moves: its level told again unchanged, or
+// moved far less than a pixel, marks nothing in the window; a move by a tenth marks the
+// input meter's own rectangle, and the output meter stays as it is.
+TEST_F(ProductEditorBanksTest, AMeterRepaintsItsOwnRectangleOnlyWhenItsBarMoves)
+{
+    ASSERT_TRUE(OpenProduct()) << error;
+    NCustomMeter* const in = ControlOf<NCustomMeter>(kInputMeter);
+    NCustomMeter* const out = ControlOf<NCustomMeter>(kOutputMeter);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    NValue& level = *Macro(kInputMeter).value.GetValue();
+    NControl& window = *in->GetTopLevel();
+    double const start = level.GetRatio();
+    struct Case
+    {
+        char const* name;
+        double ratio;
+        bool marks;
+    };
+    Case const cases[] = {
+        {"told again unchanged", start, false},
+        {"moved by a millionth", start + 1e-6, false},
+        {"moved by a tenth", start + 0.1, true},
+        {"told that again", start + 0.1, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Everything painted: nothing is marked.
+        Picture();
+        window.Update();
+        ASSERT_EQ(window.systemInvalidSet, 0);
+        // As the audio thread's level reaches the editor: the value set, its change queued.
+        level.SetRatio(c.ratio);
+        Macro(kInputMeter).value.QueueChange();
+        Flush();
+        EXPECT_EQ(window.systemInvalidSet != 0, c.marks);
+        EXPECT_EQ(out->pendingRepaintSet, 0);
+        if (c.marks && !window.HasA(NControl::kFullRepaint))
+        {
+            NVector2DT<int> const o = in->originInWindow;
+            NRectT<int> const own(in->hitRect.left + o.x, in->hitRect.top + o.y, in->hitRect.right + o.x + 1,
+                                  in->hitRect.bottom + o.y + 1);
+            EXPECT_EQ(window.systemInvalid, own) << "the window system's rectangle, right and bottom exclusive";
+        }
+    }
 }
 } // namespace nproducteditorbankstest

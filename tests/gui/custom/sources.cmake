@@ -92,3 +92,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorMenuXvfbTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorHostEditsXvfbTest.cpp
 )
+# the open, untouched product editor through the VST3 face: nothing drawn while nothing changes
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NProductEditorIdleXvfbTest.cpp
+)

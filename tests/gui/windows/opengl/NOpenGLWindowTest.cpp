@@ -57,8 +57,10 @@ TEST(OpenGLWindow, TheGPUSettingGivesEveryViewALayerOnTheSharedContext)
     EXPECT_EQ(a.D().layer->Frames(), before + 2);
     EXPECT_TRUE(a.D().openGLPrepared);
     EXPECT_TRUE(a.D().backBuffer.IsEmpty()) << "no software back buffer on the GPU path";
-    // Every frame without a retained frame buffer repaints the whole window.
-    EXPECT_TRUE(a.top.HasA(NControl::kFullRepaint));
+    // The first frame repaints the whole window; the context's frame buffer keeps it, so the
+    // second repaints only what was marked (here all of it, by the screenshot).
+    EXPECT_FALSE(a.top.HasA(NControl::kFullRepaint));
+    EXPECT_EQ(a.D().openGLDrawer.paintedRect, NRectT<int>(0, 0, 63, 47));
 
     // Outside the paint pass the drawer is the OpenGL one, clipped to its surface.
     NDrawer* d = h.system.GetDrawer(a.top);
