@@ -1,7 +1,7 @@
 // The product's editor through the VST3 face, embedded by zn-host under the program's
 // private Xvfb with no audio running, left alone: while the host's run loop beats the
 // heartbeat for six seconds the library's trace in zn-host's log shows no paint pass and no
-// presentation (swap or copy). The wheel over chain A's chorus mix knob then repaints that
+// presentation (swap or copy), through the software drawer and through OpenGL. The wheel over chain A's chorus mix knob then repaints that
 // knob's rectangle (with the pixel the GL path spares around it) and presents once per pass,
 // and a step up and back leaves on the server exactly the frame it showed before.
 // Counted on the log, never timed.
@@ -63,7 +63,14 @@ bool Presentation(Line const& l)
     return l.what == "swap" || l.what == "present";
 }
 
-class IdleProductEditor : public ::testing::Test
+// The two drawers a face's window can present with.
+struct Route
+{
+    char const* name;
+    char const* gl; // ZN_GL
+};
+
+class IdleProductEditor : public ::testing::TestWithParam<Route>
 {
 protected:
     void SetUp() override
@@ -91,10 +98,11 @@ protected:
     tooltest::ScopedEnv home{"HOME", dir.File("home").c_str()};
     tooltest::ScopedEnv config{"XDG_CONFIG_HOME", dir.File("home/.config").c_str()};
     tooltest::ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
+    tooltest::ScopedEnv route{"ZN_GL", GetParam().gl};
     std::string text;
 };
 
-TEST_F(IdleProductEditor, SixSecondsOfHeartbeatsPaintAndPresentNothing)
+TEST_P(IdleProductEditor, SixSecondsOfHeartbeatsPaintAndPresentNothing)
 {
     // Pointer moves in a corner no control takes, the second six seconds after the first.
     std::vector<Line> const log = Play("1000 move 1 1\n7000 move 2 1\n");
@@ -121,7 +129,7 @@ TEST_F(IdleProductEditor, SixSecondsOfHeartbeatsPaintAndPresentNothing)
     EXPECT_GE(timers, 100) << text;
 }
 
-TEST_F(IdleProductEditor, TheWheelOverAKnobRepaintsOnlyTheKnob)
+TEST_P(IdleProductEditor, TheWheelOverAKnobRepaintsOnlyTheKnob)
 {
     // Chain A's chorus mix knob: 25 x 25 at 136,155 at the editor's natural size.
     NRectT<int> const knob(136 - 1, 155 - 1, 160 + 1, 179 + 1);
@@ -152,4 +160,8 @@ TEST_F(IdleProductEditor, TheWheelOverAKnobRepaintsOnlyTheKnob)
     // What the server shows after the partial frames is the whole frame it showed before.
     EXPECT_EQ(tooltest::PictureDifference(after, before), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, IdleProductEditor,
+                         ::testing::Values(Route{"software", "off"}, Route{"opengl", "force"}),
+                         [](::testing::TestParamInfo<Route> const& route) { return std::string(route.param.name); });
 } // namespace nproducteditoridlexvfbtest
