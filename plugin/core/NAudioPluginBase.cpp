@@ -323,6 +323,20 @@ void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
     ++indexedCount;
 }
 
+void NAudioPluginBase::CompactIndex()
+{
+    // Registration grows a small table fourfold; once the registry is
+    // complete it needs no more than half full (most registries stay so).
+    size_t const tight =
+        size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, 2 * std::max(indexedCount, entries.GetCount()))));
+    if (tight >= registered.size())
+        return;
+    std::vector<NRegisteredSlot> table(tight, NRegisteredSlot{0});
+    for (NAutomationEntry* e : entries)
+        InsertSlot(table, e);
+    registered.swap(table);
+}
+
 void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section, int version,
                                     int hostAutomatable, char keepLarger)
 {
@@ -491,6 +505,7 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
             entries[i] = ordered[i];
     }
     hostParameterCount = hostCount;
+    CompactIndex();
     for (int i = 0; i < n; ++i)
     {
         NAutomationEntry* e = entries[i];

@@ -408,6 +408,8 @@ private:
     NStringT<60> IdentifierFound(int index, NStringT<60> const& id) const;
     // Grows the parameter-to-entry map when its buckets fill up.
     void IndexEntry(NAutomationEntry* entry);
+    // Narrows the map to at most half full once registration is done.
+    void CompactIndex();
 
     NListT<NAutomationEntry, NItemType::Owned, 0, 0> entries;
     int32_t hostParameterCount = 0;
