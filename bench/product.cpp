@@ -1,7 +1,8 @@
 // The product as a host meets it: start-up with its first set-up and the
 // memory one instance holds, creation up to the first block with its heap
 // calls, a full compile of the default graph, one 128-sample stereo block of
-// the whole product (as it starts, and with every chain slot enabled), and its
+// the whole product (as it starts, and with every chain slot enabled), the heap
+// one idle instance holds, and its
 // state chunk saved and loaded. The share of each module kind in rendering is measured by
 // scripts/product-shares.sh, which needs no hook in the audio path.
 
@@ -70,6 +71,35 @@ void BM_Memory(benchmark::State& state)
     state.counters["MiB"] = grown;
 }
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Heap bytes in use by glibc's allocator (arenas and mapped blocks).
+double HeapInUse()
+{
+    struct mallinfo2 const m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// Heap one idle instance holds once built and set up, in MiB, and the heap
+// calls that built it: the figure tests/plugin/product's memory budget bounds.
+// A first instance made beforehand keeps the process-wide tables out of it.
+void BM_InstanceHeap(benchmark::State& state)
+{
+    Product const warm = Make();
+    double held = 0.0;
+    long long calls = 0;
+    for (auto _ : state)
+    {
+        double const before = HeapInUse();
+        long long const callsBefore = gAllocations.load();
+        Product p = Make();
+        held = (HeapInUse() - before) / (1024.0 * 1024.0);
+        calls = gAllocations.load() - callsBefore;
+        benchmark::DoNotOptimize(p.get());
+    }
+    state.counters["heap_MiB"] = held;
+    state.counters["heap_calls"] = double(calls);
+}
+BENCHMARK(BM_InstanceHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A full compile of the default graph with set-up of every module.
 void BM_FullCompile(benchmark::State& state)

@@ -29,5 +29,7 @@ public:
     // the attribute's text, or SetDefault() when it is missing. May allocate.
     virtual void Store(NXmlStore& store);
 
-    NStringT<60> name;
+    // Every parameter's value holds one, nearly always a literal ("value"):
+    // the narrow form keeps the literal pointer and leaves no inline room.
+    NStringT<4> name;
 };

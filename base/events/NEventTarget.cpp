@@ -10,22 +10,35 @@
 
 namespace
 {
-// The smallest side block; larger ones come from the system allocator.
-constexpr int32_t kPooledCapacity = 8;
+// Side blocks of up to eight events come from two pools: the registry's relay
+// heads (four events each, one per registered parameter) fill the small one,
+// so they pay for the room they use. Larger ones come from the system allocator.
+template <int32_t Capacity>
 struct PooledBlock
 {
     int32_t count;
     int32_t capacity;
-    NEventBase* items[kPooledCapacity];
+    NEventBase* items[Capacity];
 };
-using NEventBlockPool = NSharedPoolT<PooledBlock, 16384>;
+constexpr int32_t kSmallCapacity = 4;
+constexpr int32_t kPooledCapacity = 8;
+using NEventSmallBlockPool = NSharedPoolT<PooledBlock<kSmallCapacity>, 16384>;
+using NEventBlockPool = NSharedPoolT<PooledBlock<kPooledCapacity>, 16384>;
 } // namespace
 
 NEventTargetEvents::Block* NEventTargetEvents::CreateBlock(int32_t capacity)
 {
-    static_assert(sizeof(PooledBlock) == sizeof(Block) + kPooledCapacity * sizeof(NEventBase*), "same layout");
+    static_assert(sizeof(PooledBlock<kSmallCapacity>) == sizeof(Block) + kSmallCapacity * sizeof(NEventBase*) &&
+                      sizeof(PooledBlock<kPooledCapacity>) == sizeof(Block) + kPooledCapacity * sizeof(NEventBase*),
+                  "same layout");
+    static_assert(sizeof(PooledBlock<kSmallCapacity>) == 40, "a relay head's four events and the header");
     void* p;
-    if (capacity <= kPooledCapacity)
+    if (capacity <= kSmallCapacity)
+    {
+        capacity = kSmallCapacity;
+        p = NEventSmallBlockPool::Alloc();
+    }
+    else if (capacity <= kPooledCapacity)
     {
         capacity = kPooledCapacity;
         p = NEventBlockPool::Alloc();
@@ -44,7 +57,9 @@ NEventTargetEvents::Block* NEventTargetEvents::CreateBlock(int32_t capacity)
 
 void NEventTargetEvents::DestroyBlock(Block* block) noexcept
 {
-    if (block->capacity <= kPooledCapacity)
+    if (block->capacity <= kSmallCapacity)
+        NEventSmallBlockPool::Free(block);
+    else if (block->capacity <= kPooledCapacity)
         NEventBlockPool::Free(block);
     else
         std::free(block);

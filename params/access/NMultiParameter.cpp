@@ -282,7 +282,7 @@ void NMultiParameter::Refresh(bool finishMoves)
 
 NStringT<60> NMultiParameter::GetGroupWithoutTabs() const
 {
-    int const hash = Group.SearchCST(NStringT<60>("#"), 0);
+    int const hash = NStringT<60>(Group).SearchCST(NStringT<60>("#"), 0);
     if (hash < 0)
         return Group;
     return Group.GetSubString(hash + 1, Group.GetLength());

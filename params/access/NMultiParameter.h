@@ -413,9 +413,11 @@ public:
 
     // ---- settings ----
 
-    NStringT<60> Name;
-    NStringT<60> Group;
-    NStringT<60> Info;
+    // Texts most controls leave empty or share with the document they came
+    // from: narrow, so an empty one holds no inline room.
+    NStringT<4> Name;
+    NStringT<4> Group;
+    NStringT<4> Info;
     int32_t GUIEditorMode = 0;
     int32_t GUIPanelType = 0;
     bool GUISameRow = false;
@@ -450,8 +452,8 @@ public:
     bool MinIsOff = false;
     bool MaxIsOff = false;
     bool OriginIsOff = false;
-    NStringT<60> VMExpression;
-    NStringT<60> VMExpressionToValue;
+    NStringT<4> VMExpression;
+    NStringT<4> VMExpressionToValue;
     std::unique_ptr<NValueModeExpression> ValueModeExpression;
     int32_t Mode = NMultiParameterMode::kNormal;
     bool Randomizer = false;

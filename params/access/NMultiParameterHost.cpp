@@ -371,7 +371,7 @@ bool NMultiParameter::GetOrderItems(NListT<NOrderItem, NItemType::Value, 0, 0>& 
     if (Info.IsEmpty())
         return false;
     NStringT<60> list = Info;
-    int const markup = Info.SearchCST(NStringT<60>("<"), 0);
+    int const markup = NStringT<60>(Info).SearchCST(NStringT<60>("<"), 0);
     if (markup >= 0)
     {
         list = Info.GetSubString(0, markup);

@@ -104,7 +104,8 @@ struct NSettingsStore
     NXmlItem& item;
     bool loading;
 
-    void Text(char const* key, NStringT<60>& field)
+    template <int N>
+    void Text(char const* key, NStringT<N>& field)
     {
         NStringAndHashT<24> const k = Key(key);
         if (loading)
@@ -112,7 +113,8 @@ struct NSettingsStore
         else if (!field.IsEmpty())
             item.SetAttribute(k, NVariant(field));
     }
-    void TextKey(NStringT<60> const& key, NStringT<60>& field)
+    template <int N>
+    void TextKey(NStringT<60> const& key, NStringT<N>& field)
     {
         NStringAndHashT<24> const k(key);
         if (loading)
@@ -357,7 +359,7 @@ void NMultiParameter::StoreSettings(NXmlStore& store)
     s.Colour("GUIColor", GUIColor);
     s.Colour("GUIGroupColor", GUIGroupColor);
 
-    int const hash = Group.SearchCST(NStringT<60>("#"), 0);
+    int const hash = NStringT<60>(Group).SearchCST(NStringT<60>("#"), 0);
     if (hash > 0)
         s.Integer("GUISelectedTab", GUISelectedTab, 0);
 

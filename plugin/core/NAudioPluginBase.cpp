@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <cassert>
+#include <new>
 
 #include "base/core/NLockerT.h"
 #include "base/core/NMemoryPoolT.h"
@@ -207,6 +208,8 @@ namespace
 {
 // Gone with the last entry, so an unloaded library leaves no pool behind.
 using NEntryPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry, 65536>;
+// The flag, the point switch and the position share the base's last word.
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 88, "an entry per parameter and ancestor stays small");
 } // namespace
 
 void* NAudioPluginBase::NAutomationEntry::operator new(size_t size)
@@ -258,24 +261,39 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
 
 namespace
 {
-size_t SlotOf(NParameter const* parameter, size_t mask) noexcept
+static_assert(sizeof(uintptr_t) == 8, "slots keep a tag above a 48-bit address");
+constexpr int kTagShift = 48;
+constexpr uintptr_t kAddressMask = (uintptr_t(1) << kTagShift) - 1;
+
+uint64_t MixAddress(NParameter const* parameter) noexcept
 {
     // The low bits of an address say little: mix the whole word.
     uint64_t h = reinterpret_cast<uintptr_t>(parameter);
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
-    return size_t(h) & mask;
+    return h;
+}
+
+// The table position comes from the low bits of the mix, the tag from its top
+// bits, never 0 (an empty slot is 0).
+uintptr_t TagOf(uint64_t h) noexcept
+{
+    return (uintptr_t(h >> kTagShift) | 1u) << kTagShift;
 }
 
 template <class Slot>
-void InsertSlot(std::vector<Slot>& table, NAudioPluginBase::NAutomationEntry* entry) noexcept
+void InsertSlot(std::vector<Slot>& table, NAudioPluginBase::NAutomationEntry* entry)
 {
+    auto const address = reinterpret_cast<uintptr_t>(entry);
+    if ((address & ~kAddressMask) != 0)
+        throw std::bad_alloc();
     size_t const mask = table.size() - 1;
-    size_t i = SlotOf(entry->parameter, mask);
-    while (table[i].parameter != nullptr)
+    uint64_t const h = MixAddress(entry->parameter);
+    size_t i = size_t(h) & mask;
+    while (table[i].word != 0)
         i = (i + 1) & mask;
-    table[i] = Slot{entry->parameter, entry};
+    table[i] = Slot{address | TagOf(h)};
 }
 } // namespace
 
@@ -290,7 +308,7 @@ void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
         int const needed = 2 * (indexedCount + 1);
         int const wanted = needed <= kQuadGrowthSlots / 2 ? 2 * needed : needed;
         size_t const size = size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, wanted)));
-        registered.assign(size, NRegisteredSlot{nullptr, nullptr});
+        registered.assign(size, NRegisteredSlot{0});
         indexedCount = 0;
         for (NAutomationEntry* e : entries)
         {
@@ -303,6 +321,20 @@ void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
     }
     InsertSlot(registered, entry);
     ++indexedCount;
+}
+
+void NAudioPluginBase::CompactIndex()
+{
+    // Registration grows a small table fourfold; once the registry is
+    // complete it needs no more than half full (most registries stay so).
+    size_t const tight =
+        size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, 2 * std::max(indexedCount, entries.GetCount()))));
+    if (tight >= registered.size())
+        return;
+    std::vector<NRegisteredSlot> table(tight, NRegisteredSlot{0});
+    for (NAutomationEntry* e : entries)
+        InsertSlot(table, e);
+    registered.swap(table);
 }
 
 void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section, int version,
@@ -473,6 +505,7 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
             entries[i] = ordered[i];
     }
     hostParameterCount = hostCount;
+    CompactIndex();
     for (int i = 0; i < n; ++i)
     {
         NAutomationEntry* e = entries[i];
@@ -534,13 +567,18 @@ int NAudioPluginBase::GetParameterIndex(NParameter const& parameter) const noexc
     if (registered.empty())
         return -1;
     size_t const mask = registered.size() - 1;
-    for (size_t i = SlotOf(&parameter, mask);; i = (i + 1) & mask)
+    uint64_t const h = MixAddress(&parameter);
+    uintptr_t const tag = TagOf(h);
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask)
     {
-        NRegisteredSlot const& slot = registered[i];
-        if (slot.parameter == nullptr)
+        uintptr_t const word = registered[i].word;
+        if (word == 0)
             return -1;
-        if (slot.parameter == &parameter)
-            return slot.entry->index;
+        if ((word & ~kAddressMask) != tag)
+            continue;
+        auto const* entry = reinterpret_cast<NAutomationEntry const*>(word & kAddressMask);
+        if (entry->parameter == &parameter)
+            return entry->index;
     }
 }
 

@@ -55,8 +55,15 @@ public:
         bool isRelayed = false;
 
     public:
+        // Points wait in the owning plug-in's own entry: a container's entry
+        // for another plug-in's parameter never takes a room for them. With
+        // index, in the base's room too: a graph holds an entry per parameter
+        // in each of its ancestors.
+        bool holdsPoints;
+        int32_t index = -1;
+
         NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<4> const& section_)
-            : plugin(&plugin_), parameter(&parameter_), section(section_), holdsPoints(HoldsPoints(plugin_, parameter_)),
+            : holdsPoints(HoldsPoints(plugin_, parameter_)), plugin(&plugin_), parameter(&parameter_), section(section_),
               schedule(false)
         {
         }
@@ -102,10 +109,6 @@ public:
         NParameter* parameter;
         // Shared with the neighbouring entries of the same section.
         NStringT<4> section;
-        int32_t index = -1;
-        // Points wait in the owning plug-in's own entry: a container's entry
-        // for another plug-in's parameter never takes a room for them.
-        bool holdsPoints;
         // Without a room until points can reach the entry: given at
         // InitializeParameters of the top level to what the host addresses,
         // on first use on other threads, from the top level's reserve on the
@@ -405,6 +408,8 @@ private:
     NStringT<60> IdentifierFound(int index, NStringT<60> const& id) const;
     // Grows the parameter-to-entry map when its buckets fill up.
     void IndexEntry(NAutomationEntry* entry);
+    // Narrows the map to at most half full once registration is done.
+    void CompactIndex();
 
     NListT<NAutomationEntry, NItemType::Owned, 0, 0> entries;
     int32_t hostParameterCount = 0;
@@ -422,13 +427,16 @@ private:
     mutable std::vector<NLookupSlot> lookup;
     mutable bool lookupValid = false;
     // Parameter to its entry: registration and GetParameterIndex without a
-    // scan. Open addressing over a power-of-two table at most half full; a
-    // probe reads the key beside the entry, never the entry itself.
+    // scan. Open addressing over a power-of-two table at most half full. A
+    // graph registers each parameter in every ancestor, so a slot is one word:
+    // the entry's address with 16 bits of the parameter's hash above it (user
+    // addresses stay below 2^48). A probe compares those bits and reads the
+    // entry only on a match, nearly always the hit itself.
     struct NRegisteredSlot
     {
-        NParameter const* parameter;
-        NAutomationEntry* entry;
+        uintptr_t word;
     };
+    static_assert(sizeof(NRegisteredSlot) == sizeof(void*), "one word a slot");
     std::vector<NRegisteredSlot> registered;
     int32_t indexedCount = 0;
 };

@@ -361,7 +361,7 @@ TEST_F(NAudioPluginBaseTest, ParameterIndexFollowsTheRegisteredCount)
         for (int i = 0; i < n; ++i)
             p.AddParameter(*p.params[size_t(i)], NStringT<60>());
         size_t const bytes = p.GetParameterIndexBytes();
-        size_t const slotBytes = 2 * sizeof(void*);
+        size_t const slotBytes = sizeof(void*);
         size_t const slots = bytes / slotBytes;
         EXPECT_GE(slots, size_t(2 * n)) << "at most half full";
         if (slots > 4096)
