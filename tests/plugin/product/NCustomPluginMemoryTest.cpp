@@ -11,6 +11,7 @@
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPluginBase.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "tests/plugin/product/NProductInstance.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NSanitizerBudget.h"
 
@@ -22,24 +23,8 @@ static_assert(sizeof(NParameter) <= 616, "the parameter base grew");
 
 namespace
 {
-struct PluginDeleter
-{
-    void operator()(NCustomPlugin* p) const
-    {
-        p->DestroyPlugin();
-        delete p;
-    }
-};
-using ProductPtr = std::unique_ptr<NCustomPlugin, PluginDeleter>;
-
-ProductPtr MakeIdleProduct()
-{
-    NPluginCreateParams params("Zentrave", NStringT<60>());
-    ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
-    p->InitializePlugin();
-    p->Setup();
-    return p;
-}
+using producttest::MakeDefaultProduct;
+using producttest::ProductPtr;
 
 // Bytes the C heap holds in use (glibc's arenas and mapped blocks).
 int64_t HeapInUse()
@@ -68,7 +53,7 @@ TEST_F(NCustomPluginMemoryTest, AnIdleInstanceStaysWithinItsHeapBudget)
     constexpr int64_t kLiveBudget = 96 * kMiB;
     constexpr int64_t kAskedBudget = 139 * kMiB;
     // The first instance also makes the process-wide tables.
-    ProductPtr const warm = MakeIdleProduct();
+    ProductPtr const warm = MakeDefaultProduct();
     int64_t live = 0;
     int64_t asked = 0;
     int64_t calls = 0;
@@ -76,7 +61,7 @@ TEST_F(NCustomPluginMemoryTest, AnIdleInstanceStaysWithinItsHeapBudget)
     {
         int64_t const before = HeapInUse();
         zntest::AllocationScope scope;
-        second = MakeIdleProduct();
+        second = MakeDefaultProduct();
         asked = scope.Bytes();
         calls = scope.Count();
         live = HeapInUse() - before;

@@ -22,6 +22,7 @@
 #include "params/access/NMultiParameter.h"
 #include "plugin/core/NAudioPluginInterface.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "tests/plugin/product/NProductInstance.h"
 #include "system/files/NFile.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
@@ -69,15 +70,7 @@ char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
 <Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
 </Plugins></Zentravesettings>)";
 
-struct PluginDeleter
-{
-    void operator()(NCustomPlugin* p) const
-    {
-        p->DestroyPlugin();
-        delete p;
-    }
-};
-using ProductPtr = std::unique_ptr<NCustomPlugin, PluginDeleter>;
+using producttest::ProductPtr;
 
 ProductPtr MakeProduct(std::string const& definition)
 {

@@ -11,27 +11,12 @@
 #include "plugin/modular/NAudioPluginWithFX.h"
 #include "plugin/modulators/NLFO.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "tests/plugin/product/NProductInstance.h"
 
 namespace
 {
-struct PluginDeleter
-{
-    void operator()(NCustomPlugin* p) const
-    {
-        p->DestroyPlugin();
-        delete p;
-    }
-};
-using ProductPtr = std::unique_ptr<NCustomPlugin, PluginDeleter>;
-
-ProductPtr MakeDefaultProduct()
-{
-    NPluginCreateParams params("Zentrave", NStringT<60>());
-    ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
-    p->InitializePlugin();
-    p->Setup();
-    return p;
-}
+using producttest::MakeDefaultProduct;
+using producttest::ProductPtr;
 
 // The tables of every modulator's wave and envelope tremolo in the graph, in graph order.
 void CollectTables(NAudioPlugin& plugin, std::vector<float const*>& tables)

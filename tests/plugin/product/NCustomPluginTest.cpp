@@ -34,6 +34,7 @@
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "tests/plugin/product/NProductInstance.h"
 #include "plugin/product/NCustomPluginImages.h"
 #include "plugin/product/NProductEditorHooks.h"
 #include "system/module/NGlobals.h"
@@ -99,15 +100,7 @@ char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
 <Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
 </Plugins></Zentravesettings>)";
 
-struct PluginDeleter
-{
-    void operator()(NCustomPlugin* p) const
-    {
-        p->DestroyPlugin();
-        delete p;
-    }
-};
-using ProductPtr = std::unique_ptr<NCustomPlugin, PluginDeleter>;
+using producttest::ProductPtr;
 
 // A product made from the given definition text (the embedded one when
 // empty) over the small graph (or the embedded graph); not yet initialised.
