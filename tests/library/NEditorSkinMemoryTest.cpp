@@ -31,6 +31,7 @@
 #include "plugin/product/NCustomPlugin.h"
 #include "testhost/NTestHost.h"
 #include "tests/hosts/NLibraryEditorSupport.h"
+#include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -186,15 +187,20 @@ protected:
         // Every window has its back buffer and the headless screen's surface, four bytes a
         // pixel each: 16 MB at factor 2, which no skin can share.
         int64_t const windowBuffers = 2 * 4 * second.pixels;
-        // The first editor decodes the skin: the 1920 x 1080 background alone is 8 MB at factor 2.
-        EXPECT_GT(firstBytes - windowBuffers, (dpi == 1 ? 4 : 10) * kMB);
-        if (dpi == 1)
+        // Under a sanitizer the heap is its own and malloc's counters read nothing: only the
+        // pictures are checked there.
+        if (!zntest::kSanitized)
         {
-            EXPECT_LE(secondBytes, 10 * kMB) << "the second editor holds pictures of its own";
+            // The first editor decodes the skin: the 1920 x 1080 background alone is 8 MB at factor 2.
+            EXPECT_GT(firstBytes - windowBuffers, (dpi == 1 ? 4 : 10) * kMB);
+            if (dpi == 1)
+            {
+                EXPECT_LE(secondBytes, 10 * kMB) << "the second editor holds pictures of its own";
+            }
+            // Beyond its window, the second editor's controls and texts take about 1 MB; a half-size
+            // copy of the background alone is 2 MB, and the knobs' copies were 2 MB more.
+            EXPECT_LE(secondBytes - windowBuffers, 2 * kMB) << "the second editor holds pictures of its own";
         }
-        // Beyond its window, the second editor's controls and texts take about 1 MB; a half-size
-        // copy of the background alone is 2 MB, and the knobs' copies were 2 MB more.
-        EXPECT_LE(secondBytes - windowBuffers, 2 * kMB) << "the second editor holds pictures of its own";
         std::string const golden =
             zntest::SourceFile("tests/gui/custom/golden/product_editor_dpi" + std::to_string(dpi) + ".png");
         EXPECT_EQ(tooltest::PictureDifference(dir.File("first.png"), golden), "");
