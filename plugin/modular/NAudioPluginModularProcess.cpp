@@ -54,28 +54,6 @@ void SendApart(float* __restrict to, float const* __restrict from, float gain, i
             to[i] += from[i] * gain;
     }
 }
-// The same sums as sample by sample, in fixed-length groups the compiler
-// turns into vector code; a source that overlaps the target goes one by one.
-void AddApart(float* __restrict to, float const* __restrict from, int n) noexcept
-{
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int k = 0; k < 8; ++k)
-            to[i + k] += from[i + k];
-    for (; i < n; ++i)
-        to[i] += from[i];
-}
-
-void AddInto(float* to, float const* from, int n) noexcept
-{
-    if (to + n <= from || from + n <= to)
-    {
-        AddApart(to, from, n);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-        to[i] += from[i];
-}
 } // namespace
 
 void NAudioPluginModular::LatencyCompensation::Prepare(int lines, int channels)
@@ -419,7 +397,8 @@ void NAudioPluginModular::RunBlock(float** inputs, float** outputs, int n) noexc
             float* const to = outputs[bus * S + k];
             if (to == nullptr)
                 continue;
-            AddInto(to, from, n);
+            for (int i = 0; i < n; ++i)
+                to[i] += from[i];
         }
     }
 }
