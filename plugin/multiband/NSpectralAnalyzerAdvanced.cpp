@@ -135,7 +135,9 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::InitializeSubSystems(char reinitia
     bool const isActive = enabled;
     if (isActive || sonogramEnabled)
         ComputePrefilterCurve();
-    Display* const d = GetDisplay();
+    // The display side waits for the first editor that asks, unless the feed runs without
+    // one: then the sonogram listens from the start, as it always has.
+    Display* const d = alwaysRun ? GetDisplay() : display.get();
     if (reinitialize != 0)
     {
         OwnerLock owner(lock);
@@ -241,7 +243,16 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::UpdateGraphEditorSettings()
 NSpectralAnalyzerAdvancedT<float, 1024>::Display* NSpectralAnalyzerAdvancedT<float, 1024>::GetDisplay()
 {
     if (display == nullptr && CreateDisplay != nullptr)
+    {
         display.reset(CreateDisplay(*this));
+        // Made after set-up, it learns what set-up would have told it (the feed is not
+        // running: without an editor it runs only with alwaysRun, which made it then).
+        if (sampleRate >= 1.0)
+        {
+            display->UpdateGraphs();
+            display->UpdateGraphEditorSettings();
+        }
+    }
     return display.get();
 }
 

@@ -642,4 +642,34 @@ TEST(SpectralAnalyzerRouting, ASetUpPushesTheFloorToAttachedEditorsAndTellsTheDi
         EXPECT_EQ(plain.GetDisplay(), nullptr);
     }
 }
+// The display side costs nothing until an editor asks for it: a set-up makes none, the first
+// request makes one that learns the set-up's graphs and looks, and an analyser whose feed runs
+// without an editor (its sonogram must listen from the start) makes it at set-up.
+TEST(SpectralAnalyzerRouting, TheDisplayIsMadeWhenFirstAskedUnlessTheFeedRunsWithoutAnEditor)
+{
+    static int made = 0;
+    auto* const was = Analyzer::CreateDisplay;
+    Analyzer::CreateDisplay = [](Analyzer& owner) -> Analyzer::Display* {
+        ++made;
+        return MakeCountingDisplay(owner);
+    };
+    for (bool const alwaysRun : {false, true})
+    {
+        SCOPED_TRACE(alwaysRun ? "always run" : "run with editors");
+        Analyzer a;
+        a.enabled = true;
+        a.alwaysRun = alwaysRun;
+        made = 0;
+        a.Initialize(48000.0, 1);
+        EXPECT_EQ(made, alwaysRun ? 1 : 0) << "made at set-up only for a feed without editors";
+        auto* d = static_cast<CountingDisplay*>(a.GetDisplay());
+        ASSERT_NE(d, nullptr);
+        EXPECT_GE(d->graphs, 1) << "told of the graphs";
+        EXPECT_GE(d->settings, 1) << "told of the looks";
+        EXPECT_TRUE(d->activeSeen);
+        EXPECT_EQ(a.GetDisplay(), d);
+        EXPECT_EQ(made, 1) << "made once";
+    }
+    Analyzer::CreateDisplay = was;
+}
 } // namespace
