@@ -158,10 +158,21 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::InitializeSubSystems(char reinitia
         effectiveChannelMode = channelMode;
         if (isActive || sonogramEnabled || alwaysRun)
         {
-            InitializeState(first, settings);
-            ResetState(first);
-            InitializeState(second, settings);
-            ResetState(second);
+            // Without an editor and with the feed closed nothing reads or fills the states:
+            // they wait for the first editor.
+            if (alwaysRun || editorCount.load(std::memory_order_acquire) > 0)
+            {
+                InitializeState(first, settings);
+                ResetState(first);
+                InitializeState(second, settings);
+                ResetState(second);
+                statesPending.store(false, std::memory_order_release);
+            }
+            else
+            {
+                pendingSettings = settings;
+                statesPending.store(true, std::memory_order_release);
+            }
         }
         active = isActive;
         sonogramActive = sonogramEnabled;
@@ -256,12 +267,31 @@ NSpectralAnalyzerAdvancedT<float, 1024>::Display* NSpectralAnalyzerAdvancedT<flo
     return display.get();
 }
 
+void NSpectralAnalyzerAdvancedT<float, 1024>::PrepareStates()
+{
+    if (!statesPending.load(std::memory_order_acquire))
+        return;
+    OwnerLock owner(lock);
+    NLockerT<0> processing(processingLock, true, 1);
+    InitializeState(first, pendingSettings);
+    ResetState(first);
+    InitializeState(second, pendingSettings);
+    ResetState(second);
+    statesPending.store(false, std::memory_order_release);
+}
+
 void NSpectralAnalyzerAdvancedT<float, 1024>::ConfigureGraphEditor(NGraphEditor* editor)
 {
     if (editor == nullptr)
         return;
-    if (Display* d = GetDisplay())
+    // The display first, as at set-up: its sonogram listens before the states are built.
+    Display* const d = GetDisplay();
+    PrepareStates();
+    if (d != nullptr)
+    {
+        d->UpdateGraphs();
         d->ConfigureGraphEditor(*editor);
+    }
 }
 
 int NSpectralAnalyzerAdvancedT<float, 1024>::GetRealSource() const noexcept
@@ -283,7 +313,7 @@ int NSpectralAnalyzerAdvancedT<float, 1024>::GetRealSource() const noexcept
 bool NSpectralAnalyzerAdvancedT<float, 1024>::IsFeedOpen(bool output) const noexcept
 {
     bool const running = output ? (active || sonogramActive) : (active || sonogramActive || alwaysRun);
-    if (!running)
+    if (!running || statesPending.load(std::memory_order_acquire))
         return false;
     if (alwaysRun)
         return true;
