@@ -133,6 +133,14 @@ void NADSR::CreateTremoloShape()
         TremoloShape->lock = Synchronizer;
 }
 
+void NADSR::AdoptTremoloShape(std::unique_ptr<NOscillator> shape)
+{
+    if (Synchronizer != nullptr)
+        shape->lock = Synchronizer;
+    NLockerT<0> locked(Synchronizer, true, 1);
+    TremoloShape = std::move(shape);
+}
+
 double NADSR::SnapToTempo(double t) const
 {
     int const m = ADSRTempoSync;
@@ -169,7 +177,10 @@ double NADSR::SnapToTempo(double t) const
 void NADSR::Initialize()
 {
     NLockerT<0> locked(Synchronizer, true, 1);
-    CreateTremoloShape();
+    // An unedited tremolo reads the render every fresh shape shares; the probe
+    // is made as the shape used to be, so it draws the same random numbers.
+    if (!TremoloShape && !FreshTremolo)
+        FreshTremolo = NOscillator::FreshTable();
     Initialize(Shared, Envelope, Processing);
     Shared.Computer.Initialize(Envelope, 0, 0);
     SetTempo(Shared, Tempo);
@@ -282,7 +293,8 @@ void NADSR::SetTempo(NSharedState& s, double tempo)
 
 float NADSR::TremoloAt(double phase) const
 {
-    if (!TremoloShape)
+    float const* t = TremoloShape ? TremoloShape->table : FreshTremolo.get();
+    if (t == nullptr)
         return 0.0f;
     double const y = phase * 8192.0;
     int32_t const k = int32_t(y);
@@ -290,7 +302,6 @@ float NADSR::TremoloAt(double phase) const
     int i = k % 8192;
     if (i < 0)
         i += 8192;
-    float const* t = TremoloShape->table;
     return t[i] + q * (t[i + 1] - t[i]);
 }
 

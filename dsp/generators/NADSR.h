@@ -169,7 +169,10 @@ public:
     bool TremoloRandomPhase = false;
     bool TremoloBySustain = false;
     int32_t ADSRTempoSync = 0;
+    // Made only when a stored shape differs from a fresh one; until then the
+    // tremolo reads FreshTremolo, the fresh shape's render the process shares.
     std::unique_ptr<NOscillator> TremoloShape;
+    std::shared_ptr<float const> FreshTremolo;
     NPresetManager PresetManager;
     NADSRVoiceLink* ParameterExt = nullptr;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnFieldChange[ParameterSet::kFieldCount];
@@ -181,6 +184,8 @@ public:
 
 private:
     void CreateTremoloShape();
+    // Main thread: shape becomes TremoloShape under the synchroniser.
+    void AdoptTremoloShape(std::unique_ptr<NOscillator> shape);
     void ReadVoiceParameters(State& state, NVoiceInfo const* voice, bool releaseOnly);
     double Bisect(NSharedState& s, double a, double b, double level, int halvings);
 };

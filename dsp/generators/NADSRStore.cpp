@@ -9,6 +9,22 @@
 
 namespace {
 
+// Whether a shape saves exactly what a fresh one saves.
+bool SavesAsFresh(NOscillator& shape)
+{
+    NOscillator fresh;
+    NXmlItem mine, theirs;
+    {
+        NXmlStore s(&mine, NXmlStore::kStoring);
+        shape.Store(s);
+    }
+    {
+        NXmlStore s(&theirs, NXmlStore::kStoring);
+        fresh.Store(s);
+    }
+    return mine.CompareTheEntireXML(theirs) == 0;
+}
+
 void StoreDouble(NXmlStore& store, char const* key, double& value, double defaultValue)
 {
     NXmlItem* item = store.GetItem();
@@ -94,15 +110,30 @@ void NADSR::Store(NXmlStore& store)
     StoreSync<NTempoSync>(store, "TempoSync", TempoSync);
     StoreSync<NADSRTempoSync>(store, "ADSRTempoSync", ADSRTempoSync);
 
-    CreateTremoloShape();
-    NXmlItem* shape = store.GetItem()->GetSubItem(NStringT<60>("TremoloShape"));
+    // Only a shape that differs from a fresh one is kept: an envelope without one
+    // saves what a fresh shape saves, and a load whose shape saves alike keeps none.
+    NStringT<60> const shapeName("TremoloShape");
+    NXmlItem* existing = store.GetItem()->GetExistingSubItem(shapeName);
+    bool const shapeHeld = existing != nullptr && (existing->attributes.first != nullptr || existing->children.first != nullptr);
+    if (TremoloShape || !loading || shapeHeld)
     {
-        NXmlStore shapeStore(shape, store.flags);
-        TremoloShape->Store(shapeStore);
+        NXmlItem* shape = store.GetItem()->GetSubItem(shapeName);
+        std::unique_ptr<NOscillator> made;
+        NOscillator* target = TremoloShape.get();
+        if (target == nullptr)
+        {
+            made = std::make_unique<NOscillator>();
+            target = made.get();
+        }
+        {
+            NXmlStore shapeStore(shape, store.flags);
+            target->Store(shapeStore);
+        }
+        if (shape->attributes.first == nullptr && shape->children.first == nullptr)
+            shape->Delete();
+        if (made && loading && !SavesAsFresh(*made))
+            AdoptTremoloShape(std::move(made));
     }
-    if (shape->attributes.first == nullptr && shape->children.first == nullptr)
-        shape->Delete();
-
     Processing = Settings;
     PresetManager.State.Store(store);
     if (loading)

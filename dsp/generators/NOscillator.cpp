@@ -219,6 +219,13 @@ void NOscillator::Initialize()
 
 size_t NOscillator::SharedTableBuilds() { return FreshTables().Builds(); }
 
+std::shared_ptr<float const> NOscillator::FreshTable()
+{
+    auto probe = std::make_unique<NOscillator>();
+    std::shared_ptr<NTable const> const shared = probe->sharedTable;
+    return std::shared_ptr<float const>(shared, shared->points + 1);
+}
+
 void NOscillator::RenderTable(float* points)
 {
     if (mode == NOscillatorMode::kHarmonics)

@@ -271,6 +271,9 @@ public:
     // Renders of a fresh oscillator's settings made in this process (they are alike for every
     // instance, so the oscillators share one while any lives); for tests.
     static size_t SharedTableBuilds();
+    // Main thread: point 0 of the fresh settings' render, held while the pointer lives (a
+    // fresh oscillator is made to find or build it).
+    static std::shared_ptr<float const> FreshTable();
 
     // ---- object data ----
     NOscillatorInterpolator interpolator; // its table pointer is `table`

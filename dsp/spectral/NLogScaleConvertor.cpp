@@ -47,7 +47,6 @@ void NLogScaleConvertor<float>::Initialize(int n, int m, double rate, double low
     }
     else
         denseBinCount = 0;
-    binMagnitudes.assign(size_t(std::max(n / 2, 0) + 1), 0.0f);
     interpolationWork.assign(size_t(std::max(denseBinCount, 0)), 0.0f);
 }
 

@@ -46,8 +46,6 @@ public:
     template <typename TIn, typename TOut>
     void ConvertMagnitudesWith(TIn* bins, TOut* points, char maximum, char linear, float* work) const;
 
-    // n/2 magnitudes the owner fills, plus one guard element (see ConvertMagnitudes).
-    std::vector<float> binMagnitudes;
     std::vector<float> binPositions;
     int32_t firstSparsePoint = 0;
     int32_t denseBinCount = 0;

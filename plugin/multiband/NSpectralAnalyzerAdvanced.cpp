@@ -135,7 +135,9 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::InitializeSubSystems(char reinitia
     bool const isActive = enabled;
     if (isActive || sonogramEnabled)
         ComputePrefilterCurve();
-    Display* const d = GetDisplay();
+    // The display side waits for the first editor that asks, unless the feed runs without
+    // one: then the sonogram listens from the start, as it always has.
+    Display* const d = alwaysRun ? GetDisplay() : display.get();
     if (reinitialize != 0)
     {
         OwnerLock owner(lock);
@@ -156,10 +158,21 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::InitializeSubSystems(char reinitia
         effectiveChannelMode = channelMode;
         if (isActive || sonogramEnabled || alwaysRun)
         {
-            InitializeState(first, settings);
-            ResetState(first);
-            InitializeState(second, settings);
-            ResetState(second);
+            // Without an editor and with the feed closed nothing reads or fills the states:
+            // they wait for the first editor.
+            if (alwaysRun || editorCount.load(std::memory_order_acquire) > 0)
+            {
+                InitializeState(first, settings);
+                ResetState(first);
+                InitializeState(second, settings);
+                ResetState(second);
+                statesPending.store(false, std::memory_order_release);
+            }
+            else
+            {
+                pendingSettings = settings;
+                statesPending.store(true, std::memory_order_release);
+            }
         }
         active = isActive;
         sonogramActive = sonogramEnabled;
@@ -241,16 +254,44 @@ void NSpectralAnalyzerAdvancedT<float, 1024>::UpdateGraphEditorSettings()
 NSpectralAnalyzerAdvancedT<float, 1024>::Display* NSpectralAnalyzerAdvancedT<float, 1024>::GetDisplay()
 {
     if (display == nullptr && CreateDisplay != nullptr)
+    {
         display.reset(CreateDisplay(*this));
+        // Made after set-up, it learns what set-up would have told it (the feed is not
+        // running: without an editor it runs only with alwaysRun, which made it then).
+        if (sampleRate >= 1.0)
+        {
+            display->UpdateGraphs();
+            display->UpdateGraphEditorSettings();
+        }
+    }
     return display.get();
+}
+
+void NSpectralAnalyzerAdvancedT<float, 1024>::PrepareStates()
+{
+    if (!statesPending.load(std::memory_order_acquire))
+        return;
+    OwnerLock owner(lock);
+    NLockerT<0> processing(processingLock, true, 1);
+    InitializeState(first, pendingSettings);
+    ResetState(first);
+    InitializeState(second, pendingSettings);
+    ResetState(second);
+    statesPending.store(false, std::memory_order_release);
 }
 
 void NSpectralAnalyzerAdvancedT<float, 1024>::ConfigureGraphEditor(NGraphEditor* editor)
 {
     if (editor == nullptr)
         return;
-    if (Display* d = GetDisplay())
+    // The display first, as at set-up: its sonogram listens before the states are built.
+    Display* const d = GetDisplay();
+    PrepareStates();
+    if (d != nullptr)
+    {
+        d->UpdateGraphs();
         d->ConfigureGraphEditor(*editor);
+    }
 }
 
 int NSpectralAnalyzerAdvancedT<float, 1024>::GetRealSource() const noexcept
@@ -272,7 +313,7 @@ int NSpectralAnalyzerAdvancedT<float, 1024>::GetRealSource() const noexcept
 bool NSpectralAnalyzerAdvancedT<float, 1024>::IsFeedOpen(bool output) const noexcept
 {
     bool const running = output ? (active || sonogramActive) : (active || sonogramActive || alwaysRun);
-    if (!running)
+    if (!running || statesPending.load(std::memory_order_acquire))
         return false;
     if (alwaysRun)
         return true;

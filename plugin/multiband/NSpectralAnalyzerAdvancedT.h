@@ -85,6 +85,8 @@ public:
     void ComputePrefilterCurve();
     // The display side's: made on first use; null when no display side registered.
     Display* GetDisplay();
+    // Main thread: builds the states a set-up left for the first editor (attaching one does).
+    void PrepareStates();
     // Attaches an editor through the display side; nothing without one.
     void ConfigureGraphEditor(NGraphEditor* editor);
     // The settings in the store's item, symmetric. Changes fields only (and the smoother).
@@ -175,4 +177,9 @@ private:
     void StoreSettings(NXmlStore& store);
 
     std::unique_ptr<Display> display;
+    // The states a set-up would have built while no editor could read them and no feed could
+    // fill them; the first editor's attach builds them with these settings. The feed stays
+    // closed while they wait.
+    StateSettings pendingSettings;
+    std::atomic<bool> statesPending{false};
 };

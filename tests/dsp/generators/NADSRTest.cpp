@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "dsp/generators/NADSR.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "dsp/generators/NOscillator.h"
 #include "tests/support/NCountingAllocator.h"
 
@@ -206,7 +208,8 @@ TEST(NADSR, AudioPathAllocatesNothingAndDefersTheTempoRebuild)
     a.adsr.TremoloInDecayStage = true;
     a.adsr.TremoloInReleaseStage = true;
     a.Init();
-    ASSERT_NE(a.adsr.TremoloShape, nullptr) << "made by Initialize";
+    ASSERT_NE(a.adsr.FreshTremolo, nullptr) << "found by Initialize";
+    ASSERT_NE(a.adsr.TremoloAt(0.25), 0.0f) << "the tremolo reads a shape";
     a.adsr.Start(a.state, 0.0, nullptr);
     double const attackEnd = a.adsr.Shared.AttackEnd;
     double sum = 0.0;
@@ -230,6 +233,86 @@ TEST(NADSR, AudioPathAllocatesNothingAndDefersTheTempoRebuild)
     a.adsr.Initialize();
     EXPECT_NEAR(attackEnd, 1000.0 * 0.5 / 32.0, 1e-9) << "0.01 s snapped at 120 bpm";
     EXPECT_NEAR(a.adsr.Shared.AttackEnd, 1000.0 * (60.0 / 90.0) / 64.0, 1e-9) << "and at 90 bpm";
+}
+
+// The tremolo's value at a phase read from a table as the envelope reads it.
+float ReadTable(float const* t, double phase)
+{
+    double const y = phase * 8192.0;
+    int const k = int(y);
+    float const q = float(y - std::trunc(y));
+    int const i = ((k % 8192) + 8192) % 8192;
+    return t[i] + q * (t[i + 1] - t[i]);
+}
+
+// An unedited tremolo makes no shape of its own: every envelope reads the render a fresh
+// shape shares, and reads it exactly as a fresh shape of its own would give it.
+TEST(NADSR, UneditedTremolosShareTheFreshRender)
+{
+    Adsr a, b;
+    a.Init();
+    b.Init();
+    EXPECT_EQ(a.adsr.TremoloShape, nullptr);
+    EXPECT_EQ(b.adsr.TremoloShape, nullptr);
+    ASSERT_NE(a.adsr.FreshTremolo, nullptr);
+    EXPECT_EQ(a.adsr.FreshTremolo.get(), b.adsr.FreshTremolo.get()) << "one table for both";
+    NOscillator fresh;
+    EXPECT_EQ(fresh.table, a.adsr.FreshTremolo.get());
+    for (double phase : {0.0, 0.1, 0.25, 0.3337, 0.5, 0.75, 0.999, 1.25, -0.4})
+        EXPECT_EQ(a.adsr.TremoloAt(phase), ReadTable(fresh.table, phase)) << phase;
+}
+
+// A stored tremolo shape is loaded into a shape of the envelope's own, read, and saved back;
+// an item that holds what a fresh shape saves loads none.
+TEST(NADSR, AStoredTremoloShapeIsMadeReadAndSavedBack)
+{
+    NXmlItem item;
+    item.GetSubItem(NStringT<60>("TremoloShape"))
+        ->SetAttribute(NStringAndHashT<24>(NStringT<60>("value")), NVariant(double(NOscillator::Saw)));
+    Adsr a;
+    {
+        NXmlStore load(&item, 0);
+        a.adsr.Store(load);
+    }
+    ASSERT_NE(a.adsr.TremoloShape, nullptr) << "made for the stored shape";
+    a.Init();
+    NOscillator saw;
+    saw.edited.Shape = NOscillator::Saw;
+    saw.InitializeByEdited();
+    saw.Initialize();
+    for (double phase : {0.0, 0.1, 0.25, 0.5, 0.75, 0.999})
+        EXPECT_EQ(a.adsr.TremoloAt(phase), ReadTable(saw.table, phase)) << phase;
+
+    NXmlItem saved;
+    {
+        NXmlStore save(&saved, NXmlStore::kStoring);
+        a.adsr.Store(save);
+    }
+    NXmlItem* shape = saved.GetExistingSubItem(NStringT<60>("TremoloShape"));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetExistingAttribute(NStringAndHashT<24>(NStringT<60>("value"))).GetDouble(),
+              double(NOscillator::Saw));
+
+    // What a fresh shape saves loads into no shape, and saves the same again.
+    Adsr b;
+    NXmlItem fresh;
+    {
+        NXmlStore save(&fresh, NXmlStore::kStoring);
+        b.adsr.Store(save);
+    }
+    EXPECT_EQ(b.adsr.TremoloShape, nullptr) << "saving makes none";
+    Adsr c;
+    {
+        NXmlStore load(&fresh, 0);
+        c.adsr.Store(load);
+    }
+    EXPECT_EQ(c.adsr.TremoloShape, nullptr) << "a fresh shape's item loads none";
+    NXmlItem resaved;
+    {
+        NXmlStore save(&resaved, NXmlStore::kStoring);
+        c.adsr.Store(save);
+    }
+    EXPECT_EQ(resaved.CompareTheEntireXML(fresh), 0);
 }
 
 } // namespace

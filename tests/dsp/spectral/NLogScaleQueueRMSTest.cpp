@@ -40,7 +40,9 @@ TEST(NLogScaleConvertor, SplitFlatSpectrumAndNyquist)
             }
         }
     }
-    EXPECT_EQ(c.binMagnitudes.size(), 2049u); // n/2 plus the guard element
+    // The scratch ConvertMagnitudes fills holds every dense bin it reads.
+    EXPECT_EQ(c.interpolationWork.size(), size_t(c.denseBinCount));
+    EXPECT_GT(c.denseBinCount, 0);
 }
 
 TEST(NLogScaleConvertor, LogInterpolationKeepsIsolatedPeak)

@@ -312,8 +312,10 @@ TEST(SpectralAnalyzerRouting, TheGateNeedsAnEditorAndNoFreezeUnlessEnabledWhenHi
         a.sonogramEnabled = c.sonogram;
         a.alwaysRun = c.alwaysRun;
         a.freeze = c.freeze;
-        a.Initialize(48000.0, 1);
+        // The editors are attached when the set-up runs (without one it leaves the states
+        // for the first editor).
         a.editorCount.store(c.editors);
+        a.Initialize(48000.0, 1);
         Signals s(1);
         switch (c.call)
         {
@@ -325,6 +327,51 @@ TEST(SpectralAnalyzerRouting, TheGateNeedsAnEditorAndNoFreezeUnlessEnabledWhenHi
         }
         EXPECT_EQ(Fill(a.first) + Fill(a.second), c.fed ? kBlock : 0);
     }
+}
+
+// Nothing reads or fills the states while no editor is attached (the feed is closed), so a
+// set-up without one leaves them for the first editor: they cost nothing until then, the feed
+// stays shut while they wait, and once built they are the states an attached editor's set-up
+// builds, fed alike.
+TEST(SpectralAnalyzerRouting, WithoutAnEditorASetUpLeavesTheStatesForTheFirstOne)
+{
+    auto setUp = [](Analyzer& a, int editors) {
+        a.options = kBoth;
+        a.source = 3;
+        a.editorCount.store(editors);
+        a.Initialize(48000.0, 1);
+    };
+    Analyzer eager;
+    setUp(eager, 1);
+    Analyzer lazy;
+    setUp(lazy, 0);
+    ASSERT_TRUE(eager.first.IsInitialized());
+    EXPECT_FALSE(lazy.first.IsInitialized()) << "left for the first editor";
+    EXPECT_FALSE(lazy.second.IsInitialized());
+
+    Signals s(1);
+    lazy.editorCount.store(1);
+    lazy.ProcessInput(s.inPointers.data(), s.sidePointers.data(), kBlock, 1);
+    lazy.ProcessOutput(s.outPointers.data(), kBlock, 1);
+    EXPECT_EQ(Fill(lazy.first) + Fill(lazy.second), 0) << "the feed waits for the states";
+
+    lazy.PrepareStates();
+    for (int k = 0; k < 2; ++k)
+    {
+        State const& l = k == 0 ? lazy.first : lazy.second;
+        State const& e = k == 0 ? eager.first : eager.second;
+        EXPECT_EQ(l.buffers[0].samples.GetCount(), e.buffers[0].samples.GetCount()) << k;
+    }
+    for (Analyzer* a : {&eager, &lazy})
+    {
+        a->ProcessInput(s.inPointers.data(), s.sidePointers.data(), kBlock, 1);
+        a->ProcessOutput(s.outPointers.data(), kBlock, 1);
+    }
+    EXPECT_EQ(Fill(lazy.first), Fill(eager.first));
+    EXPECT_EQ(Fill(lazy.second), Fill(eager.second));
+    EXPECT_EQ(Fill(lazy.first) + Fill(lazy.second), 2 * kBlock);
+    EXPECT_EQ(First(lazy.first), First(eager.first));
+    EXPECT_EQ(First(lazy.second), First(eager.second));
 }
 
 // ---- the processors a set-up leaves ----
@@ -536,6 +583,7 @@ TEST(SpectralAnalyzerRouting, ASetUpTakesTheSizeAndWindowFromTheSettings)
         a.fftSizePow = c.fftSizePow;
         a.superResolution = c.superResolution;
         a.windowType = c.windowType;
+        a.editorCount.store(1);
         a.Initialize(48000.0, 1);
         EXPECT_EQ(a.fft.size, c.size);
         EXPECT_EQ(a.window.type, c.windowType);
@@ -641,5 +689,35 @@ TEST(SpectralAnalyzerRouting, ASetUpPushesTheFloorToAttachedEditorsAndTellsTheDi
     {
         EXPECT_EQ(plain.GetDisplay(), nullptr);
     }
+}
+// The display side costs nothing until an editor asks for it: a set-up makes none, the first
+// request makes one that learns the set-up's graphs and looks, and an analyser whose feed runs
+// without an editor (its sonogram must listen from the start) makes it at set-up.
+TEST(SpectralAnalyzerRouting, TheDisplayIsMadeWhenFirstAskedUnlessTheFeedRunsWithoutAnEditor)
+{
+    static int made = 0;
+    auto* const was = Analyzer::CreateDisplay;
+    Analyzer::CreateDisplay = [](Analyzer& owner) -> Analyzer::Display* {
+        ++made;
+        return MakeCountingDisplay(owner);
+    };
+    for (bool const alwaysRun : {false, true})
+    {
+        SCOPED_TRACE(alwaysRun ? "always run" : "run with editors");
+        Analyzer a;
+        a.enabled = true;
+        a.alwaysRun = alwaysRun;
+        made = 0;
+        a.Initialize(48000.0, 1);
+        EXPECT_EQ(made, alwaysRun ? 1 : 0) << "made at set-up only for a feed without editors";
+        auto* d = static_cast<CountingDisplay*>(a.GetDisplay());
+        ASSERT_NE(d, nullptr);
+        EXPECT_GE(d->graphs, 1) << "told of the graphs";
+        EXPECT_GE(d->settings, 1) << "told of the looks";
+        EXPECT_TRUE(d->activeSeen);
+        EXPECT_EQ(a.GetDisplay(), d);
+        EXPECT_EQ(made, 1) << "made once";
+    }
+    Analyzer::CreateDisplay = was;
 }
 } // namespace
