@@ -399,7 +399,7 @@ TEST(NX11Backend, ResizingShowsTheWholeNewImage)
         s.system.SetPositionAndSize(t.top, NRectT<int>(100, 50, 100 + size.x - 1, 50 + size.y - 1));
         t.top.Update();
         Settle();
-        EXPECT_EQ(t.D().backBuffer.GetSize(), size);
+        EXPECT_EQ(t.D().view->surface.GetSize(), size);
         EXPECT_EQ(Geometry(t.XWindow()), (std::vector<int>{100, 50, size.x, size.y}));
         EXPECT_TRUE(CaptureEquals(t.XWindow(), Rgb(t.D().view->surface), size.x, size.y)) << size.x;
     }
