@@ -717,7 +717,8 @@ void NX11Backend::ViewPresented(NHeadlessView& view, NRectT<int> const& presente
         whole.green_mask = format.greenMask;
         whole.blue_mask = format.blueMask;
         if (XInitImage(&whole) != 0)
-            XPutImage(display->Get(), v->window, gc, &whole, r.left, r.top, r.left, r.top, w, unsigned(r.bottom - r.top + 1));
+            XPutImage(display->Get(), v->window, gc, &whole, r.left, r.top, r.left, r.top, w,
+                      unsigned(r.bottom - r.top + 1));
     }
     else
     {
