@@ -81,7 +81,9 @@ public:
     double frameHeight = 0.0;
     bool needsDisplay = false;
     NPointFrame dirty;
-    // The screen's copy of the view, written by each presentation.
+    // What the screen shows of the view. On the software path it is also the drawer's
+    // buffer (one per window), whose presented rectangles are opaque; on the GPU path the
+    // layer reads each frame back into it.
     NBitmap surface;
     // The shown cursor: a native cursor made from a style's, else a system cursor.
     void const* cursor = nullptr;

@@ -23,6 +23,11 @@ struct NCocoaWindowDescriptor : NTagObject
 {
     NCocoaWindowDescriptor() : softwareDrawer(&backBuffer) {}
 
+    // The window's one pixel buffer on the software path: the view's surface, which the
+    // drawer paints and the screen shows (presenting makes a rectangle opaque); a window
+    // without a view paints into backBuffer.
+    NBitmap& Pixels() noexcept { return view != nullptr ? view->surface : backBuffer; }
+
     NBitmap backBuffer;
     NDrawerToNBitmap softwareDrawer;
     // The GPU path: the view's layer (none on the software path, or when no context

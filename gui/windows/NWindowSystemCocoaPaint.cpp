@@ -22,33 +22,30 @@ int Trunc(double v)
     return int(std::trunc(v));
 }
 
-// Copies the back buffer's rows into what the screen shows, opaque: the presentation
-// ignores alpha. Clipped to both images; no allocation. A real display then shows the
-// copied rows.
-void Present(NBitmap& from, NHeadlessView& view, NRectT<int> r)
+// The view's surface is the window's one pixel buffer: the drawer paints into it and the
+// screen shows it, so presenting a rectangle makes its pixels opaque (the screen ignores
+// alpha) and tells a real display which rows to show. No allocation.
+void Present(NHeadlessView& view, NRectT<int> r)
 {
     NBitmap& to = view.surface;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
-    r.right = std::min({r.right, from.GetWidth() - 1, to.GetWidth() - 1});
-    r.bottom = std::min({r.bottom, from.GetHeight() - 1, to.GetHeight() - 1});
+    r.right = std::min(r.right, to.GetWidth() - 1);
+    r.bottom = std::min(r.bottom, to.GetHeight() - 1);
     if (r.right < r.left || r.bottom < r.top)
         return;
     ++NGetPaintCounts().presentations;
     zn::appkit::ZnTraceEvent("present %d %d %d %d", r.left, r.top, r.right, r.bottom);
     for (int y = r.top; y <= r.bottom; ++y)
     {
-        NColor const* s = &from.Pixel(r.left, y);
         NColor* d = &to.Pixel(r.left, y);
-        for (int x = r.left; x <= r.right; ++x, ++s, ++d)
-        {
-            *d = *s;
+        for (int x = r.left; x <= r.right; ++x, ++d)
             d->a = 255;
-        }
     }
     if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
         display->ViewPresented(view, r);
 }
+
 } // namespace
 
 void NWindowSystemCocoa::DrawRect(NHeadlessView& view, NPointFrame const& r)
@@ -88,16 +85,12 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     bool whole = false;
     try
     {
-        if (d->backBuffer.GetSize() != size)
+        NBitmap& pixels = context->surface;
+        if (pixels.GetSize() != size || d->softwareDrawer.target != &pixels)
         {
-            d->backBuffer.Create(size);
-            d->softwareDrawer.target = &d->backBuffer;
+            pixels.Create(size);
+            d->softwareDrawer.target = &pixels;
             control.InvalidateControl();
-            whole = true;
-        }
-        if (context->surface.GetSize() != size)
-        {
-            context->surface.Create(size);
             whole = true;
         }
     }
@@ -124,7 +117,7 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     {
         // The whole image, not the dirty rectangle's turned form, which would leave out
         // the bottom row.
-        Present(d->backBuffer, *context, NRectT<int>(0, 0, w - 1, h - 1));
+        Present(*context, NRectT<int>(0, 0, w - 1, h - 1));
         return;
     }
     // The clip in the context's points (y upwards over an image of h / scale points),
@@ -137,7 +130,7 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     double const heightPoints = h / s;
     NRectT<int> const pixels(int(std::floor(cx * s)), int(std::floor((heightPoints - (cy + ch)) * s)),
                              int(std::ceil((cx + cw) * s)) - 1, int(std::ceil((heightPoints - cy) * s)) - 1);
-    Present(d->backBuffer, *context, pixels);
+    Present(*context, pixels);
 }
 
 void NWindowSystemCocoa::CountRepaint(NRectT<int> dirty)
@@ -254,7 +247,9 @@ NDrawer* NWindowSystemCocoa::GetDrawer(NControl& control)
         d->openGLDrawer.SetClipRect(NRectT<int>(0, 0, d->openGLDrawer.GetWidth() - 1, d->openGLDrawer.GetHeight() - 1));
         return &d->openGLDrawer;
     }
-    NVector2DT<int> const s = d->backBuffer.GetSize();
+    NBitmap& pixels = d->Pixels();
+    d->softwareDrawer.target = &pixels;
+    NVector2DT<int> const s = pixels.GetSize();
     d->softwareDrawer.SetClipRect(NRectT<int>(0, 0, s.x - 1, s.y - 1));
     return &d->softwareDrawer;
 }
@@ -331,7 +326,7 @@ bool NWindowSystemCocoa::GetScreenshot(NControl& control, NBitmap& bitmap)
         bitmap.SetAlpha(255);
         return true;
     }
-    bitmap.Duplicate(d->backBuffer);
+    bitmap.Duplicate(d->Pixels());
     bitmap.SetAlpha(255);
     NVector2DT<int> const size = control.GetEffectiveSize();
     zn::appkit::ZnTraceEvent("screenshot window %dx%d", size.x, size.y);

@@ -184,19 +184,18 @@ protected:
     {
         SCOPED_TRACE("DPI factor " + std::to_string(dpi));
         OpenBoth(dpi);
-        // Every window has its back buffer and the headless screen's surface, four bytes a
-        // pixel each: 16 MB at factor 2, which no skin can share.
-        int64_t const windowBuffers = 2 * 4 * second.pixels;
+        // Every window has one pixel buffer, which its drawer paints and the screen shows,
+        // four bytes a pixel: 8 MB at factor 2, which no skin can share.
+        int64_t const windowBuffers = 4 * second.pixels;
         // Under a sanitizer the heap is its own and malloc's counters read nothing: only the
         // pictures are checked there.
         if (!zntest::kSanitized)
         {
             // The first editor decodes the skin: the 1920 x 1080 background alone is 8 MB at factor 2.
             EXPECT_GT(firstBytes - windowBuffers, (dpi == 1 ? 4 : 10) * kMB);
-            if (dpi == 1)
-            {
-                EXPECT_LE(secondBytes, 10 * kMB) << "the second editor holds pictures of its own";
-            }
+            // A further editor fits in 10 MB at factor 2 and 4 MB at factor 1: a second copy
+            // of its window's pixels would not.
+            EXPECT_LE(secondBytes, (dpi == 1 ? 4 : 10) * kMB) << "the second editor holds a second frame or pictures";
             // Beyond its window, the second editor's controls and texts take about 1 MB; a half-size
             // copy of the background alone is 2 MB, and the knobs' copies were 2 MB more.
             EXPECT_LE(secondBytes - windowBuffers, 2 * kMB) << "the second editor holds pictures of its own";

@@ -103,6 +103,47 @@ uint32_t Place(uint8_t v, Channel c)
 {
     return c.bits == 0 ? 0u : (uint32_t(v) >> (8 - c.bits)) << c.shift;
 }
+
+// The rows of r (inside the surface) into an image whose first row is the surface's row
+// firstRow, each pixel at its own column.
+void ConvertRows(NBitmap const& surface, NRectT<int> r, NX11PixelFormat const& format, char* image, int firstRow,
+                 int strideBytes) noexcept
+{
+    if (format.redMask == 0xFF0000 && format.greenMask == 0xFF00 && format.blueMask == 0xFF && strideBytes % 4 == 0 &&
+        reinterpret_cast<uintptr_t>(image) % alignof(uint32_t) == 0)
+    {
+        // The common visual (BGRX in memory): one loop the compiler widens.
+        for (int y = r.top; y <= r.bottom; ++y)
+        {
+            NColor const* s = &surface.GetPixels()[(long long)y * surface.GetWidth() + r.left];
+            uint32_t* row = reinterpret_cast<uint32_t*>(image + (long long)(y - firstRow) * strideBytes) + r.left;
+            int const n = r.right - r.left + 1;
+            for (int i = 0; i < n; ++i)
+                row[i] = uint32_t(s[i].r) << 16 | uint32_t(s[i].g) << 8 | uint32_t(s[i].b);
+        }
+        return;
+    }
+    Channel const red = ChannelOf(format.redMask);
+    Channel const green = ChannelOf(format.greenMask);
+    Channel const blue = ChannelOf(format.blueMask);
+    for (int y = r.top; y <= r.bottom; ++y)
+    {
+        NColor const* s = &surface.GetPixels()[(long long)y * surface.GetWidth() + r.left];
+        char* row = image + (long long)(y - firstRow) * strideBytes + (long long)r.left * 4;
+        for (int x = r.left; x <= r.right; ++x, ++s, row += 4)
+        {
+            uint32_t const p = Place(s->r, red) | Place(s->g, green) | Place(s->b, blue);
+            std::memcpy(row, &p, 4);
+        }
+    }
+}
+
+// The rows a strip holds: as many as fit kStripBytes, at least one, at most the window's.
+constexpr long long kStripBytes = 256 * 1024;
+int StripRows(int width, int height)
+{
+    return int(std::clamp(kStripBytes / (4LL * std::max(width, 1)), 1LL, (long long)std::max(height, 1)));
+}
 } // namespace
 
 void NX11ConvertRect(NBitmap const& surface, NRectT<int> r, NX11PixelFormat const& format, char* image, int width,
@@ -116,33 +157,15 @@ void NX11ConvertRect(NBitmap const& surface, NRectT<int> r, NX11PixelFormat cons
     r.bottom = std::min({r.bottom, surface.GetHeight() - 1, height - 1});
     if (r.right < r.left || r.bottom < r.top)
         return;
-    if (format.redMask == 0xFF0000 && format.greenMask == 0xFF00 && format.blueMask == 0xFF && strideBytes % 4 == 0 &&
-        reinterpret_cast<uintptr_t>(image) % alignof(uint32_t) == 0)
-    {
-        // The common visual (BGRX in memory): one loop the compiler widens.
-        for (int y = r.top; y <= r.bottom; ++y)
-        {
-            NColor const* s = &surface.GetPixels()[(long long)y * surface.GetWidth() + r.left];
-            uint32_t* row = reinterpret_cast<uint32_t*>(image + (long long)y * strideBytes) + r.left;
-            int const n = r.right - r.left + 1;
-            for (int i = 0; i < n; ++i)
-                row[i] = uint32_t(s[i].r) << 16 | uint32_t(s[i].g) << 8 | uint32_t(s[i].b);
-        }
-        return;
-    }
-    Channel const red = ChannelOf(format.redMask);
-    Channel const green = ChannelOf(format.greenMask);
-    Channel const blue = ChannelOf(format.blueMask);
-    for (int y = r.top; y <= r.bottom; ++y)
-    {
-        NColor const* s = &surface.GetPixels()[(long long)y * surface.GetWidth() + r.left];
-        char* row = image + (long long)y * strideBytes + (long long)r.left * 4;
-        for (int x = r.left; x <= r.right; ++x, ++s, row += 4)
-        {
-            uint32_t const p = Place(s->r, red) | Place(s->g, green) | Place(s->b, blue);
-            std::memcpy(row, &p, 4);
-        }
-    }
+    ConvertRows(surface, r, format, image, 0, strideBytes);
+}
+
+bool NX11SendsSurfaceAsIs(NX11PixelFormat const& format) noexcept
+{
+    // R, G, B, A bytes read as one little-endian word: red lowest. The fourth byte lands
+    // in the pad of a depth-24 pixel.
+    return std::endian::native == std::endian::little && format.redMask == 0xFF && format.greenMask == 0xFF00 &&
+           format.blueMask == 0xFF0000;
 }
 
 struct NX11Backend::ViewWindow
@@ -152,7 +175,10 @@ struct NX11Backend::ViewWindow
     // The embedding program's window whose destruction we watch; None when not embedded.
     Window parent = None;
     NVector2DT<int> size;
+    // The strip the surface's rows are converted into, as wide as the window; null while
+    // the surface goes to the server as it is.
     XImage* image = nullptr;
+    int stripRows = 0;
     XShmSegmentInfo shm{};
     bool shmAttached = false;
     // A shared-memory frame the server has not yet said it read.
@@ -516,7 +542,7 @@ void NX11Backend::ViewResized(NHeadlessView& view)
 void NX11Backend::SizeWindow(ViewWindow& v, NVector2DT<int> size)
 {
     size = NVector2DT<int>(std::clamp(size.x, 1, kMaxSide), std::clamp(size.y, 1, kMaxSide));
-    if (size == v.size && v.image != nullptr)
+    if (size == v.size && (v.image != nullptr || NX11SendsSurfaceAsIs(format)))
         return;
     if (v.window != None && size != v.size)
     {
@@ -564,6 +590,7 @@ void NX11Backend::ViewSuperviewChanged(NHeadlessView& view)
 
 void NX11Backend::FreeImage(ViewWindow& v)
 {
+    v.pixels = std::vector<char>();
     if (v.image == nullptr)
         return;
     if (v.shmAttached)
@@ -578,12 +605,19 @@ void NX11Backend::FreeImage(ViewWindow& v)
     v.image->data = nullptr;
     XDestroyImage(v.image);
     v.image = nullptr;
+    v.stripRows = 0;
     v.shm = XShmSegmentInfo{};
 }
 
 void NX11Backend::MakeImage(ViewWindow& v, int width, int height)
 {
     FreeImage(v);
+    if (NX11SendsSurfaceAsIs(format))
+        return;
+    // A strip, reused for every band of rows: the surface stays the window's only full-size
+    // picture.
+    height = StripRows(width, height);
+    v.stripRows = height;
     Display* const x = display->Get();
     if (shmUsable)
     {
@@ -641,52 +675,80 @@ void NX11Backend::ViewPresented(NHeadlessView& view, NRectT<int> const& presente
     ViewWindow* const v = Find(view);
     if (v == nullptr || v->window == None)
         return;
-    NVector2DT<int> const size = view.surface.GetSize();
-    if (size.x < 1 || size.y < 1)
+    NBitmap const& surface = view.surface;
+    NVector2DT<int> const size = surface.GetSize();
+    if (size.x < 1 || size.y < 1 || surface.GetPixels() == nullptr)
         return;
     // A resize shows up here first when the control's size changed without the frame's.
     SizeWindow(*v, size);
-    if (v->image == nullptr)
+    bool const asIs = NX11SendsSurfaceAsIs(format);
+    if (!asIs && v->image == nullptr)
         return;
     NRectT<int> r = presented;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, std::min(size.x, v->image->width) - 1);
-    r.bottom = std::min(r.bottom, std::min(size.y, v->image->height) - 1);
+    r.right = std::min({r.right, size.x - 1, v->size.x - 1});
+    r.bottom = std::min({r.bottom, size.y - 1, v->size.y - 1});
     if (r.right < r.left || r.bottom < r.top)
         return;
-    if (v->shmPending)
-    {
-        // The server may still be reading the segment: wait before writing it again.
-        // Frames far enough apart find the completion already pumped.
-        NX11ErrorTrap trap(*display);
-        v->shmPending = false;
-    }
-    NX11ConvertRect(view.surface, r, format, v->image->data, v->image->width, v->image->height,
-                    v->image->bytes_per_line);
     unsigned const w = unsigned(r.right - r.left + 1);
-    unsigned const h = unsigned(r.bottom - r.top + 1);
+    // A panel's window is ours: no round trip, and an error (someone destroyed it) is
+    // recorded by the pump. An embedded view's window goes whenever the embedding program
+    // destroys its own, so its frames wait for the server's answer: an error must not reach
+    // a reader outside our traps, where the default handler would end the process.
+    bool const foreign = v->parent != None;
+    NX11ErrorTrap trap(*display, foreign);
+    if (asIs)
     {
-        // A panel's window is ours: no round trip, and an error (someone destroyed it) is
-        // recorded by the pump. An embedded view's window goes whenever the embedding
-        // program destroys its own, so its frames wait for the server's answer: an error
-        // must not reach a reader outside our traps, where the default handler would end
-        // the process.
-        bool const foreign = v->parent != None;
-        NX11ErrorTrap trap(*display, foreign);
-        if (v->shmAttached)
+        // The server's pixels are the surface's bytes: Xlib sends them from where they are.
+        XImage whole{};
+        whole.width = size.x;
+        whole.height = size.y;
+        whole.format = ZPixmap;
+        whole.data = reinterpret_cast<char*>(const_cast<NColor*>(surface.GetPixels()));
+        whole.byte_order = LSBFirst;
+        whole.bitmap_unit = 32;
+        whole.bitmap_bit_order = LSBFirst;
+        whole.bitmap_pad = 32;
+        whole.depth = depth;
+        whole.bytes_per_line = size.x * 4;
+        whole.bits_per_pixel = 32;
+        whole.red_mask = format.redMask;
+        whole.green_mask = format.greenMask;
+        whole.blue_mask = format.blueMask;
+        if (XInitImage(&whole) != 0)
+            XPutImage(display->Get(), v->window, gc, &whole, r.left, r.top, r.left, r.top, w,
+                      unsigned(r.bottom - r.top + 1));
+    }
+    else
+    {
+        // Band by band through the strip. Plain XPutImage has copied a band out when it
+        // returns; the shared segment is read by the server later, so a band waits until the
+        // server has read the one before (frames far enough apart find the completion pumped).
+        for (int y = r.top; y <= r.bottom; y += v->stripRows)
         {
-            XShmPutImage(display->Get(), v->window, gc, v->image, r.left, r.top, r.left, r.top, w, h, True);
-            v->shmPending = true;
+            int const rows = std::min(v->stripRows, r.bottom - y + 1);
+            if (v->shmPending)
+            {
+                XSync(display->Get(), False);
+                v->shmPending = false;
+            }
+            ConvertRows(surface, NRectT<int>(r.left, y, r.right, y + rows - 1), format, v->image->data, y,
+                        v->image->bytes_per_line);
+            if (v->shmAttached)
+            {
+                XShmPutImage(display->Get(), v->window, gc, v->image, r.left, 0, r.left, y, w, unsigned(rows), True);
+                v->shmPending = true;
+            }
+            else
+                XPutImage(display->Get(), v->window, gc, v->image, r.left, 0, r.left, y, w, unsigned(rows));
         }
-        else
-            XPutImage(display->Get(), v->window, gc, v->image, r.left, r.top, r.left, r.top, w, h);
-        if (foreign)
-        {
-            trap.Sync();
-            if (trap.Errors() != 0 && (trap.LastCode() == BadWindow || trap.LastCode() == BadDrawable))
-                v->window = None;
-        }
+    }
+    if (foreign)
+    {
+        trap.Sync();
+        if (trap.Errors() != 0 && (trap.LastCode() == BadWindow || trap.LastCode() == BadDrawable))
+            v->window = None;
     }
     // A panel's frame is not flushed here: Xlib's flush also reads what the server sent,
     // and reading allocates (in libxcb). The pump, woken at once, flushes and reads.

@@ -61,6 +61,9 @@ struct NX11PixelFormat
 // 32-bit pixels at the same place of an image of the given size and stride in bytes.
 void NX11ConvertRect(NBitmap const& surface, NRectT<int> r, NX11PixelFormat const& format, char* image, int width,
                      int height, int strideBytes) noexcept;
+// True when the server's pixels are the surface's bytes as they are (R, G, B, pad in
+// memory): the frame goes out without a converted copy.
+bool NX11SendsSurfaceAsIs(NX11PixelFormat const& format) noexcept;
 
 class NX11Backend : public NNativeDisplay
 {

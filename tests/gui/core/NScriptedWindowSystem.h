@@ -318,9 +318,11 @@ public:
         w.drawer.target = &w.backBuffer;
         if (NCocoaWindowDescriptor* const d = real ? NWindowSystemCocoa::Find(c) : nullptr)
         {
-            d->backBuffer.Create(size);
-            d->backBuffer.Fill(NColor(0, 0, 0, 255));
-            d->softwareDrawer.target = &d->backBuffer;
+            // The window's one buffer: its view's surface.
+            NBitmap& pixels = d->Pixels();
+            pixels.Create(size);
+            pixels.Fill(NColor(0, 0, 0, 255));
+            d->softwareDrawer.target = &pixels;
         }
         c.SetA(NControl::kHasSystemWindow, true);
         delete c.renderer;
@@ -332,7 +334,7 @@ public:
     NBitmap& BackBuffer(NControl& c)
     {
         if (NCocoaWindowDescriptor* const d = real ? NWindowSystemCocoa::Find(c) : nullptr)
-            return d->backBuffer;
+            return d->Pixels();
         return windows[&c].backBuffer;
     }
     void Log(std::string const& what, NControl& c) { trace.push_back(what + " " + Narrow(c.id)); }

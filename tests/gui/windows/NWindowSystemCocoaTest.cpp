@@ -14,6 +14,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NCursor.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
@@ -433,19 +434,26 @@ TEST(HeadlessPresentation, InvalidationMarksViewPoints)
     }
 }
 
-bool SameOpaque(NBitmap& a, NBitmap& b, NRectT<int> r)
+// A real display's view of the presentation: the rectangles it is told to show.
+struct PresentedRects : NNativeDisplay
+{
+    PresentedRects() { NHeadlessBackend::Get().display = this; }
+    ~PresentedRects() override { NHeadlessBackend::Get().display = nullptr; }
+    void ViewPresented(NHeadlessView&, NRectT<int> const& r) override { rects.push_back(r); }
+    std::vector<NRectT<int>> rects;
+};
+
+bool AllOpaque(NBitmap const& b, NRectT<int> r)
 {
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x)
-        {
-            NColor const p = a.Pixel(x, y);
-            NColor const q = b.Pixel(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b || q.a != 255)
+            if (b.Pixel(x, y).a != 255)
                 return false;
-        }
     return true;
 }
 
+// The drawer paints straight into what the screen shows: a presentation sends and makes
+// opaque the marked rectangle, and no pixel beside it.
 TEST(HeadlessPresentation, OnlyTheMarkedAreaReachesTheScreen)
 {
     struct Case
@@ -465,6 +473,7 @@ TEST(HeadlessPresentation, OnlyTheMarkedAreaReachesTheScreen)
     {
         auto const& scale = k.scale;
         Headless h({k.screens});
+        PresentedRects shown;
         double const grow = h.system.GetSystemScale() / k.windowScale;
         Window w(h, int(200 * grow), int(400 * grow));
         h.system.UpdateDPIFactor(w.top);
@@ -475,43 +484,61 @@ TEST(HeadlessPresentation, OnlyTheMarkedAreaReachesTheScreen)
         w.top.Update();
         NBitmap& surface = w.D().view->surface;
         ASSERT_EQ(surface.GetSize(), NVector2DT<int>(200, 400));
-        EXPECT_TRUE(SameOpaque(w.D().backBuffer, surface, NRectT<int>(0, 0, 199, 399))) << "first frame whole";
+        EXPECT_EQ(&w.D().Pixels(), &surface) << "one buffer per window";
+        EXPECT_TRUE(w.D().backBuffer.IsEmpty()) << scale;
+        ASSERT_FALSE(shown.rects.empty()) << scale;
+        EXPECT_EQ(shown.rects.back(), NRectT<int>(0, 0, 199, 399)) << "first frame whole";
+        EXPECT_TRUE(AllOpaque(surface, NRectT<int>(0, 0, 199, 399))) << scale;
         EXPECT_EQ(surface.Pixel(15, 15), NColor(200, 40, 30, 255)) << "the child, presented opaque";
-        // The back buffer changes everywhere; only the child's rectangle is marked.
-        w.D().backBuffer.Fill(NColor(1, 2, 3, 255));
+        // Marks no presentation touches keep their alpha: only the child's rectangle is marked.
+        for (NVector2DT<int> p : {NVector2DT<int>(5, 5), NVector2DT<int>(30, 30)})
+            surface.Pixel(p.x, p.y) = NColor(1, 2, 3, 0);
+        shown.rects.clear();
         w.child->color = NColor(0, 250, 0, 255);
         w.child->Invalidate();
         w.top.Update();
         EXPECT_EQ(w.child->painted, 2);
-        EXPECT_TRUE(SameOpaque(w.D().backBuffer, surface, NRectT<int>(10, 10, 19, 19))) << scale;
-        EXPECT_NE(surface.Pixel(5, 5), NColor(1, 2, 3, 255)) << scale << ": outside kept";
-        EXPECT_NE(surface.Pixel(30, 30), NColor(1, 2, 3, 255)) << scale << ": outside kept";
+        ASSERT_EQ(shown.rects.size(), 1u) << scale;
+        NRectT<int> const r = shown.rects[0];
+        EXPECT_TRUE(r.left <= 10 && r.top <= 10 && r.right >= 19 && r.bottom >= 19) << scale << ": the child whole";
+        // Rounded outwards through the window's points: a few pixels to spare at 1.5.
+        EXPECT_TRUE(r.left >= 7 && r.top >= 7 && r.right <= 22 && r.bottom <= 22)
+            << scale << ": " << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+        EXPECT_EQ(surface.Pixel(15, 15), NColor(0, 250, 0, 255)) << scale;
+        EXPECT_TRUE(AllOpaque(surface, r)) << scale;
+        EXPECT_EQ(surface.Pixel(5, 5), NColor(1, 2, 3, 0)) << scale << ": outside kept";
+        EXPECT_EQ(surface.Pixel(30, 30), NColor(1, 2, 3, 0)) << scale << ": outside kept";
     }
 }
 
-TEST(HeadlessPresentation, ResizingRecreatesTheBackBufferAndRepaintsAll)
+TEST(HeadlessPresentation, ResizingRecreatesTheBufferAndRepaintsAll)
 {
     Headless h;
+    PresentedRects shown;
     Window w(h, 100, 80, NRectT<int>(0, 0, 99, 79));
     w.top.Invalidate();
     w.top.Update();
-    EXPECT_EQ(w.D().backBuffer.GetSize(), NVector2DT<int>(100, 80));
+    EXPECT_EQ(w.D().view->surface.GetSize(), NVector2DT<int>(100, 80));
     // Resized by the window system; the child is laid out by hand.
     h.system.SetPositionAndSize(w.top, NRectT<int>(100, 50, 219, 139));
     ASSERT_EQ(w.top.size, NVector2DT<int>(120, 90));
     w.child->size = NVector2DT<int>(120, 90);
     windowstest::LayOut(w.top);
     int const before = w.child->painted;
+    shown.rects.clear();
     // A one-pixel system rectangle still repaints and presents everything.
     h.system.Invalidate(w.top, NRectT<int>(0, 0, 0, 0));
     h.system.Update(w.top);
-    EXPECT_EQ(w.D().backBuffer.GetSize(), NVector2DT<int>(120, 90));
+    EXPECT_EQ(w.D().view->surface.GetSize(), NVector2DT<int>(120, 90));
     EXPECT_EQ(w.child->painted, before + 1);
-    EXPECT_EQ(w.D().backBuffer.Pixel(119, 89), NColor(200, 40, 30, 100));
-    EXPECT_TRUE(SameOpaque(w.D().backBuffer, w.D().view->surface, NRectT<int>(0, 0, 119, 89))) << "the bottom row too";
+    ASSERT_EQ(shown.rects.size(), 1u);
+    EXPECT_EQ(shown.rects[0], NRectT<int>(0, 0, 119, 89)) << "the bottom row too";
+    // The child's translucent colour, shown opaque.
+    EXPECT_EQ(w.D().view->surface.Pixel(119, 89), NColor(200, 40, 30, 255));
+    EXPECT_TRUE(AllOpaque(w.D().view->surface, NRectT<int>(0, 0, 119, 89)));
 }
 
-TEST(HeadlessPresentation, ScreenshotIsTheBackBufferOpaque)
+TEST(HeadlessPresentation, ScreenshotIsACopyOfTheShownPixels)
 {
     Headless h;
     Window w(h, 64, 48);
@@ -519,8 +546,12 @@ TEST(HeadlessPresentation, ScreenshotIsTheBackBufferOpaque)
     ASSERT_TRUE(h.system.GetScreenshot(w.top, shot));
     EXPECT_EQ(w.child->painted, 2) << "two forced repaints";
     ASSERT_EQ(shot.GetSize(), NVector2DT<int>(64, 48));
-    EXPECT_EQ(w.D().backBuffer.Pixel(12, 12).a, 100) << "the back buffer keeps its alpha";
-    EXPECT_TRUE(SameOpaque(w.D().backBuffer, shot, NRectT<int>(0, 0, 63, 47)));
+    NBitmap const& surface = w.D().view->surface;
+    ASSERT_NE(shot.GetPixels(), surface.GetPixels()) << "the window paints on into its own buffer";
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(shot.Pixel(x, y), surface.Pixel(x, y)) << x << ", " << y;
+    EXPECT_EQ(shot.Pixel(12, 12), NColor(200, 40, 30, 255));
     NControl stranger;
     EXPECT_FALSE(h.system.GetScreenshot(stranger, shot)) << "no window";
 }
@@ -533,7 +564,7 @@ TEST(HeadlessPresentation, DrawerScalesAndStyleChange)
     w.top.Update();
     NDrawer* const d = h.system.GetDrawer(w.top);
     ASSERT_EQ(d, &w.D().softwareDrawer);
-    EXPECT_EQ(w.D().softwareDrawer.target, &w.D().backBuffer);
+    EXPECT_EQ(w.D().softwareDrawer.target, &w.D().view->surface);
     EXPECT_DOUBLE_EQ(h.system.GetDPIFactor(w.top), 2.0);
     EXPECT_DOUBLE_EQ(h.system.GetDPIFactorOfCurrentScreen(), 2.0);
     // Unchanged scale: the control is not called.

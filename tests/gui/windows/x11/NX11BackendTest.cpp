@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -324,6 +325,59 @@ TEST(NX11Backend, APanelShowsTheHeadlessRenderingByteForByte)
     }
 }
 
+// A window many strips tall: every band lands on its own rows, whole frames and a marked
+// area that crosses bands alike, through both presentation paths.
+TEST(NX11Backend, ATallWindowShowsEveryBandInPlace)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"import", "xwininfo"}));
+    for (NX11Presentation how : {NX11Presentation::kBest, NX11Presentation::kPutImage})
+    {
+        char const* const path = how == NX11Presentation::kBest ? "MIT-SHM" : "XPutImage";
+        Session s(true, how);
+        ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
+        Tree t(s, 1, false, 0, 600, 300);
+        // Short bars of changing colour down the window, so a band shifted by any number of
+        // rows shows.
+        for (int y = 0; y < 300; y += 5)
+        {
+            Filled* f = new Filled(t.top, NColor(uint8_t(y), uint8_t(255 - y / 2), uint8_t(y * 7), 255));
+            f->position = NVector2DT<int>(20 + y % 97, y);
+            f->size = NVector2DT<int>(40, 2);
+        }
+        LayOut(t.top);
+        s.system.Show(t.top);
+        t.top.Invalidate();
+        t.top.Update();
+        Settle();
+        NBitmap const& surface = t.D().view->surface;
+        ASSERT_EQ(surface.GetSize(), NVector2DT<int>(600, 300));
+        EXPECT_TRUE(CaptureEquals(t.XWindow(), Rgb(surface), 600, 300)) << path;
+        t.background->color = NColor(90, 91, 92, 255);
+        t.background->Invalidate(NRectT<int>(150, 40, 420, 270));
+        t.top.Update();
+        Settle();
+        EXPECT_EQ(surface.Pixel(300, 200), NColor(90, 91, 92, 255)) << path;
+        EXPECT_TRUE(CaptureEquals(t.XWindow(), Rgb(surface), 600, 300)) << path;
+    }
+}
+
+TEST(NX11Present, OnlyTheSurfacesOwnByteOrderGoesOutUnconverted)
+{
+    struct Case
+    {
+        NX11PixelFormat format;
+        bool asIs;
+    };
+    Case const cases[] = {
+        {{0xFF, 0xFF00, 0xFF0000}, std::endian::native == std::endian::little},
+        {{}, false},
+        {{0xF800, 0x7E0, 0x1F}, false},
+        {{0xFF, 0xFF0000, 0xFF00}, false},
+    };
+    for (Case const& k : cases)
+        EXPECT_EQ(NX11SendsSurfaceAsIs(k.format), k.asIs) << std::hex << k.format.redMask << " " << k.format.greenMask;
+}
+
 // Xft.dpi 192 in the resource database: scale 2, the tree at twice the pixels.
 TEST(NX11Backend, ResourceDpiGivesTheBackingScale)
 {
@@ -399,7 +453,7 @@ TEST(NX11Backend, ResizingShowsTheWholeNewImage)
         s.system.SetPositionAndSize(t.top, NRectT<int>(100, 50, 100 + size.x - 1, 50 + size.y - 1));
         t.top.Update();
         Settle();
-        EXPECT_EQ(t.D().backBuffer.GetSize(), size);
+        EXPECT_EQ(t.D().view->surface.GetSize(), size);
         EXPECT_EQ(Geometry(t.XWindow()), (std::vector<int>{100, 50, size.x, size.y}));
         EXPECT_TRUE(CaptureEquals(t.XWindow(), Rgb(t.D().view->surface), size.x, size.y)) << size.x;
     }

@@ -474,7 +474,7 @@ TEST(NX11Input, ADragBeyondAnyScreenDoesNotEndTheProcess)
         ASSERT_TRUE(translated);
     }
     EXPECT_GT(top.size.x, 30000);
-    EXPECT_EQ(NWindowSystemCocoa::Find(top)->backBuffer.GetSize(), NVector2DT<int>());
+    EXPECT_EQ(NWindowSystemCocoa::Find(top)->Pixels().GetSize(), NVector2DT<int>());
     m.system.DestroyWindowControl(top);
 }
 } // namespace
