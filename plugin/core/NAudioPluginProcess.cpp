@@ -271,6 +271,12 @@ void NAudioPlugin::ReadDryRing(int n) noexcept
 
 void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
 {
+    // Bus 0's peak is kept when every sample stayed as it was and the peak is
+    // the number a meter's own scan finds: no magnitude below the smallest
+    // normal one but zero (a meter under flushed denormals reads those as 0).
+    bool keep = processChannels <= ScannedPeak::kChannels;
+    uint32_t busTop = 0;
+    scannedPeak.count = 0;
     for (int o = 0; o < pipeOutBuses; ++o)
         for (int c = 0; c < processChannels; ++c)
         {
@@ -302,6 +308,11 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
             uint32_t top = 0;
             for (uint32_t const lane : lanes)
                 top = lane > top ? lane : top;
+            if (o == 0)
+            {
+                keep = keep && top <= std::bit_cast<uint32_t>(kOutputLimit) && (top == 0 || top >= 0x00800000u);
+                busTop = top > busTop ? top : busTop;
+            }
             if (top <= std::bit_cast<uint32_t>(kOutputLimit))
                 continue;
             i = 0;
@@ -311,6 +322,13 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
             for (; i < n; ++i)
                 y[i] = limit(y[i]);
         }
+    if (!keep)
+        return;
+    for (int c = 0; c < processChannels; ++c)
+        scannedPeak.channels[c] = out[c];
+    scannedPeak.count = processChannels;
+    scannedPeak.n = n;
+    scannedPeak.peak = std::bit_cast<float>(busTop);
 }
 
 void NAudioPlugin::CountDownLatencyReport(int n) noexcept
@@ -341,6 +359,8 @@ bool NAudioPlugin::TakeLatencyReportDue() noexcept
 
 void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const& state)
 {
+    // Only this block's scan may tell a meter its peak.
+    scannedPeak.count = 0;
     if (n < 1 || out == nullptr)
         return;
     NDenormalGuard denormals(parent != nullptr);
@@ -439,6 +459,8 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
         }
         FinishOutputs(partOutputs, m);
     }
+    if (n > maxBlockSize)
+        scannedPeak.count = 0;
     scheduleOrigin = origin;
     scheduleScale = scale;
     if (parent == nullptr)
