@@ -49,19 +49,29 @@ private:
     bool write = true;
 };
 
-// Shared entry tried without waiting; released on scope exit.
-class NTryShared
+// The block's entries, processing then data, only tried: the data lock's
+// writers need not hold the processing lock, and a block never waits for
+// them. Released on scope exit.
+class NTryBlockLocks
 {
 public:
-    explicit NTryShared(NRWLock& lock_) noexcept : lock(lock_), held(lock_.Enter(false, 0, false)) {}
-    ~NTryShared()
+    NTryBlockLocks(NRWLock& processing_, NRWLock& data_)
+        : processing(processing_), data(data_), processingHeld(processing_.TryRead()),
+          held(processingHeld && data_.TryRead())
+    {
+    }
+    ~NTryBlockLocks()
     {
         if (held)
-            lock.Exit(0);
+            data.ExitTriedRead();
+        if (processingHeld)
+            processing.ExitTriedRead();
     }
-    NTryShared(NTryShared const&) = delete;
-    NTryShared& operator=(NTryShared const&) = delete;
-    NRWLock& lock;
+    NTryBlockLocks(NTryBlockLocks const&) = delete;
+    NTryBlockLocks& operator=(NTryBlockLocks const&) = delete;
+    NRWLock& processing;
+    NRWLock& data;
+    bool const processingHeld;
     bool const held;
 };
 
@@ -425,8 +435,8 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
         }
         else
         {
-            NTryShared processing(processingLock);
-            if (!processing.held)
+            NTryBlockLocks locks(processingLock, dataLock);
+            if (!locks.held)
             {
                 bool const silent = NPluginGlobalSwitches::SilenceWhenBusy.load(std::memory_order_relaxed);
                 for (int c = 0; c < processChannels; ++c)
@@ -442,7 +452,6 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
             }
             else
             {
-                dataLock.Enter(true, 0, false);
                 try
                 {
                     Full_Process_NoLock(partInputs, partOutputs, m);
@@ -451,7 +460,6 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
                 {
                     ZeroOutputs(partOutputs, m, 0);
                 }
-                dataLock.Exit(0);
                 if (NPluginGlobalSwitches::PluginSleepOnSilence.load(std::memory_order_relaxed) && sleepOnSilence &&
                     sleepOnSilenceAvailable && (parent == nullptr || sleepWithParent))
                     IsFinished(partInputs, partOutputs, m);
@@ -498,8 +506,8 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
     scheduleScale = scale;
     WriteDryRing(partInputs, n);
     {
-        NTryShared processing(processingLock);
-        if (!processing.held)
+        NTryBlockLocks locks(processingLock, dataLock);
+        if (!locks.held)
         {
             ReadDryRing(n);
             bool const silent = NPluginGlobalSwitches::SilenceWhenBusy.load(std::memory_order_relaxed);
@@ -515,7 +523,6 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
         }
         else
         {
-            dataLock.Enter(true, 0, false);
             try
             {
                 ProcessAudio_Prepare(n);
@@ -536,7 +543,6 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
             {
                 ZeroOutputs(partOutputs, n, 0);
             }
-            dataLock.Exit(0);
         }
     }
     FinishOutputs(partOutputs, n);
