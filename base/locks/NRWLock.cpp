@@ -12,6 +12,11 @@ int NRWLock::FindReader(uint32_t thread) const noexcept
     return -1;
 }
 
+bool NRWLock::Reads(uint32_t thread) const noexcept
+{
+    return slotReader.load(std::memory_order_relaxed) == thread || FindReader(thread) >= 0;
+}
+
 void NRWLock::AddRead(uint32_t thread)
 {
     int i = FindReader(thread);
@@ -26,6 +31,9 @@ bool NRWLock::IsFreeForWriter(uint32_t thread) const noexcept
 {
     if (writer.load(std::memory_order_relaxed) != 0)
         return false;
+    uint32_t const slot = slotReader.load(std::memory_order_seq_cst);
+    if (slot != 0 && slot != thread)
+        return false;
     return readers.count == 0 || (readers.count == 1 && readers.data[0].thread == thread);
 }
 
@@ -38,8 +46,7 @@ bool NRWLock::ReaderMayPass(uint32_t thread, int poll) const noexcept
     if (poll % 16 >= 8 || readersFirst.load(std::memory_order_relaxed) != 0 ||
         waitingWriters.load(std::memory_order_relaxed) == 0)
         return true;
-    int i = FindReader(thread);
-    return i >= 0 && readers.data[i].count > 0;
+    return Reads(thread);
 }
 
 // Rounds of 64, 256 and 256 polls, then 256 more (noYield) or a yield. The
@@ -80,21 +87,25 @@ bool NRWLock::Enter(bool wait, int mode, bool noYield)
             writerCount.fetch_add(1, std::memory_order_relaxed);
             return true;
         }
-        waitingWriters.fetch_add(1, std::memory_order_relaxed);
+        // Announced before the slot is read: a slot reader that takes it
+        // afterwards sees the writer and gives it back.
+        waitingWriters.fetch_add(1, std::memory_order_seq_cst);
         for (;;)
         {
             NSpinLockLock(guard);
             if (IsFreeForWriter(me))
             {
-                waitingWriters.fetch_sub(1, std::memory_order_relaxed);
+                // The writer stands before the announcement goes, so a slot
+                // reader always sees one of them.
                 writerCount.store(1, std::memory_order_relaxed);
-                writer.store(me, std::memory_order_relaxed);
+                writer.store(me, std::memory_order_seq_cst);
+                waitingWriters.fetch_sub(1, std::memory_order_seq_cst);
                 NSpinLockUnlock(guard);
                 return true;
             }
             // A reader that waited here could wait forever for another reader
             // doing the same, so an upgrade only tries.
-            bool const reads = FindReader(me) >= 0;
+            bool const reads = Reads(me);
             NSpinLockUnlock(guard);
             if (!wait || reads)
             {
@@ -126,10 +137,9 @@ bool NRWLock::Enter(bool wait, int mode, bool noYield)
             AddRead(me);
             return true;
         }
-        int i = FindReader(me);
-        if (i >= 0 && readers.data[i].count > 0)
+        if (Reads(me))
         {
-            ++readers.data[i].count;
+            AddRead(me);
             return true;
         }
         return false;
@@ -168,12 +178,52 @@ void NRWLock::Exit(int mode)
         return;
     }
     if (writerCount.fetch_sub(1, std::memory_order_relaxed) <= 1)
-        writer.store(0, std::memory_order_relaxed);
+        writer.store(0, std::memory_order_release);
+}
+
+bool NRWLock::TryRead()
+{
+    uint32_t const me = NCurrentThreadID();
+    uint32_t const slot = slotReader.load(std::memory_order_relaxed);
+    if (slot == me)
+    {
+        // Already reads: never held back.
+        ++slotCount;
+        return true;
+    }
+    uint32_t expected = 0;
+    if (slot == 0 && slotReader.compare_exchange_strong(expected, me, std::memory_order_seq_cst))
+    {
+        // Any writer, holding or waiting, turns the slot down; the guarded
+        // entry then decides (it lets a thread that already reads pass). The
+        // announcement is read first: a writer that took the lock stood as
+        // writer before its announcement went.
+        if (waitingWriters.load(std::memory_order_seq_cst) == 0 && writer.load(std::memory_order_seq_cst) == 0)
+        {
+            slotCount = 1;
+            return true;
+        }
+        slotReader.store(0, std::memory_order_release);
+    }
+    return Enter(false, 0, false);
+}
+
+void NRWLock::ExitTriedRead()
+{
+    if (slotReader.load(std::memory_order_relaxed) == NCurrentThreadID() && slotCount > 0)
+    {
+        if (--slotCount == 0)
+            slotReader.store(0, std::memory_order_release);
+        return;
+    }
+    Exit(0);
 }
 
 bool NRWLock::IsReadByCaller() noexcept
 {
     uint32_t const me = NCurrentThreadID();
+    if (slotReader.load(std::memory_order_relaxed) == me)
+        return true;
     NSpinLocker locked((NSpinLockLock(guard), &guard));
     return FindReader(me) >= 0;
 }

@@ -34,6 +34,12 @@ public:
     // Any thread; no allocation, no wait beyond the short guard. Whether the
     // calling thread holds a shared entry (a block in progress on it).
     bool IsReadByCaller() noexcept;
+    // The audio thread's shared entry: tried, as Enter(false, 0, false), but
+    // through one slot taken without the guard while no writer holds or
+    // waits, so the block's many entries cost an exchange each. Left with
+    // ExitTriedRead on the same thread.
+    bool TryRead();
+    void ExitTriedRead();
 
     NSpinLockWord guard{0};
     NListT<NThreadCounter::NThreadListItem, NItemType::Value, 1, 32> readers;
@@ -41,9 +47,14 @@ public:
     std::atomic<int32_t> waitingWriters{0};
     std::atomic<int32_t> readersFirst{0};
     std::atomic<uint32_t> writer{0};
+    // The thread holding the slot (0: free) and its entries through it; the
+    // count is only touched by that thread.
+    std::atomic<uint32_t> slotReader{0};
+    int32_t slotCount = 0;
 
 private:
     int FindReader(uint32_t thread) const noexcept;
+    bool Reads(uint32_t thread) const noexcept;
     void AddRead(uint32_t thread);
     bool IsFreeForWriter(uint32_t thread) const noexcept;
     bool ReaderMayPass(uint32_t thread, int poll) const noexcept;

@@ -1004,7 +1004,22 @@ public:
     // gain, ceiling, bypass or fade; every channel processed).
     bool IsNeutralStage() noexcept;
 
+    // Output bus 0's peak as the block's last output scan found it: the
+    // channels scanned, the frames and the largest magnitude. Only a scan that
+    // changed nothing records one (count 0 otherwise), so a meter of the same
+    // channels and length reads the peak instead of the samples. Audio thread.
+    struct ScannedPeak
+    {
+        static constexpr int kChannels = 8;
+        float const* channels[kChannels] = {};
+        int32_t count = 0;
+        int32_t n = 0;
+        float peak = 0.0f;
+    };
+    ScannedPeak const& GetScannedPeak() const noexcept { return scannedPeak; }
+
 private:
+    ScannedPeak scannedPeak;
     // Loads one undo step as one editor change, the editor's size kept.
     void ApplyUndoState(NMemoryStream& state);
     void Full_Process_NoLock(float** in, float** out, int n);

@@ -49,19 +49,29 @@ private:
     bool write = true;
 };
 
-// Shared entry tried without waiting; released on scope exit.
-class NTryShared
+// The block's entries, processing then data, only tried: the data lock's
+// writers need not hold the processing lock, and a block never waits for
+// them. Released on scope exit.
+class NTryBlockLocks
 {
 public:
-    explicit NTryShared(NRWLock& lock_) noexcept : lock(lock_), held(lock_.Enter(false, 0, false)) {}
-    ~NTryShared()
+    NTryBlockLocks(NRWLock& processing_, NRWLock& data_)
+        : processing(processing_), data(data_), processingHeld(processing_.TryRead()),
+          held(processingHeld && data_.TryRead())
+    {
+    }
+    ~NTryBlockLocks()
     {
         if (held)
-            lock.Exit(0);
+            data.ExitTriedRead();
+        if (processingHeld)
+            processing.ExitTriedRead();
     }
-    NTryShared(NTryShared const&) = delete;
-    NTryShared& operator=(NTryShared const&) = delete;
-    NRWLock& lock;
+    NTryBlockLocks(NTryBlockLocks const&) = delete;
+    NTryBlockLocks& operator=(NTryBlockLocks const&) = delete;
+    NRWLock& processing;
+    NRWLock& data;
+    bool const processingHeld;
     bool const held;
 };
 
@@ -271,6 +281,12 @@ void NAudioPlugin::ReadDryRing(int n) noexcept
 
 void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
 {
+    // Bus 0's peak is kept when every sample stayed as it was and the peak is
+    // the number a meter's own scan finds: no magnitude below the smallest
+    // normal one but zero (a meter under flushed denormals reads those as 0).
+    bool keep = processChannels <= ScannedPeak::kChannels;
+    uint32_t busTop = 0;
+    scannedPeak.count = 0;
     for (int o = 0; o < pipeOutBuses; ++o)
         for (int c = 0; c < processChannels; ++c)
         {
@@ -302,6 +318,11 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
             uint32_t top = 0;
             for (uint32_t const lane : lanes)
                 top = lane > top ? lane : top;
+            if (o == 0)
+            {
+                keep = keep && top <= std::bit_cast<uint32_t>(kOutputLimit) && (top == 0 || top >= 0x00800000u);
+                busTop = top > busTop ? top : busTop;
+            }
             if (top <= std::bit_cast<uint32_t>(kOutputLimit))
                 continue;
             i = 0;
@@ -311,6 +332,13 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
             for (; i < n; ++i)
                 y[i] = limit(y[i]);
         }
+    if (!keep)
+        return;
+    for (int c = 0; c < processChannels; ++c)
+        scannedPeak.channels[c] = out[c];
+    scannedPeak.count = processChannels;
+    scannedPeak.n = n;
+    scannedPeak.peak = std::bit_cast<float>(busTop);
 }
 
 void NAudioPlugin::CountDownLatencyReport(int n) noexcept
@@ -341,6 +369,8 @@ bool NAudioPlugin::TakeLatencyReportDue() noexcept
 
 void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const& state)
 {
+    // Only this block's scan may tell a meter its peak.
+    scannedPeak.count = 0;
     if (n < 1 || out == nullptr)
         return;
     NDenormalGuard denormals(parent != nullptr);
@@ -405,8 +435,8 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
         }
         else
         {
-            NTryShared processing(processingLock);
-            if (!processing.held)
+            NTryBlockLocks locks(processingLock, dataLock);
+            if (!locks.held)
             {
                 bool const silent = NPluginGlobalSwitches::SilenceWhenBusy.load(std::memory_order_relaxed);
                 for (int c = 0; c < processChannels; ++c)
@@ -422,7 +452,6 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
             }
             else
             {
-                dataLock.Enter(true, 0, false);
                 try
                 {
                     Full_Process_NoLock(partInputs, partOutputs, m);
@@ -431,7 +460,6 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
                 {
                     ZeroOutputs(partOutputs, m, 0);
                 }
-                dataLock.Exit(0);
                 if (NPluginGlobalSwitches::PluginSleepOnSilence.load(std::memory_order_relaxed) && sleepOnSilence &&
                     sleepOnSilenceAvailable && (parent == nullptr || sleepWithParent))
                     IsFinished(partInputs, partOutputs, m);
@@ -439,6 +467,8 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
         }
         FinishOutputs(partOutputs, m);
     }
+    if (n > maxBlockSize)
+        scannedPeak.count = 0;
     scheduleOrigin = origin;
     scheduleScale = scale;
     if (parent == nullptr)
@@ -476,8 +506,8 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
     scheduleScale = scale;
     WriteDryRing(partInputs, n);
     {
-        NTryShared processing(processingLock);
-        if (!processing.held)
+        NTryBlockLocks locks(processingLock, dataLock);
+        if (!locks.held)
         {
             ReadDryRing(n);
             bool const silent = NPluginGlobalSwitches::SilenceWhenBusy.load(std::memory_order_relaxed);
@@ -493,7 +523,6 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
         }
         else
         {
-            dataLock.Enter(true, 0, false);
             try
             {
                 ProcessAudio_Prepare(n);
@@ -514,7 +543,6 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
             {
                 ZeroOutputs(partOutputs, n, 0);
             }
-            dataLock.Exit(0);
         }
     }
     FinishOutputs(partOutputs, n);

@@ -4,9 +4,13 @@
 
 NModuleSharedLock::NModuleSharedLock(NAudioPlugin& module) noexcept : plugin(&module)
 {
-    if (!module.processingLock.Enter(false, 0, false))
+    if (!module.processingLock.TryRead())
         return;
-    module.dataLock.Enter(true, 0, false);
+    if (!module.dataLock.TryRead())
+    {
+        module.processingLock.ExitTriedRead();
+        return;
+    }
     held = true;
 }
 
@@ -16,8 +20,8 @@ NModuleSharedLock::~NModuleSharedLock()
         return;
     try
     {
-        plugin->dataLock.Exit(0);
-        plugin->processingLock.Exit(0);
+        plugin->dataLock.ExitTriedRead();
+        plugin->processingLock.ExitTriedRead();
     }
     catch (...)
     {

@@ -54,6 +54,18 @@ void SendApart(float* __restrict to, float const* __restrict from, float gain, i
             to[i] += from[i] * gain;
     }
 }
+// The memo holds what the module's last output scan measured, when it had one.
+void TakeScannedPeak(NAudioPlugin::ScannedPeak const& scanned, NAudioPluginWithFX::NMeterPeakMemo& memo) noexcept
+{
+    if (scanned.count < 1 || scanned.count > NAudioPluginWithFX::NMeterPeakMemo::kChannels)
+        return;
+    for (int c = 0; c < scanned.count; ++c)
+        memo.channels[c] = scanned.channels[c];
+    memo.count = scanned.count;
+    memo.n = scanned.n;
+    memo.peak = scanned.peak;
+    memo.readings = false;
+}
 } // namespace
 
 void NAudioPluginModular::LatencyCompensation::Prepare(int lines, int channels)
@@ -221,7 +233,12 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
                 for (int k = 0; k < C; ++k)
                     Zero(OutputPointers[size_t(o * S + k)], n);
         if (metered)
+        {
+            // The module's output scan already found the peak of what it wrote.
+            if (!cell.Mute)
+                TakeScannedPeak(module.GetScannedPeak(), memo);
             cell.ProcessMetersDst(OutputPointers.data(), n, C, &memo);
+        }
     }
     catch (NException const&)
     {

@@ -90,13 +90,13 @@ int NAudioPluginModular::AllocateVoice(NVoiceData* memory)
     {
         NAudioPlugin& module = *Processors[size_t(i)]->Cell->Plugin;
         int const room = SubVoiceSize(module);
-        if (!module.processingLock.Enter(false, 0, false))
+        NModuleSharedLock lock(module);
+        if (!lock.IsHeld())
         {
             // Stale: the rest stays unbuilt and is never touched.
             voice->Generation -= 1;
             return size;
         }
-        module.dataLock.Enter(true, 0, false);
         voice->ModuleDataTable[i] = offset;
         auto* at = reinterpret_cast<NVoiceData*>(reinterpret_cast<uint8_t*>(voice->ModuleDataTable) + offset);
         int built = 0;
@@ -111,8 +111,6 @@ int NAudioPluginModular::AllocateVoice(NVoiceData* memory)
         if (built < int(sizeof(NVoiceData)))
             new (at) NVoiceData();
         at->plugin = &module;
-        module.dataLock.Exit(0);
-        module.processingLock.Exit(0);
         offset += room;
         voice->BuiltCount = i + 1;
     }

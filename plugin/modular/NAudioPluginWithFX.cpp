@@ -216,10 +216,29 @@ void NAudioPluginWithFX::NSubPlugin::UpdateMeters(NParameterVolumeSqrT<NValueVol
         memo->count = count;
         memo->n = n;
         memo->peak = peak;
+        memo->readings = false;
     }
-    double const p = peak;
-    Plugin->UpdateMeterParameter(level, std::sqrt(p > 0.0 ? p : 0.0), n);
-    Plugin->UpdateMeterParameter(db, std::log(p > 1e-10 ? p : 1e-10) * 8.685889638065037, n);
+    double root = 0.0;
+    double decibels = 0.0;
+    if (memoFits && memo->readings)
+    {
+        root = memo->root;
+        decibels = memo->decibels;
+    }
+    else
+    {
+        double const p = peak;
+        root = std::sqrt(p > 0.0 ? p : 0.0);
+        decibels = std::log(p > 1e-10 ? p : 1e-10) * 8.685889638065037;
+        if (memoFits)
+        {
+            memo->root = root;
+            memo->decibels = decibels;
+            memo->readings = true;
+        }
+    }
+    Plugin->UpdateMeterParameter(level, root, n);
+    Plugin->UpdateMeterParameter(db, decibels, n);
 }
 
 void NAudioPluginWithFX::NSubPlugin::ProcessMetersSrc(float** channels, int n, int channelCount,

@@ -35,6 +35,10 @@ public:
         int32_t count = 0;
         int32_t n = 0;
         float peak = 0.0f;
+        // The meters' readings of the peak, once a meter took them.
+        bool readings = false;
+        double root = 0.0;
+        double decibels = 0.0;
         void Forget() noexcept { count = 0; }
     };
 

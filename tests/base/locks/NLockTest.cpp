@@ -283,6 +283,126 @@ TEST(NRWLock, ManyReadersSpillToTheHeapAndWritersExclude)
     EXPECT_EQ(value, 4 * 1250 * 2);
 }
 
+// The audio thread's tried entry keeps every rule of a tried shared entry,
+// whether it goes through the slot or, with the slot taken, the guarded list.
+TEST(NRWLock, TriedReadsExcludeWritersWhetherInTheSlotOrNot)
+{
+    NRWLock lock;
+    auto writerTry = [&] {
+        return OnOtherThread([&] {
+            bool const ok = lock.Enter(false, 1, false);
+            if (ok)
+                lock.Exit(1);
+            return ok;
+        });
+    };
+    ASSERT_TRUE(lock.TryRead());
+    EXPECT_TRUE(lock.IsReadByCaller());
+    EXPECT_FALSE(OnOtherThread([&] { return lock.IsReadByCaller(); }));
+    EXPECT_FALSE(writerTry());
+    {
+        // A second thread finds the slot taken and reads through the list.
+        Holder second([&] { EXPECT_TRUE(lock.TryRead()); }, [&] { lock.ExitTriedRead(); });
+        lock.ExitTriedRead();
+        EXPECT_FALSE(lock.IsReadByCaller());
+        EXPECT_FALSE(writerTry()) << "the list's reader still excludes writers";
+    }
+    EXPECT_TRUE(writerTry());
+    // Nested, and mixed with the guarded entry, on one thread.
+    ASSERT_TRUE(lock.TryRead());
+    ASSERT_TRUE(lock.TryRead());
+    ASSERT_TRUE(lock.Enter(false, 0, false));
+    lock.Exit(0);
+    lock.ExitTriedRead();
+    EXPECT_TRUE(lock.IsReadByCaller());
+    EXPECT_FALSE(writerTry());
+    EXPECT_TRUE(lock.Enter(false, 1, false)) << "the only reader may upgrade by trying";
+    lock.Exit(1);
+    lock.ExitTriedRead();
+    EXPECT_FALSE(lock.IsReadByCaller());
+    EXPECT_TRUE(writerTry());
+    EXPECT_EQ(lock.readers.count, 0);
+}
+
+TEST(NRWLock, TriedReadsGiveWayToWritersHoldingOrWaiting)
+{
+    NRWLock lock;
+    {
+        Holder writer([&] { lock.Enter(true, 1, false); }, [&] { lock.Exit(1); });
+        EXPECT_FALSE(lock.TryRead());
+        EXPECT_FALSE(lock.IsReadByCaller());
+    }
+    ASSERT_TRUE(lock.Enter(true, 1, false));
+    EXPECT_TRUE(lock.TryRead()) << "a writer may read";
+    lock.ExitTriedRead();
+    lock.Exit(1);
+    ASSERT_TRUE(lock.TryRead());
+    std::atomic<bool> writerDone{false};
+    std::thread writer([&] {
+        lock.Enter(true, 1, false);
+        writerDone.store(true);
+        lock.Exit(1);
+    });
+    while (lock.waitingWriters.load() == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(OnOtherThread([&] { return lock.TryRead(); }));
+    EXPECT_TRUE(lock.TryRead()) << "already reads: never held back";
+    EXPECT_FALSE(writerDone.load());
+    lock.ExitTriedRead();
+    lock.ExitTriedRead();
+    writer.join();
+    EXPECT_TRUE(writerDone.load());
+    EXPECT_TRUE(lock.TryRead());
+    lock.ExitTriedRead();
+}
+
+// Threads trying reads through the slot against writers: no reader ever
+// sees a writer's half-done change, and every write lands.
+TEST(NRWLock, TriedReadersNeverMeetAWriterInside)
+{
+    NRWLock lock;
+    long long value = 0;
+    std::atomic<bool> writing{false};
+    std::atomic<int> met{0};
+    std::atomic<int> writersDone{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                {
+                    NLockerT<1> write(lock, true, 1);
+                    writing.store(true);
+                    ++value;
+                    ++value;
+                    writing.store(false);
+                }
+                // Room for the readers between the writes.
+                if (i % 8 == 0)
+                    std::this_thread::yield();
+            }
+            writersDone.fetch_add(1);
+        });
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            for (int reads = 0; writersDone.load() < 2 || reads < 1000;)
+            {
+                if (!lock.TryRead())
+                    continue;
+                if (writing.load() || value % 2 != 0)
+                    met.fetch_add(1);
+                ++reads;
+                lock.ExitTriedRead();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(met.load(), 0);
+    EXPECT_EQ(value, 2 * 20000 * 2);
+    EXPECT_EQ(lock.slotReader.load(), 0u);
+    EXPECT_EQ(lock.readers.count, 0);
+}
+
 TEST(NFastSemaphore, FailedTryThenExitLeavesOneUnit)
 {
     NFastSemaphore sem;

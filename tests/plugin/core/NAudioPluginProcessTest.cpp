@@ -145,10 +145,14 @@ TEST_F(NAudioPluginProcessTest, TheOversamplingParameterSetsTheFactorAndSchedule
     EXPECT_LT(q.GetParameterIndex(q.oversamplingParameter), 0);
 }
 
+// Either lock a block needs, held elsewhere, makes it busy: the block never
+// waits for the data lock's writers either.
 TEST_F(NAudioPluginProcessTest, BusyLockPassesTheInputDelayedByTheFullLatencyOrSilence)
 {
-    for (bool silent : {false, true})
+    for (int busyCase = 0; busyCase < 4; ++busyCase)
     {
+        bool const dataBusy = busyCase >= 2;
+        bool const silent = (busyCase & 1) != 0;
         NGlobalSwitchScope switches(false, silent);
         NPipePlugin p(48000.0, 2);
         p.level.SetParameterProcessing(0.25);
@@ -157,7 +161,7 @@ TEST_F(NAudioPluginProcessTest, BusyLockPassesTheInputDelayedByTheFullLatencyOrS
         std::vector<std::vector<float>> io = {x, x};
         int64_t const callsBefore = p.basicCalls;
         {
-            NBusyHolder busy(p.processingLock);
+            NBusyHolder busy(dataBusy ? p.dataLock : p.processingLock);
             NRunBlocks(p, io, {64, 13});
         }
         EXPECT_EQ(p.basicCalls, callsBefore);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "tests/plugin/modular/NModularTestSupport.h"
@@ -195,6 +196,66 @@ TEST_F(NModularGridTest, MetersOfAColumnMeasureEachModulesOwnInputAndOutput)
             EXPECT_NEAR(cells[row]->MeterOut.GetEdited(), out[row].level, 1e-7) << row;
             EXPECT_NEAR(cells[row]->MeterOutDB.GetEdited(), out[row].db, 1e-5) << row;
         }
+    }
+}
+
+// A module's output meter reads the peak its output scan found only where
+// that scan left the samples as they were: a block the limit held, one with
+// NaN or infinity, a muted module and a block in parts are measured from what
+// left the module, which the host receives here.
+TEST_F(NModularGridTest, OutputMetersShowTheLoudestSampleThatLeftTheModule)
+{
+    float const inf = std::numeric_limits<float>::infinity();
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        char const* name;
+        float level, impulse;
+        bool mute;
+        int maxBlock, n;
+    };
+    Case const cases[] = {
+        {"within the limit", 0.25f, -0.75f, false, 512, 64}, {"held at the limit", 0.5f, 3e5f, false, 512, 64},
+        {"NaN leaves as silence", 0.5f, nan, false, 512, 64}, {"infinity leaves as silence", 0.5f, inf, false, 512, 64},
+        {"muted", 0.5f, 0.25f, true, 512, 64},                {"a block in parts", 0.125f, 0.75f, false, 64, 100},
+    };
+    for (Case const& c : cases)
+    {
+        auto grid = MakeTestGrid();
+        grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+        auto* cell = grid->Put(0, 0, "Gain");
+        cell->Mute = c.mute;
+        grid->Start(c.maxBlock);
+        std::vector<float> const out = RunBlock(*grid, c.n, {c.level}, {0.0f});
+        // The impulse at the block's end: a block in parts has it in its last part.
+        NTestBuses in(1, c.n), host(1, c.n);
+        for (auto& channel : in.data)
+        {
+            std::fill(channel.begin(), channel.end(), c.level);
+            channel[size_t(c.n - 1)] = c.impulse;
+        }
+        double const before = cell->MeterOut.GetEdited();
+        double const beforeDB = cell->MeterOutDB.GetEdited();
+        grid->ProcessBasicPlugin(in.Get(), host.Get(), c.n);
+        float peak = 0.0f;
+        for (auto const& channel : host.data)
+            for (float const x : channel)
+            {
+                ASSERT_TRUE(std::isfinite(x)) << c.name;
+                peak = std::max(peak, std::fabs(x));
+            }
+        double const decay = cell->Plugin->GetMeterDecayFactor();
+        double const fall = cell->Plugin->GetMeterFallRate();
+        // The level shows at most full scale.
+        EXPECT_NEAR(cell->MeterOut.GetEdited(),
+                    std::min(1.0, std::max(before * std::pow(decay, double(c.n)), std::sqrt(double(peak)))), 1e-7)
+            << c.name;
+        EXPECT_NEAR(cell->MeterOutDB.GetEdited(),
+                    std::clamp(std::max(beforeDB - fall * c.n, 20.0 * std::log10(std::max(double(peak), 1e-10))), -80.0,
+                               0.0),
+                    1e-5)
+            << c.name;
+        EXPECT_EQ(out.size(), size_t(c.n));
     }
 }
 
