@@ -262,10 +262,11 @@ TEST(NMultiParameterProcess, TargetCurveShapesTheValue)
     MacroFixture f;
     NMultiParameterItem& shaped = f.AddTarget(0, NRangeMode::FromTo, 0.2, 0.6);
     f.AddTarget(1, NRangeMode::FromTo, 0.2, 0.6);
-    shaped.shape.points.Add(new NEnvelopeItem(0.2, 0.7, 0.0));
-    shaped.shape.Sort();
-    shaped.shape.BumpChangeStamp();
-    ASSERT_TRUE(shaped.shapeEvaluator->Initialize(shaped.shape, 0, 1));
+    NEnvelope& shape = shaped.MakeShape();
+    shape.points.Add(new NEnvelopeItem(0.2, 0.7, 0.0));
+    shape.Sort();
+    shape.BumpChangeStamp();
+    ASSERT_TRUE(shaped.shapeEvaluator->Initialize(shape, 0, 1));
     shaped.ShapeEnabled = true;
     for (double const v : {0.1, 0.3, 0.8})
     {
