@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/parameters/NParameterOwner.h"
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -146,7 +147,12 @@ public:
     // band group); the model itself gives it no meaning.
     int32_t groupNumber = 0;
     NParameterEvent OnChange;
-    NParameterEvent OnChangeProcessing;
+    // Main thread (any but the audio thread), set-up time; the first call
+    // makes the event. The audio path's handlers: about two parameters in
+    // five have one, so the rest never hold the event.
+    NParameterEvent& OnChangeProcessing();
+    // Any thread; no allocation. A shared event without handlers until made.
+    NParameterEvent const& OnChangeProcessing() const noexcept;
     NParameterEvent OnChangeEdited;
     NParameterEvent OnStartAutomation;
     NParameterEvent OnSendAutomation;
@@ -163,6 +169,10 @@ public:
 
 protected:
     NParameter() = default;
+
+private:
+    // Made by the first OnChangeProcessing(); read (acquire) by the raise.
+    std::atomic<NParameterEvent*> changeProcessing{nullptr};
 };
 
 // Every concrete parameter derives from this: display names, editor link and

@@ -178,7 +178,7 @@ TEST_F(NParameterEvents, ProcessingChangeRunsAtOnceAndMarksTheOwner)
     NParameterWithGUI p;
     p.Initialize(&owner, "P", "P", "");
     NTestListener audio;
-    p.OnChangeProcessing.Add(&audio, &NTestListener::On);
+    p.OnChangeProcessing().Add(&audio, &NTestListener::On);
 
     p.SetParameterProcessing(0.3);
     EXPECT_EQ(audio.count, 1);

@@ -19,7 +19,7 @@
 // ancestor, one word per slot of the parameter-to-entry map.
 static_assert(sizeof(NAudioPluginBase::NAutomationEntry) <= 88, "a registry entry grew");
 static_assert(sizeof(NParameterEvent) <= 88, "a parameter event grew");
-static_assert(sizeof(NParameter) <= 616, "the parameter base grew");
+static_assert(sizeof(NParameter) <= 536, "the parameter base grew");
 
 namespace
 {
