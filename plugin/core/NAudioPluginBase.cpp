@@ -505,6 +505,9 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
             entries[i] = ordered[i];
     }
     hostParameterCount = hostCount;
+    // Registration grew the list by doubling; complete, it needs no more.
+    if (entries.GetCapacity() > n)
+        entries.AllocateSpecific(n);
     CompactIndex();
     for (int i = 0; i < n; ++i)
     {
