@@ -7,6 +7,7 @@
 
 #include "base/core/NTagSet.h"
 #include "base/events/NEvent.h"
+#include "base/events/NEventOnDemand.h"
 #include "base/events/NEventParams.h"
 #include "base/events/NEventTarget.h"
 #include "base/strings/NString.h"
@@ -146,7 +147,9 @@ public:
     // A number owners use to sort parameters into groups (a version group, a
     // band group); the model itself gives it no meaning.
     int32_t groupNumber = 0;
-    NParameterEvent OnChange;
+    // Made by its first handler: most parameters show in no editor and feed no
+    // other object's change.
+    NEventOnDemand<NOnNotifyParams, NHandlerNoAdditionals> OnChange;
     // Main thread (any but the audio thread), set-up time; the first call
     // makes the event. The audio path's handlers: about two parameters in
     // five have one, so the rest never hold the event.
