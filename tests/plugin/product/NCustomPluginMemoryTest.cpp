@@ -20,10 +20,10 @@
 // ancestor, one word per slot of the parameter-to-entry map.
 static_assert(sizeof(NAudioPluginBase::NAutomationEntry) <= 88, "a registry entry grew");
 static_assert(sizeof(NParameterEvent) <= 88, "a parameter event grew");
-static_assert(sizeof(NParameter) <= 536, "the parameter base grew");
+static_assert(sizeof(NParameter) <= 456, "the parameter base grew");
 // A target's curve is made by the document that enables it, not held inline.
-static_assert(sizeof(NParameterAccess) <= 3064, "a parameter access grew");
-static_assert(sizeof(NMultiParameter) <= 5448, "a macro control grew");
+static_assert(sizeof(NParameterAccess) <= 2824, "a parameter access grew");
+static_assert(sizeof(NMultiParameter) <= 4968, "a macro control grew");
 
 namespace
 {
@@ -54,8 +54,8 @@ TEST_F(NCustomPluginMemoryTest, AnIdleInstanceStaysWithinItsHeapBudget)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     constexpr int64_t kMiB = 1024 * 1024;
-    constexpr int64_t kLiveBudget = 92 * kMiB;
-    constexpr int64_t kAskedBudget = 136 * kMiB;
+    constexpr int64_t kLiveBudget = 91 * kMiB;
+    constexpr int64_t kAskedBudget = 135 * kMiB;
     // The first instance also makes the process-wide tables.
     ProductPtr const warm = MakeDefaultProduct();
     int64_t live = 0;
