@@ -86,7 +86,7 @@ public:
                                 "filters are affected correctly, other filters are left at 100% unless the ratio "
                                 "is set to 0%, in which case the equalizer is bypassed."));
         depth.flags |= 1u;
-        depth.OnChangeProcessing.Add(this, &NDynamicEqPluginProcessorT::OnParameterChange);
+        depth.OnChangeProcessing().Add(this, &NDynamicEqPluginProcessorT::OnParameterChange);
     }
     // Main thread: "Shift" in semitones, -24..24.
     void CreateParameterPitchShift()
@@ -103,7 +103,7 @@ public:
                                 "appropriately."));
         shift.flags &= ~0x80u;
         shift.version = 150200;
-        shift.OnChangeProcessing.Add(this, &NDynamicEqPluginProcessorT::OnParameterChange);
+        shift.OnChangeProcessing().Add(this, &NDynamicEqPluginProcessorT::OnParameterChange);
     }
 
     // Set-up (main thread, owner's exclusive lock). Later rebuilds run in the block and

@@ -286,13 +286,13 @@ void NRotaryPlugin::CreateParameters()
         p->SetFlag(NParameterFlags::SubBlockAutomation, true);
 
     bandCount.OnChange.Add(this, &NRotaryPlugin::OnParameterChange_BandCount);
-    focus.OnChangeProcessing.Add(this, &NRotaryPlugin::OnParameterChange_Crossover);
-    bandWidth.OnChangeProcessing.Add(this, &NRotaryPlugin::OnParameterChange_Crossover);
+    focus.OnChangeProcessing().Add(this, &NRotaryPlugin::OnParameterChange_Crossover);
+    bandWidth.OnChangeProcessing().Add(this, &NRotaryPlugin::OnParameterChange_Crossover);
     for (auto& limit : bandLimits)
         limit.OnChange.Add(this, &NRotaryPlugin::OnParameterChange_BandGain);
     for (auto& g : bandGains)
         g.OnChange.Add(this, &NRotaryPlugin::OnParameterChange_BandGain);
-    economy.OnChangeProcessing.Add(this, &NRotaryPlugin::OnParameterChange_Economy);
+    economy.OnChangeProcessing().Add(this, &NRotaryPlugin::OnParameterChange_Economy);
 }
 
 void NRotaryPlugin::CreateBandPanels()

@@ -118,10 +118,10 @@ NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_) : NParameterAcce
 {
     NMultiParameter::SetUndefined();
     Enabled.OnChange.Add(this, &NMultiParameter::OnEnabledChange);
-    Enabled.OnChangeProcessing.Add(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
+    Enabled.OnChangeProcessing().Add(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
     Visible.OnChange.Add(this, &NMultiParameter::OnVisibleChange);
     value.OnChange.Add(this, &NMultiParameter::OnValueChange);
-    value.OnChangeProcessing.Add(this, &NMultiParameter::OnPerformProcess);
+    value.OnChangeProcessing().Add(this, &NMultiParameter::OnPerformProcess);
 }
 
 NMultiParameter::~NMultiParameter()
@@ -152,14 +152,14 @@ void NMultiParameter::SetUndefined()
     Speed.value.OnRangeChanged();
     Speed.SetD(nullptr, "Speed", "~", NStringT<60>(""));
     *Speed.value.value = 0.0;
-    Speed.OnChangeProcessing.AddAvoidDuplicates(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
+    Speed.OnChangeProcessing().AddAvoidDuplicates(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
     SwitchTime.value.minimum = 0.0;
     SwitchTime.value.maximum = 60.0;
     SwitchTime.value.defaultValue = 0.0;
     SwitchTime.value.OnRangeChanged();
     SwitchTime.SetD(nullptr, "Switch time", "~", NStringT<60>(""));
     *SwitchTime.value.value = 0.0;
-    SwitchTime.OnChangeProcessing.AddAvoidDuplicates(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
+    SwitchTime.OnChangeProcessing().AddAvoidDuplicates(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
     StepCount.value.minimum = 1;
     StepCount.value.OnRangeChanged();
     StepCount.value.maximum = 1000;
@@ -651,7 +651,7 @@ bool NMultiParameter::UpdateParameterSet()
     if (changed && proxies)
         for (int row = 0; row < kProxyRows; ++row)
             for (int field = 0; field < kProxyFields; ++field)
-                proxies[row][field].OnChangeProcessing.AddAvoidDuplicates(this, &NMultiParameter::OnPerformProcess);
+                proxies[row][field].OnChangeProcessing().AddAvoidDuplicates(this, &NMultiParameter::OnPerformProcess);
     return changed;
 }
 

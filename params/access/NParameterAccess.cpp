@@ -167,8 +167,18 @@ NParameterAccess::NParameterAccess(NParameterAccessHost* plugin_)
     MaxValue.plugin = plugin;
     MaxValue.index = &parameterIndex;
     Range.SetD(nullptr, NStringT<4>("Range"), NStringT<4>("Range"), NStringT<60>(""));
-    shape.AddEnvelopePoints(0.0, 1.0);
-    shapeEvaluator = new NEnvelopeComputer(shape);
+}
+
+NEnvelope& NParameterAccess::MakeShape()
+{
+    if (shape)
+        return *shape;
+    auto made = std::make_unique<NEnvelope>();
+    made->AddEnvelopePoints(0.0, 1.0);
+    auto evaluator = std::make_unique<NEnvelopeComputer>(*made);
+    shape = std::move(made);
+    shapeEvaluator = evaluator.release();
+    return *shape;
 }
 
 NParameterAccess::~NParameterAccess()
@@ -245,8 +255,9 @@ void NParameterAccess::Store(NXmlStore& store, void*)
             StoreFlag(store, "ShapeEnabled", ShapeEnabled, false);
             if (ShapeEnabled)
             {
-                StoreShape(shape, store, sub);
-                shapeEvaluator->Initialize(shape, 0, 1);
+                NEnvelope& curve = MakeShape();
+                StoreShape(curve, store, sub);
+                shapeEvaluator->Initialize(curve, 0, 1);
             }
         }
         if (ParameterExpressionEnabled)
@@ -255,7 +266,7 @@ void NParameterAccess::Store(NXmlStore& store, void*)
     else if (ShapeEnabled)
     {
         StoreFlag(store, "ShapeEnabled", ShapeEnabled, false);
-        StoreShape(shape, store, item->GetSubItem(NStringT<60>("Shape")));
+        StoreShape(MakeShape(), store, item->GetSubItem(NStringT<60>("Shape")));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/core/NListT.h"
 #include "base/locks/NSpinLock.h"
@@ -100,6 +101,9 @@ public:
     // Main thread. Adds (or removes) dependent to the macro controls the
     // expression and the target name refer to.
     void ManageDependency(int dependent, bool add);
+    // Main thread; allocates the first time. The shape, made as the default
+    // identity curve (two points, 0 to 1) with its evaluator when there is none.
+    NEnvelope& MakeShape();
 
     // ---- transfer (audio thread; no allocation, no waiting) ----
 
@@ -136,7 +140,9 @@ public:
     bool UseFirstRange = false;
     bool ParameterEnabled = true;
     bool ShapeEnabled = false;
-    NEnvelope shape;
+    // The transfer curve and its evaluator, made by the first document that
+    // enables a shape (or saves one): most accesses never have one.
+    std::unique_ptr<NEnvelope> shape;
     NEnvelopeComputer* shapeEvaluator = nullptr;
     NParameterExpression* expression = nullptr;
     NStringT<60> ParameterExpression;

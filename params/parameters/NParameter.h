@@ -1,11 +1,13 @@
 #pragma once
 
 #include "params/parameters/NParameterOwner.h"
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "base/core/NTagSet.h"
 #include "base/events/NEvent.h"
+#include "base/events/NEventOnDemand.h"
 #include "base/events/NEventParams.h"
 #include "base/events/NEventTarget.h"
 #include "base/strings/NString.h"
@@ -145,8 +147,15 @@ public:
     // A number owners use to sort parameters into groups (a version group, a
     // band group); the model itself gives it no meaning.
     int32_t groupNumber = 0;
-    NParameterEvent OnChange;
-    NParameterEvent OnChangeProcessing;
+    // Made by its first handler: most parameters show in no editor and feed no
+    // other object's change.
+    NEventOnDemand<NOnNotifyParams, NHandlerNoAdditionals> OnChange;
+    // Main thread (any but the audio thread), set-up time; the first call
+    // makes the event. The audio path's handlers: about two parameters in
+    // five have one, so the rest never hold the event.
+    NParameterEvent& OnChangeProcessing();
+    // Any thread; no allocation. A shared event without handlers until made.
+    NParameterEvent const& OnChangeProcessing() const noexcept;
     NParameterEvent OnChangeEdited;
     NParameterEvent OnStartAutomation;
     NParameterEvent OnSendAutomation;
@@ -163,6 +172,10 @@ public:
 
 protected:
     NParameter() = default;
+
+private:
+    // Made by the first OnChangeProcessing(); read (acquire) by the raise.
+    std::atomic<NParameterEvent*> changeProcessing{nullptr};
 };
 
 // Every concrete parameter derives from this: display names, editor link and

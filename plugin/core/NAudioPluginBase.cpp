@@ -505,6 +505,9 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
             entries[i] = ordered[i];
     }
     hostParameterCount = hostCount;
+    // Registration grew the list by doubling; complete, it needs no more.
+    if (entries.GetCapacity() > n)
+        entries.AllocateSpecific(n);
     CompactIndex();
     for (int i = 0; i < n; ++i)
     {
@@ -517,8 +520,17 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
         if (reinitialize != 0)
             p->InitializeByEdited();
     }
-    // Room to list every entry that holds points, so scheduling never allocates.
-    pendingEntries.assign(size_t(n), nullptr);
+    // Room to list every entry that holds points, so scheduling never allocates:
+    // only those get rooms, and each is listed once. An ancestor's entries for
+    // a nested plug-in's parameters (two in three) wait in that plug-in's list.
+    size_t holding = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (entries[i]->holdsPoints)
+            ++holding;
+    }
+    pendingEntries.assign(holding, nullptr);
+    pendingEntries.shrink_to_fit();
     pendingEntryCount = 0;
     if (&GetPointRoot() == this)
     {

@@ -11,10 +11,11 @@ struct Room
     NAutomationSchedule::Point points[NAutomationSchedule::kCapacity];
 };
 
-// Rooms go to the entries that points can reach, hundreds in a large graph:
-// carved from megabyte blocks instead of one heap call each, and
+// Rooms go to the entries that points can reach, about 140 in the default
+// product: carved from 64 KB blocks (56 rooms after the pool's header)
+// instead of one heap call each, so a graph pays for the rooms it has, and
 // given back with the last room.
-using NRoomPool = NSharedPoolT<Room, 1048576>;
+using NRoomPool = NSharedPoolT<Room, 65536>;
 } // namespace
 
 NAutomationSchedule::Point* NAutomationSchedule::AllocateRoom()

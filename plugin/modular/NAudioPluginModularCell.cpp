@@ -42,7 +42,7 @@ NAudioPluginModular::NModularSubPlugin::NModularSubPlugin(NAudioPluginModular& g
     OutputIndex.assign(lines, -1);
     EnabledParameter.SetB(nullptr, "Enabled", "~", "", 1, NParameterButtonType::Plain, 0);
     EnabledParameter.OnChange.Add(&grid, &NAudioPluginModular::OnProcessGridAndUpdate);
-    EnabledParameter.OnChangeProcessing.Add(&grid, &NAudioPluginModular::OnCellEnabledProcessing);
+    EnabledParameter.OnChangeProcessing().Add(&grid, &NAudioPluginModular::OnCellEnabledProcessing);
     BankParameter.SetI(nullptr, "Bank", "~", "", 0);
     BankParameter.OnChange.Add(this, &NModularSubPlugin::OnChangeBankAndLoad);
     if (descriptor.DefaultInputCount == 0)

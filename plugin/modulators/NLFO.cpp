@@ -138,11 +138,11 @@ NAudioPlugin::NLFO::NLFO(NAudioPlugin& plugin_)
     for (NParameter* p : {static_cast<NParameter*>(&f.Attack), static_cast<NParameter*>(&f.Release),
                           static_cast<NParameter*>(&f.Hold), static_cast<NParameter*>(&f.RMSLength),
                           static_cast<NParameter*>(&f.Delay)})
-        p->OnChangeProcessing.Add(this, &NLFO::OnNeedFollowerInitialization);
+        p->OnChangeProcessing().Add(this, &NLFO::OnNeedFollowerInitialization);
     NLFOEnvelopeSettings& e = EnvelopeSettings;
     for (NParameter* p : {static_cast<NParameter*>(&e.Attack), static_cast<NParameter*>(&e.Release),
                           static_cast<NParameter*>(&e.Hold), static_cast<NParameter*>(&e.RMSLength)})
-        p->OnChangeProcessing.Add(this, &NLFO::OnNeedEnvelopeInitialization);
+        p->OnChangeProcessing().Add(this, &NLFO::OnNeedEnvelopeInitialization);
 }
 
 NAudioPlugin::NLFO::~NLFO()
@@ -168,8 +168,8 @@ void NAudioPlugin::NLFO::SetUndefined()
     NParameterAccessSetT<NLFOParameter>::SetUndefined();
     Enabled.SetB(nullptr, "Enabled", "~", NStringT<60>(), 0, NParameterButtonType::Plain, 0);
     EnabledState = 0;
-    Enabled.OnChangeProcessing.AddAvoidDuplicates(owner, &NAudioPlugin::OnUpdateAnyLFOProcessing);
-    Enabled.OnChangeProcessing.AddAvoidDuplicates(this, &NLFO::OnLFOEnableChanged);
+    Enabled.OnChangeProcessing().AddAvoidDuplicates(owner, &NAudioPlugin::OnUpdateAnyLFOProcessing);
+    Enabled.OnChangeProcessing().AddAvoidDuplicates(this, &NLFO::OnLFOEnableChanged);
     RestoreWhenDisabled = false;
     PhaseSyncGroup = 0;
     Make(Frequency, "Frequency", NStringT<60>("<name>Frequency</name> defines the modulation speed."), 0.001, 100.0,

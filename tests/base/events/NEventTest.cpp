@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/events/NEventOnDemand.h"
 #include "tests/base/events/NEventTestUtil.h"
 #include "tests/support/NCountingAllocator.h"
 
@@ -928,3 +929,56 @@ TEST(NEventNotifyHandler, HearsTheSenderOfItemAndClickRecordsAtOnceAndQueuedUnti
     EXPECT_FALSE(clicks.ExecuteImmediately(click));
 }
 } // namespace neventnotifytest
+
+// An event made by its first handler: before that every operation is that of an
+// event without handlers and allocates nothing; after, it is the event itself,
+// made once, and it and its handlers' targets may go in either order.
+TEST_F(NEventTest, OnDemandEventIsMadeByItsFirstHandlerOnly)
+{
+    using OnDemand = NEventOnDemand<NOnNotifyParams, NHandlerNoAdditionals>;
+    OnDemand event;
+    LogTarget a(log, "a");
+    {
+        zntest::AllocationScope scope;
+        EXPECT_FALSE(event.ExecuteImmediately(Notify(1)));
+        EXPECT_FALSE(event.Execute(processor, Notify(2)));
+        event.Delete(&a);
+        event.RemovePendingEvents();
+        EXPECT_EQ(event.GetHandlerCount(), 0);
+        EXPECT_EQ(event.GetPendingCount(), 0);
+        EXPECT_EQ(event.FindTarget<LogTarget>(&LogTarget::OnNotify), nullptr);
+        EXPECT_EQ(event.Find(), nullptr);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    processor.ExecuteEvents();
+    EXPECT_TRUE(log.empty());
+
+    event.Add(&a, &LogTarget::OnNotify);
+    NotifyEvent* made = event.Find();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&event.Get(), made) << "made once";
+    event.AddAvoidDuplicates(&a, &LogTarget::OnNotify);
+    EXPECT_EQ(event.GetHandlerCount(), 1);
+    EXPECT_EQ(event.FindTarget<LogTarget>(&LogTarget::OnNotify), &a);
+    EXPECT_TRUE(event.ExecuteImmediately(Notify(3)));
+    EXPECT_TRUE(event.Execute(processor, Notify(4)));
+    EXPECT_EQ(event.GetPendingCount(), 1);
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"a:3", "a:4"}));
+
+    {
+        LogTarget b(log, "b");
+        event.Add(&b, &LogTarget::OnNotify);
+        EXPECT_EQ(event.GetHandlerCount(), 2);
+    }
+    EXPECT_EQ(event.GetHandlerCount(), 1) << "a target that goes first leaves the event";
+    {
+        LogTarget c(log, "c");
+        {
+            OnDemand shortLived;
+            shortLived.Add(&c, &LogTarget::OnNotify);
+            EXPECT_EQ(c.events.GetCount(), 1);
+        }
+        EXPECT_EQ(c.events.GetCount(), 0) << "an event that goes first leaves its targets";
+    }
+}

@@ -124,14 +124,21 @@ TEST(NMultiParameterLazyParts, UnassignedControlIsSmallAndGrowsOnDemand)
     EXPECT_LT(sizeof(NMultiParameter), 10000u);
     NTestAccessHost host;
     int64_t made = 0;
+    int64_t bytes = 0;
     {
         zntest::AllocationScope scope;
         auto fresh = std::make_unique<NMultiParameter>(&host);
         made = scope.Count();
+        bytes = scope.Bytes();
         EXPECT_EQ(fresh->BankNames.GetCount(), 0) << "names stay unmade";
         EXPECT_EQ(fresh->GetBankNameCount(), 4);
     }
-    EXPECT_LE(made, 12) << "a fresh control allocates only its own parts";
+    // Its own parts, and the seven events of its own parameters it listens on
+    // (each made by its first handler): the processing change of the value,
+    // the switch, the speed and the switch time; the change of the value, the
+    // switch and the visibility.
+    EXPECT_LE(made, 15) << "a fresh control allocates only its own parts";
+    EXPECT_LE(bytes, 48 * 1024);
 
     // A dependent added later is processed, on the audio thread, without allocating.
     MacroFixture f;
@@ -262,10 +269,11 @@ TEST(NMultiParameterProcess, TargetCurveShapesTheValue)
     MacroFixture f;
     NMultiParameterItem& shaped = f.AddTarget(0, NRangeMode::FromTo, 0.2, 0.6);
     f.AddTarget(1, NRangeMode::FromTo, 0.2, 0.6);
-    shaped.shape.points.Add(new NEnvelopeItem(0.2, 0.7, 0.0));
-    shaped.shape.Sort();
-    shaped.shape.BumpChangeStamp();
-    ASSERT_TRUE(shaped.shapeEvaluator->Initialize(shaped.shape, 0, 1));
+    NEnvelope& shape = shaped.MakeShape();
+    shape.points.Add(new NEnvelopeItem(0.2, 0.7, 0.0));
+    shape.Sort();
+    shape.BumpChangeStamp();
+    ASSERT_TRUE(shaped.shapeEvaluator->Initialize(shape, 0, 1));
     shaped.ShapeEnabled = true;
     for (double const v : {0.1, 0.3, 0.8})
     {

@@ -134,17 +134,35 @@ TEST(NParameterAccessTransfer, TransferCurveShapesTheTargetValue)
     *a->Value.value.value = 0.2;
     *a->MaxValue.value.value = 0.6;
     a->rangeMode = 4;
+    EXPECT_EQ(a->shape, nullptr) << "an access without a shape holds none";
+    NEnvelope& shape = a->MakeShape();
+    EXPECT_EQ(&a->MakeShape(), &shape) << "made once";
     auto* knee = new NEnvelopeItem(0.2, 0.7, 0.0);
-    a->shape.points.Add(knee);
-    a->shape.Sort();
-    a->shape.BumpChangeStamp();
-    ASSERT_TRUE(a->shapeEvaluator->Initialize(a->shape, 0, 1));
+    shape.points.Add(knee);
+    shape.Sort();
+    shape.BumpChangeStamp();
+    ASSERT_TRUE(a->shapeEvaluator->Initialize(shape, 0, 1));
     a->ShapeEnabled = true;
     for (double const v : {0.1, 0.3, 0.8})
         EXPECT_NEAR(a->TransferMacroControl(v, a.get()), 0.2 + 0.4 * brokenLine(v), 1e-9) << "macro control at " << v;
     for (double const c : {-0.7, 0.1, 0.9})
         EXPECT_NEAR(a->TransferModulator(c, a.get()), 0.2 + 0.4 * brokenLine(0.5 * c + 0.5), 1e-9)
             << "modulator at " << c;
+    // A document's shape is made on load and gives the same transfer, bit for bit.
+    NXmlItem saved;
+    {
+        NXmlStore store(&saved, NXmlStore::kStoring);
+        a->Store(store, nullptr);
+    }
+    auto b = f.Access("Mix");
+    {
+        NXmlStore store(&saved, 0);
+        b->Store(store, nullptr);
+    }
+    ASSERT_NE(b->shape, nullptr);
+    ASSERT_TRUE(b->ShapeEnabled);
+    for (double const v : {0.1, 0.3, 0.8})
+        EXPECT_EQ(b->TransferMacroControl(v, b.get()), a->TransferMacroControl(v, a.get())) << "loaded, at " << v;
     // Switched off, the curve is the identity.
     a->ShapeEnabled = false;
     EXPECT_NEAR(a->TransferModulator(-0.7, a.get()), 0.2 + 0.4 * 0.15, 1e-9);

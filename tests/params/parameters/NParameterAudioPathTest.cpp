@@ -58,8 +58,8 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
     *processor.data->Depth.processing = 0.5;
     *processor.data->AnalogDrift.processing = 0.3;
     NTestListener listener;
-    gain.OnChangeProcessing.Add(&listener, &NTestListener::On);
-    time.OnChangeProcessing.Add(&listener, &NTestListener::On);
+    gain.OnChangeProcessing().Add(&listener, &NTestListener::On);
+    time.OnChangeProcessing().Add(&listener, &NTestListener::On);
     std::vector<float> outF(512);
     std::vector<double> outD(512);
     double start = 0.0;

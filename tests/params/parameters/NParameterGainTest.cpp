@@ -105,7 +105,7 @@ TEST(NParameterGainSetGain, RunsNoEvent)
     NParameterGainT<NValueGain> gain;
     NTestListener listener;
     gain.OnChange.Add(&listener, &NTestListener::On);
-    gain.OnChangeProcessing.Add(&listener, &NTestListener::On);
+    gain.OnChangeProcessing().Add(&listener, &NTestListener::On);
     gain.SetGain(0.5);
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(listener.count, 0);

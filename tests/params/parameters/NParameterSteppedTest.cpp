@@ -64,7 +64,7 @@ TEST_F(NParameterSteppedEvents, UnchangedStepsReturnFalseAndStayQuiet)
     for (NParameter* p : {static_cast<NParameter*>(&i), static_cast<NParameter*>(&l), static_cast<NParameter*>(&b)})
     {
         p->OnChange.Add(&gui, &NTestListener::On);
-        p->OnChangeProcessing.Add(&audio, &NTestListener::On);
+        p->OnChangeProcessing().Add(&audio, &NTestListener::On);
     }
     EXPECT_FALSE(i.SetParameterEdited(0.5));
     EXPECT_FALSE(l.SetParameterEdited(0.0));
@@ -353,7 +353,7 @@ TEST_F(NParameterSteppedEvents, GroupSetUpsAndStateChanges)
 
     NTestListener gui, audio;
     g.OnChange.Add(&gui, &NTestListener::On);
-    g.OnChangeProcessing.Add(&audio, &NTestListener::On);
+    g.OnChangeProcessing().Add(&audio, &NTestListener::On);
     EXPECT_TRUE(g.SetParameterEdited(0.2));
     EXPECT_FALSE(g.SetParameterEdited(0.1));
     NEventProcessor::Global.ExecuteEvents();

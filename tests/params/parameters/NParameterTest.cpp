@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "gui/core/NControl.h"
 #include "params/parameters/NParameterDouble.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -178,7 +180,7 @@ TEST_F(NParameterEvents, ProcessingChangeRunsAtOnceAndMarksTheOwner)
     NParameterWithGUI p;
     p.Initialize(&owner, "P", "P", "");
     NTestListener audio;
-    p.OnChangeProcessing.Add(&audio, &NTestListener::On);
+    p.OnChangeProcessing().Add(&audio, &NTestListener::On);
 
     p.SetParameterProcessing(0.3);
     EXPECT_EQ(audio.count, 1);
@@ -189,6 +191,45 @@ TEST_F(NParameterEvents, ProcessingChangeRunsAtOnceAndMarksTheOwner)
     p.SetParameterProcessing(0.3);
     EXPECT_EQ(audio.count, 2);
     EXPECT_EQ(owner.parameterChangeFlags, 0u);
+}
+
+// The processing-change event exists only once a handler is attached: a raise
+// before that makes nothing (the audio thread never allocates), the first
+// attach makes it once, the read side sees that one, and a parameter that goes
+// first leaves its handlers' targets as a member event would.
+TEST_F(NParameterEvents, ProcessingChangeEventIsMadeByItsFirstHandler)
+{
+    NPlugin owner;
+    NParameterWithGUI p;
+    p.Initialize(&owner, "P", "P", "");
+    NParameter const& view = p;
+    {
+        zntest::AllocationScope scope;
+        p.SetParameterProcessing(0.3);
+        EXPECT_EQ(view.OnChangeProcessing().GetHandlerCount(), 0);
+        EXPECT_EQ(scope.Count(), 0) << "an unmade event is neither raised nor made";
+    }
+    NTestListener audio;
+    NParameterEvent& made = p.OnChangeProcessing();
+    EXPECT_EQ(&p.OnChangeProcessing(), &made) << "made once";
+    EXPECT_EQ(&view.OnChangeProcessing(), &made) << "the read side sees the made event";
+    made.Add(&audio, &NTestListener::On);
+    {
+        zntest::AllocationScope scope;
+        p.SetParameterProcessing(0.4);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(audio.count, 1);
+    EXPECT_EQ(audio.lastSender, static_cast<void*>(&p));
+
+    auto q = std::make_unique<NParameterWithGUI>();
+    q->Initialize(&owner, "Q", "Q", "");
+    q->OnChangeProcessing().Add(&audio, &NTestListener::On);
+    ASSERT_EQ(audio.events.GetCount(), 2);
+    q.reset();
+    EXPECT_EQ(audio.events.GetCount(), 1) << "the made event left with its parameter";
+    p.SetParameterProcessing(0.5);
+    EXPECT_EQ(audio.count, 2);
 }
 
 // The audio thread marks and takes changes while the main thread switches

@@ -106,10 +106,11 @@ TEST_F(NLFOBehaviourTest, TargetCurveShapesTheModulatorValue)
     *lfo.Frequency.value.value = 1.37;
     lfo.Frequency.InitializeByEdited();
     NAudioPlugin::NLFOParameter& target = plugin.AddTarget(lfo, 3);
-    target.shape.points.Add(new NEnvelopeItem(0.2, 0.7, 0.0));
-    target.shape.Sort();
-    target.shape.BumpChangeStamp();
-    ASSERT_TRUE(target.shapeEvaluator->Initialize(target.shape, 0, 1));
+    NEnvelope& shape = target.MakeShape();
+    shape.points.Add(new NEnvelopeItem(0.2, 0.7, 0.0));
+    shape.Sort();
+    shape.BumpChangeStamp();
+    ASSERT_TRUE(target.shapeEvaluator->Initialize(shape, 0, 1));
     target.ShapeEnabled = true;
     Input in(480, 0.0f, 0.0f);
     NModulatorTestPlugin::Target& t = *plugin.targets[2];

@@ -8,6 +8,7 @@
 
 #include "base/events/NEvent.h"
 #include "modules/registry/NModules.h"
+#include "params/access/NMultiParameter.h"
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPluginBase.h"
 #include "plugin/product/NCustomPlugin.h"
@@ -19,7 +20,10 @@
 // ancestor, one word per slot of the parameter-to-entry map.
 static_assert(sizeof(NAudioPluginBase::NAutomationEntry) <= 88, "a registry entry grew");
 static_assert(sizeof(NParameterEvent) <= 88, "a parameter event grew");
-static_assert(sizeof(NParameter) <= 616, "the parameter base grew");
+static_assert(sizeof(NParameter) <= 456, "the parameter base grew");
+// A target's curve is made by the document that enables it, not held inline.
+static_assert(sizeof(NParameterAccess) <= 2824, "a parameter access grew");
+static_assert(sizeof(NMultiParameter) <= 4968, "a macro control grew");
 
 namespace
 {

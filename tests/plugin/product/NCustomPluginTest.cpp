@@ -371,7 +371,7 @@ TEST_F(NCustomPluginTest, DefaultProductHoldsOneAutomationHandlerSetPerParameter
         int const own = q.OnChangeEdited.GetHandlerCount() + q.OnTouch.GetHandlerCount() +
                         q.OnSendAutomation.GetHandlerCount() + q.OnStartAutomation.GetHandlerCount();
         automation += own;
-        all += own + q.OnChange.GetHandlerCount() + q.OnChangeProcessing.GetHandlerCount();
+        all += own + q.OnChange.GetHandlerCount() + q.OnChangeProcessing().GetHandlerCount();
     }
     std::printf("registered parameters %d, handlers %lld (automation %lld)\n", n, all, automation);
     EXPECT_EQ(automation, 4LL * n);
