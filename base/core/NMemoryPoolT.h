@@ -82,22 +82,68 @@ public:
 };
 
 // A process-wide pool of one object kind, for objects of many owners. The
-// pool exists while some object does: the first allocation makes it, the
-// free of the last object gives every block back. So a library that is
-// unloaded after its last object went holds nothing, and an object that
-// outlives static destruction still finds its pool (the state is plain data,
-// never destroyed). Main thread or any thread; waits for a short spin lock.
+// pool exists while some object does: the first allocation makes a block,
+// and a block goes back to the system with the last object carved from it,
+// so an instance that is destroyed gives back the blocks it filled although
+// other instances' objects live on, and a library that is unloaded after its
+// last object went holds nothing. An object that outlives static destruction
+// still finds its pool (the state is plain data, never destroyed). Blocks are
+// aligned to their size, so an object's block is its address masked. Main
+// thread or any thread; waits for a short spin lock.
 template <class T, int BlockBytes>
 class NSharedPoolT
 {
+    static_assert(BlockBytes > 0 && (BlockBytes & (BlockBytes - 1)) == 0, "an object's block is its address masked");
+    static_assert(alignof(T) <= alignof(std::max_align_t), "objects start at the block's alignment");
+
+    struct Block
+    {
+        Block* previous; // in the list of blocks with room
+        Block* next;
+        void* freeList;      // returned objects, newest first
+        unsigned char* carve; // the first never used object
+        size_t used;
+        bool listed;
+    };
+    static constexpr size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+    static constexpr size_t Slot()
+    {
+        return RoundUp(sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T),
+                       alignof(T) < alignof(void*) ? alignof(void*) : alignof(T));
+    }
+    static constexpr size_t Header() { return RoundUp(sizeof(Block), alignof(std::max_align_t)); }
+    static_assert(static_cast<size_t>(BlockBytes) >= Header() + Slot(), "a block holds an object");
+
 public:
+    // Uninitialised memory for one T; throws std::bad_alloc.
     static void* Alloc()
     {
         Guard guard;
-        if (state.pool == nullptr)
-            state.pool = new NMemoryPoolT<T, (char)1, BlockBytes>();
-        void* p = state.pool->Alloc();
+        Block* b = state.room;
+        if (b == nullptr)
+        {
+            void* memory = std::aligned_alloc(static_cast<size_t>(BlockBytes), static_cast<size_t>(BlockBytes));
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            b = ::new (memory) Block{nullptr, nullptr, nullptr, static_cast<unsigned char*>(memory) + Header(), 0, false};
+            Link(b);
+            ++state.blocks;
+        }
+        void* p;
+        if (b->freeList != nullptr)
+        {
+            p = b->freeList;
+            b->freeList = *static_cast<void**>(p);
+        }
+        else
+        {
+            p = b->carve;
+            b->carve += Slot();
+        }
+        ++b->used;
         ++state.live;
+        if (b->freeList == nullptr && !HasRoomToCarve(b))
+            Unlink(b);
         return p;
     }
     static void Free(void* p) noexcept
@@ -105,30 +151,43 @@ public:
         if (p == nullptr)
             return;
         Guard guard;
-        state.pool->Free(p);
-        if (--state.live == 0)
+        Block* const b = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(BlockBytes - 1));
+        --state.live;
+        if (--b->used == 0)
         {
-            delete state.pool;
-            state.pool = nullptr;
+            if (b->listed)
+                Unlink(b);
+            --state.blocks;
+            b->~Block();
+            std::free(b);
+            return;
         }
+        *static_cast<void**>(p) = b->freeList;
+        b->freeList = p;
+        if (!b->listed)
+            Link(b);
     }
-    // Objects allocated and not yet freed, and whether the pool holds blocks.
+    // Objects allocated and not yet freed, the blocks held, and whether there are any.
     static size_t Live() noexcept
     {
         Guard guard;
         return state.live;
     }
-    static bool HoldsBlocks() noexcept
+    static size_t Blocks() noexcept
     {
         Guard guard;
-        return state.pool != nullptr;
+        return state.blocks;
     }
+    static bool HoldsBlocks() noexcept { return Blocks() != 0; }
+    // Objects one block holds.
+    static constexpr size_t PerBlock() { return (static_cast<size_t>(BlockBytes) - Header()) / Slot(); }
 
 private:
     struct State
     {
-        NMemoryPoolT<T, (char)1, BlockBytes>* pool;
+        Block* room; // blocks with room, the most recently listed first
         size_t live;
+        size_t blocks;
         std::atomic_flag busy;
     };
     struct Guard
@@ -140,5 +199,29 @@ private:
         }
         ~Guard() { state.busy.clear(std::memory_order_release); }
     };
-    static inline constinit State state{nullptr, 0, ATOMIC_FLAG_INIT};
+    static bool HasRoomToCarve(Block const* b) noexcept
+    {
+        return b->carve + Slot() <= reinterpret_cast<unsigned char const*>(b) + BlockBytes;
+    }
+    static void Link(Block* b) noexcept
+    {
+        b->previous = nullptr;
+        b->next = state.room;
+        if (state.room != nullptr)
+            state.room->previous = b;
+        state.room = b;
+        b->listed = true;
+    }
+    static void Unlink(Block* b) noexcept
+    {
+        if (b->previous != nullptr)
+            b->previous->next = b->next;
+        else
+            state.room = b->next;
+        if (b->next != nullptr)
+            b->next->previous = b->previous;
+        b->previous = b->next = nullptr;
+        b->listed = false;
+    }
+    static inline constinit State state{nullptr, 0, 0, ATOMIC_FLAG_INIT};
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -153,6 +154,58 @@ TEST(NSharedPoolT, ExistsExactlyWhileSomeObjectDoes)
     }
     Pool::Free(nullptr);
     EXPECT_FALSE(Pool::HoldsBlocks());
+}
+
+// Instances come and go while others live: the blocks a destroyed one filled
+// go back to the system, and its neighbours' objects stay where they are.
+TEST(NSharedPoolT, ABlockGoesBackWithTheLastObjectCarvedFromIt)
+{
+    struct Item
+    {
+        char bytes[40];
+    };
+    using Pool = NSharedPoolT<Item, 4096>;
+    size_t const perBlock = Pool::PerBlock();
+    ASSERT_GT(perBlock, 50u);
+    auto blockOf = [](void* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t(4095); };
+    std::vector<void*> first, second;
+    for (size_t i = 0; i < 2 * perBlock; ++i)
+        first.push_back(Pool::Alloc());
+    for (size_t i = 0; i < 3 * perBlock; ++i)
+        second.push_back(Pool::Alloc());
+    EXPECT_EQ(Pool::Blocks(), 5u);
+    for (void* p : first)
+        *static_cast<Item*>(p) = Item{{'a'}};
+    // A freed object is handed out again before the pool carves or makes a block.
+    Pool::Free(second[perBlock + 7]);
+    void* again = Pool::Alloc();
+    EXPECT_EQ(again, second[perBlock + 7]);
+    EXPECT_EQ(Pool::Blocks(), 5u);
+    for (void* p : second)
+        Pool::Free(p);
+    EXPECT_EQ(Pool::Blocks(), 2u) << "the second owner's blocks stay held";
+    EXPECT_EQ(Pool::Live(), 2 * perBlock);
+    // Freeing all but one object of a block keeps it; the last one gives it back.
+    std::set<uintptr_t> blocks;
+    for (void* p : first)
+        blocks.insert(blockOf(p));
+    EXPECT_EQ(blocks.size(), 2u);
+    for (size_t i = 0; i + 1 < perBlock; ++i)
+        Pool::Free(first[i]);
+    EXPECT_EQ(Pool::Blocks(), 2u);
+    // A block with room is used before a new one is made.
+    void* refill = Pool::Alloc();
+    EXPECT_EQ(blockOf(refill), blockOf(first[0]));
+    Pool::Free(refill);
+    Pool::Free(first[perBlock - 1]);
+    EXPECT_EQ(Pool::Blocks(), 1u);
+    for (size_t i = perBlock; i < first.size(); ++i)
+    {
+        EXPECT_EQ(static_cast<Item*>(first[i])->bytes[0], 'a');
+        Pool::Free(first[i]);
+    }
+    EXPECT_FALSE(Pool::HoldsBlocks());
+    EXPECT_EQ(Pool::Live(), 0u);
 }
 
 TEST(NTagSet, DestructionDeletesOnlyOwnedObjects)
