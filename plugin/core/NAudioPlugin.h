@@ -859,7 +859,8 @@ public:
     virtual void ProcessArp(int n);
     // Audio thread, no allocation: a level with nothing to run (a grid whose
     // modules are all off) writes what its ProcessBasicPlugin would, less its
-    // walk; false, with nothing written, when it has something to run.
+    // walk; false, with nothing written, when it has something to run. The
+    // slots are the part's own: read, never moved.
     virtual bool PassIdleBlock(float** /*in*/, float** /*out*/, int /*n*/) noexcept { return false; }
     // Tests: every block takes the whole walk, for reference renders.
     static inline std::atomic<bool> fullWalkForTesting{false};

@@ -564,8 +564,6 @@ bool NAudioPlugin::RunQuietPart(float** in, float** out, int n)
     PreProcessAudioInitial(n);
     RetryMultiParameterWrites(n);
     multiParameterPartMoved = false;
-    OffsetSlots(subIn.data(), in, subIn.size(), 0);
-    OffsetSlots(subOut.data(), out, subOut.size(), 0);
     double const ownOrigin = scheduleOrigin;
     double const ownScale = scheduleScale;
     scheduleOrigin = ownOrigin + 0.0 / ownScale;
@@ -573,8 +571,13 @@ bool NAudioPlugin::RunQuietPart(float** in, float** out, int n)
     if (TakeAnyChangePending())
         AnyChangeNotify();
     ++basicCalls;
-    if (!PassIdleBlock(subIn.data(), subOut.data(), n))
+    // An idle level reads the part's own slots; a module gets copies it may move.
+    if (!PassIdleBlock(in, out, n))
+    {
+        OffsetSlots(subIn.data(), in, subIn.size(), 0);
+        OffsetSlots(subOut.data(), out, subOut.size(), 0);
         ProcessBasicPlugin(subIn.data(), subOut.data(), n);
+    }
     scheduleOrigin = ownOrigin;
     scheduleScale = ownScale;
     lfoClock += n;
