@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -856,6 +857,13 @@ public:
     // rest; true when one of those left is moving.
     bool SettleMultiParameters() noexcept;
     virtual void ProcessArp(int n);
+    // Audio thread, no allocation: a level with nothing to run (a grid whose
+    // modules are all off) writes what its ProcessBasicPlugin would, less its
+    // walk; false, with nothing written, when it has something to run. The
+    // slots are the part's own: read, never moved.
+    virtual bool PassIdleBlock(float** /*in*/, float** /*out*/, int /*n*/) noexcept { return false; }
+    // Tests: every block takes the whole walk, for reference renders.
+    static inline std::atomic<bool> fullWalkForTesting{false};
     virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
     virtual void ProcessBeforeAudioProcessing(int /*n*/) {}
     // Feeds the analysis taps to the editor's analysers; skips the block
@@ -1030,6 +1038,9 @@ private:
     void ReadDryRing(int n) noexcept;
     // A nested one-part block of a neutral stage; false: the whole pipeline runs.
     bool RunNeutralBlock(float** in, float** out, int n, double origin, double scale);
+    // The neutral block's one part when nothing in it can move (no point,
+    // event, modulator, macro control or arpeggiator); false: ProcessSplit runs.
+    bool RunQuietPart(float** in, float** out, int n);
     void FinishOutputs(float** out, int n) noexcept;
     void ApplyBypassFade(float** out, int n) noexcept;
     void CountDownLatencyReport(int n) noexcept;

@@ -526,7 +526,8 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
             try
             {
                 ProcessAudio_Prepare(n);
-                ProcessSplit(partInputs, partOutputs, n, 1);
+                if (!RunQuietPart(partInputs, partOutputs, n))
+                    ProcessSplit(partInputs, partOutputs, n, 1);
                 // A point of the block may have switched the bypass or left
                 // channels out: from here the stage is the whole pipeline's.
                 int const processed = processedChannelCount < 0 ? processChannels : processedChannelCount;
@@ -548,6 +549,40 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
     FinishOutputs(partOutputs, n);
     scheduleOrigin = origin;
     scheduleScale = scale;
+    return true;
+}
+
+bool NAudioPlugin::RunQuietPart(float** in, float** out, int n)
+{
+    // ProcessSplit's steps for a block that ends its only part: what finds
+    // nothing to do is left out, the rest in its order.
+    if (anyLFOProcessing || pendingEntryCount > 0 || midiQueue.GetCount() > 0 || arp != nullptr || perVoiceMode ||
+        anyMultiParameterProcessing.load(std::memory_order_relaxed) ||
+        fullWalkForTesting.load(std::memory_order_relaxed))
+        return false;
+    // The modulators stay off: every override runs the base's first.
+    PreProcessAudioInitial(n);
+    RetryMultiParameterWrites(n);
+    multiParameterPartMoved = false;
+    double const ownOrigin = scheduleOrigin;
+    double const ownScale = scheduleScale;
+    scheduleOrigin = ownOrigin + 0.0 / ownScale;
+    multiParameterClock += n;
+    if (TakeAnyChangePending())
+        AnyChangeNotify();
+    ++basicCalls;
+    // An idle level reads the part's own slots; a module gets copies it may move.
+    if (!PassIdleBlock(in, out, n))
+    {
+        OffsetSlots(subIn.data(), in, subIn.size(), 0);
+        OffsetSlots(subOut.data(), out, subOut.size(), 0);
+        ProcessBasicPlugin(subIn.data(), subOut.data(), n);
+    }
+    scheduleOrigin = ownOrigin;
+    scheduleScale = ownScale;
+    lfoClock += n;
+    // Events the block queued are for the next one, moved to its start.
+    midiQueue.Consume(0, n);
     return true;
 }
 

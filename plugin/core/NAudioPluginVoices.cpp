@@ -62,9 +62,14 @@ int NAudioPlugin::Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, fl
     bool held = false;
     if (noLock == 0)
     {
-        held = processingLock.Enter(false, 0, false);
+        // Both entries only tried, as the block's: a writer of either lock
+        // never holds the voice's block up; it sounds nothing instead.
+        bool const processing = processingLock.TryRead();
+        held = processing && dataLock.TryRead();
         if (!held)
         {
+            if (processing)
+                processingLock.ExitTriedRead();
             // Every output bus, so no bus repeats what it held before.
             int const buses = outputBusCount > 1 && channelStride >= channelCount ? int(outputBusCount) : 1;
             for (int o = 0; o < buses; ++o)
@@ -73,7 +78,6 @@ int NAudioPlugin::Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, fl
                         std::memset(y, 0, sizeof(float) * size_t(n));
             return 0;
         }
-        dataLock.Enter(true, 0, false);
     }
     int result = 0;
     try
@@ -86,8 +90,8 @@ int NAudioPlugin::Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, fl
     }
     if (held)
     {
-        dataLock.Exit(0);
-        processingLock.Exit(0);
+        dataLock.ExitTriedRead();
+        processingLock.ExitTriedRead();
     }
     return result;
 }

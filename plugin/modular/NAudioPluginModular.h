@@ -250,6 +250,9 @@ public:
     void SetupGUI() override { NAudioPlugin::SetupGUI(); }
     // Audio thread, under the shared locks; no allocation, no waiting.
     void ProcessBasicPlugin(float** inputs, float** outputs, int n) override;
+    // Audio thread: with every module off, the dry lines and cleared buses
+    // straight, as ProcessBasicPlugin writes them; false when anything runs.
+    bool PassIdleBlock(float** inputs, float** outputs, int n) noexcept override;
     void ProcessUpdate() override;
     int GetLatency() override { return Latency; }
     int GetTailSamples() override { return -1; }

@@ -377,6 +377,42 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     }
 }
 
+bool NAudioPluginModular::PassIdleBlock(float** inputs, float** outputs, int n) noexcept
+{
+    if (!Processors.empty() || SubPlugins.empty() || n < 1 || outputs == nullptr || inputs == nullptr
+        || blockRebuildPending.load(std::memory_order_acquire))
+        return false;
+    int const S = std::max(channelStride, 1);
+    int const hostChannels = std::max(inputBusCount, 0) * S;
+    int const outChannels = outputBusCount * S;
+    if (hostChannels > kMaxHostChannels)
+        return false;
+    // RunBlock reads each dry channel before it writes it: in one piece it
+    // writes what it writes over the copies, unless an input is another
+    // channel's output or missing.
+    bool aliased = false;
+    for (int a = 0; a < hostChannels; ++a)
+    {
+        if (inputs[a] == nullptr)
+            return false;
+        for (int b = 0; b < outChannels; ++b)
+            if (inputs[a] == outputs[b])
+            {
+                if (a != b)
+                    return false;
+                aliased = true;
+            }
+    }
+    // In pieces (the copies' room) the output copies read each piece from
+    // their buffers' start.
+    if (aliased && !OutputCopies.empty() && n > hostInputCopyFrames)
+        return false;
+    // Without room for the copies the whole block writes nothing.
+    if (!aliased || hostInputCopyFrames >= 1)
+        RunBlock(inputs, outputs, n);
+    return true;
+}
+
 void NAudioPluginModular::RunBlock(float** inputs, float** outputs, int n) noexcept
 {
     int const S = std::max(channelStride, 1);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -613,14 +616,26 @@ TEST_F(NAudioPluginProcessTest, VoiceProcessingClearsOnABusyLockAndCatchesFailur
     float* ptr[2] = {a.data(), b.data()};
     EXPECT_EQ(p.Full_ProcessVoice(info, nullptr, ptr, ptr, 16, 0), 3);
     EXPECT_EQ(a[15], 7.0f);
+    // Either lock held elsewhere: the voice's block neither waits nor sounds.
+    for (NRWLock* lock : {&p.processingLock, &p.dataLock})
     {
-        NBusyHolder busy(p.processingLock);
-        EXPECT_EQ(p.Full_ProcessVoice(info, nullptr, ptr, ptr, 16, 0), 0);
+        std::fill(a.begin(), a.end(), 1.0f);
+        std::fill(b.begin(), b.end(), 1.0f);
+        // Declared first, so a hung block is let go before it is waited for.
+        std::future<int> block;
+        NBusyHolder busy(*lock);
+        block = std::async(std::launch::async, [&] { return p.Full_ProcessVoice(info, nullptr, ptr, ptr, 16, 0); });
+        ASSERT_EQ(block.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(block.get(), 0);
         EXPECT_EQ(a[15], 0.0f);
         EXPECT_EQ(b[0], 0.0f);
         // The host's no-lock flag runs the voice anyway.
         EXPECT_EQ(p.Full_ProcessVoice(info, nullptr, ptr, ptr, 16, 1), 3);
     }
+    // Released: the entries were given back, the block runs.
+    EXPECT_EQ(p.Full_ProcessVoice(info, nullptr, ptr, ptr, 16, 0), 3);
+    EXPECT_TRUE(p.dataLock.Enter(false, 1, false));
+    p.dataLock.Exit(1);
     p.throwIt = true;
     EXPECT_EQ(p.Full_ProcessVoice(info, nullptr, ptr, ptr, 16, 0), 0);
     p.DefaultInstrumentSettings();

@@ -12,3 +12,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomPluginPresetsTest.cpp
 )
+
+# chains whose modules are all off
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomPluginIdleLevelTest.cpp
+)
