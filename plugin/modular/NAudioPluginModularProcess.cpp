@@ -57,13 +57,9 @@ void SendApart(float* __restrict to, float const* __restrict from, float gain, i
 // The memo holds what the module's last output scan measured, when it had one.
 void TakeScannedPeak(NAudioPlugin::ScannedPeak const& scanned, NAudioPluginWithFX::NMeterPeakMemo& memo) noexcept
 {
-    if (scanned.count < 1 || scanned.count > NAudioPluginWithFX::NMeterPeakMemo::kChannels)
+    if (scanned.count < 1 || scanned.count > NAudioPlugin::ScannedPeak::kChannels)
         return;
-    for (int c = 0; c < scanned.count; ++c)
-        memo.channels[c] = scanned.channels[c];
-    memo.count = scanned.count;
-    memo.n = scanned.n;
-    memo.peak = scanned.peak;
+    static_cast<NAudioPlugin::ScannedPeak&>(memo) = scanned;
     memo.readings = false;
 }
 } // namespace

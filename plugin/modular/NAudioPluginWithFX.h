@@ -28,13 +28,8 @@ public:
     // writes them: the next meter of the same channels and length (the input
     // of the module after the one measured) takes the peak instead of
     // reading the samples again. Whoever writes a buffer forgets it first.
-    struct NMeterPeakMemo
+    struct NMeterPeakMemo : ScannedPeak
     {
-        static constexpr int kChannels = 8;
-        float const* channels[kChannels] = {};
-        int32_t count = 0;
-        int32_t n = 0;
-        float peak = 0.0f;
         // The meters' readings of the peak, once a meter took them.
         bool readings = false;
         double root = 0.0;
