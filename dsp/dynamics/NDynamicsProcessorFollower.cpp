@@ -301,29 +301,50 @@ void NDynamicsProcessorFollower::ProcessSmoothing(State& st, float* x, int n)
     st.smoothing = v;
 }
 
-// The steps the product runs most, here so that the sample loop can inline them.
-double NDynamicsProcessorFollower::NAttackReleaseProcessor::Linear(State&, double p, double x, double c, double,
-                                                                   double&)
+namespace
+{
+
+using RT = NDynamicsProcessorFollower::NReleaseTimeProcessor;
+
+// The steps the product runs most. The public entry points are interposable in a shared
+// library, so the sample loop gets these internal copies to inline.
+double LinearStep(Follower::State&, double p, double x, double c, double, double&)
 {
     return x + c * (p - x);
 }
 
-double NDynamicsProcessorFollower::NAttackReleaseProcessor::Logarithmic(State&, double, double, double c, double lx,
-                                                                        double& L)
+double LogarithmicStep(Follower::State&, double, double, double c, double lx, double& L)
 {
     L = lx + c * (L - lx);
     return std::exp(L);
 }
 
-double NDynamicsProcessorFollower::NReleaseTimeProcessor::Manual(Params const&, State&, double c, double)
+double ManualTime(RT::Params const&, Follower::State&, double c, double)
 {
     return c;
 }
 
+} // namespace
+
+double NDynamicsProcessorFollower::NAttackReleaseProcessor::Linear(State& st, double p, double x, double c,
+                                                                   double lx, double& L)
+{
+    return LinearStep(st, p, x, c, lx, L);
+}
+
+double NDynamicsProcessorFollower::NAttackReleaseProcessor::Logarithmic(State& st, double p, double x, double c,
+                                                                        double lx, double& L)
+{
+    return LogarithmicStep(st, p, x, c, lx, L);
+}
+
+double NDynamicsProcessorFollower::NReleaseTimeProcessor::Manual(Params const& p, State& st, double c, double y)
+{
+    return ManualTime(p, st, c, y);
+}
+
 namespace
 {
-
-using RT = NDynamicsProcessorFollower::NReleaseTimeProcessor;
 
 // The steps the follower holds, called through its pointers.
 struct HeldSteps
@@ -343,20 +364,22 @@ struct HeldSteps
     }
 };
 
-// The same steps known at compile time, so that they inline into the sample loop.
-template <Steps::Operation A, Steps::Operation R, RT::Operation T>
+// A held pair known at compile time (the public pointers A, R, T), run through the internal
+// copies IA, IR, IT so that they inline into the sample loop.
+template <Steps::Operation A, Steps::Operation R, RT::Operation T, Steps::Operation IA, Steps::Operation IR,
+          RT::Operation IT>
 struct FixedSteps
 {
     Follower& f;
     double Attack(Follower::State& st, double p, double x, double c, double lx, double& L) const
     {
-        return A(st, p, x, c, lx, L);
+        return IA(st, p, x, c, lx, L);
     }
     double Release(Follower::State& st, double p, double x, double c, double lx, double& L) const
     {
-        return R(st, p, x, c, lx, L);
+        return IR(st, p, x, c, lx, L);
     }
-    double Time(Follower::State& st, double c, double y) const { return T(f.releaseParams, st, c, y); }
+    double Time(Follower::State& st, double c, double y) const { return IT(f.releaseParams, st, c, y); }
     static bool Matches(Follower const& f)
     {
         return f.attackOperation == A && f.releaseOperation == R && f.releaseTimeOperation == T;
@@ -430,8 +453,9 @@ void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
 {
     // The product's followers run the plain one-pole steps with a manual release; the
     // default pair moves its release in the log domain.
-    using LinearPair = FixedSteps<&Steps::Linear, &Steps::Linear, &RT::Manual>;
-    using FastPair = FixedSteps<&Steps::Linear, &Steps::Logarithmic, &RT::Manual>;
+    using LinearPair = FixedSteps<&Steps::Linear, &Steps::Linear, &RT::Manual, &LinearStep, &LinearStep, &ManualTime>;
+    using FastPair =
+        FixedSteps<&Steps::Linear, &Steps::Logarithmic, &RT::Manual, &LinearStep, &LogarithmicStep, &ManualTime>;
     if (LinearPair::Matches(*this))
         RunEnvelope(*this, LinearPair{*this}, st, x, n);
     else if (FastPair::Matches(*this))
