@@ -246,9 +246,9 @@ void NDynamicsProcessorFollower::ProcessFollower(State& st, float* x, int n)
         return;
     // A NaN or infinite detector sample is silence: one bad sample must not poison the
     // running sums, the one-pole memory or the envelope.
+    // (Written as a select, with every sample stored, so that the loop vectorises.)
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i]))
-            x[i] = 0.0f;
+        x[i] = std::isfinite(x[i]) ? x[i] : 0.0f;
     ProcessSmoothing(st, x, n);
     for (int i = 0; i < n; ++i)
         x[i] = std::sqrt(std::max(x[i], 0.0f));
