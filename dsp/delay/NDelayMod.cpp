@@ -7,6 +7,21 @@
 #include <new>
 #include <utility>
 
+float NDelayMod<float>::ReadGlide() noexcept
+{
+    int const mask = Size - 1;
+    double const whole = std::trunc(Position);
+    int const i = int(whole);
+    float const f = float(Position - whole);
+    float const a = Buffer[i];
+    float const b = Buffer[(i + 1) & mask];
+    float const y = std::fma(b - a, f, a);
+    Position = std::fmod(Position + Step, double(Size));
+    if (--Countdown == 0)
+        ReadPos = int(std::nearbyint(Position)) & mask;
+    return y;
+}
+
 NDelayMod<float>::~NDelayMod()
 {
     std::free(Buffer);

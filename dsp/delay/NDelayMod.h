@@ -58,17 +58,11 @@ public:
             ReadPos = (ReadPos + 1) & mask;
             return y;
         }
-        double const whole = std::trunc(Position);
-        int const i = int(whole);
-        float const f = float(Position - whole);
-        float const a = Buffer[i];
-        float const b = Buffer[(i + 1) & mask];
-        float const y = std::fma(b - a, f, a);
-        Position = std::fmod(Position + Step, double(Size));
-        if (--Countdown == 0)
-            ReadPos = int(std::nearbyint(Position)) & mask;
-        return y;
+        return ReadGlide();
     }
+    // Audio-safe: the linear read of a running glide, out of line so that the plain read
+    // above stays small enough to inline into the sample loops.
+    float ReadGlide() noexcept;
     // Audio-safe: Modern read (the old head mixed into the new one while a cross-fade runs).
     // The countdown moves in FadeEnd, after the sample's write.
     float ReadModern() noexcept

@@ -246,9 +246,9 @@ void NDynamicsProcessorFollower::ProcessFollower(State& st, float* x, int n)
         return;
     // A NaN or infinite detector sample is silence: one bad sample must not poison the
     // running sums, the one-pole memory or the envelope.
+    // (Written as a select, with every sample stored, so that the loop vectorises.)
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i]))
-            x[i] = 0.0f;
+        x[i] = std::isfinite(x[i]) ? x[i] : 0.0f;
     ProcessSmoothing(st, x, n);
     for (int i = 0; i < n; ++i)
         x[i] = std::sqrt(std::max(x[i], 0.0f));
@@ -301,11 +301,101 @@ void NDynamicsProcessorFollower::ProcessSmoothing(State& st, float* x, int n)
     st.smoothing = v;
 }
 
-void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
+namespace
 {
-    const bool anyLog = attackLogarithmic || releaseLogarithmic;
+
+using RT = NDynamicsProcessorFollower::NReleaseTimeProcessor;
+
+// The steps the product runs most. The public entry points are interposable in a shared
+// library, so the sample loop gets these internal copies to inline.
+double LinearStep(Follower::State&, double p, double x, double c, double, double&)
+{
+    return x + c * (p - x);
+}
+
+double LogarithmicStep(Follower::State&, double, double, double c, double lx, double& L)
+{
+    L = lx + c * (L - lx);
+    return std::exp(L);
+}
+
+double ManualTime(RT::Params const&, Follower::State&, double c, double)
+{
+    return c;
+}
+
+} // namespace
+
+double NDynamicsProcessorFollower::NAttackReleaseProcessor::Linear(State& st, double p, double x, double c,
+                                                                   double lx, double& L)
+{
+    return LinearStep(st, p, x, c, lx, L);
+}
+
+double NDynamicsProcessorFollower::NAttackReleaseProcessor::Logarithmic(State& st, double p, double x, double c,
+                                                                        double lx, double& L)
+{
+    return LogarithmicStep(st, p, x, c, lx, L);
+}
+
+double NDynamicsProcessorFollower::NReleaseTimeProcessor::Manual(Params const& p, State& st, double c, double y)
+{
+    return ManualTime(p, st, c, y);
+}
+
+namespace
+{
+
+// The steps the follower holds, called through its pointers.
+struct HeldSteps
+{
+    Follower& f;
+    double Attack(Follower::State& st, double p, double x, double c, double lx, double& L) const
+    {
+        return f.attackOperation(st, p, x, c, lx, L);
+    }
+    double Release(Follower::State& st, double p, double x, double c, double lx, double& L) const
+    {
+        return f.releaseOperation(st, p, x, c, lx, L);
+    }
+    double Time(Follower::State& st, double c, double y) const
+    {
+        return f.releaseTimeOperation(f.releaseParams, st, c, y);
+    }
+};
+
+// A held pair known at compile time (the public pointers A, R, T), run through the internal
+// copies IA, IR, IT so that they inline into the sample loop.
+template <Steps::Operation A, Steps::Operation R, RT::Operation T, Steps::Operation IA, Steps::Operation IR,
+          RT::Operation IT>
+struct FixedSteps
+{
+    Follower& f;
+    double Attack(Follower::State& st, double p, double x, double c, double lx, double& L) const
+    {
+        return IA(st, p, x, c, lx, L);
+    }
+    double Release(Follower::State& st, double p, double x, double c, double lx, double& L) const
+    {
+        return IR(st, p, x, c, lx, L);
+    }
+    double Time(Follower::State& st, double c, double y) const { return IT(f.releaseParams, st, c, y); }
+    static bool Matches(Follower const& f)
+    {
+        return f.attackOperation == A && f.releaseOperation == R && f.releaseTimeOperation == T;
+    }
+};
+
+template <class Ops>
+void RunEnvelope(Follower& f, Ops const ops, Follower::State& st, float* x, int n)
+{
+    const bool anyLog = f.attackLogarithmic || f.releaseLogarithmic;
+    const bool attackLog = f.attackLogarithmic, releaseLog = f.releaseLogarithmic;
+    const double levelFloor = f.levelFloor;
     const bool floorOn = levelFloor > 1e-5;
-    const bool clampToOne = limitLevel && !floorOn;
+    const bool clampToOne = f.limitLevel && !floorOn;
+    // No step changes the attack coefficient while a block runs.
+    const double attackCoefficient = st.attackCoefficient;
     double p = st.envelope;
     double c = st.releaseCoefficient;
     double L = 0.0;
@@ -330,13 +420,13 @@ void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
             bool usedLog;
             if (p < xi)
             {
-                y = attackOperation(st, p, xi, st.attackCoefficient, lxi, L);
-                usedLog = attackLogarithmic;
+                y = ops.Attack(st, p, xi, attackCoefficient, lxi, L);
+                usedLog = attackLog;
             }
             else
             {
-                y = releaseOperation(st, p, xi, c, lxi, L);
-                usedLog = releaseLogarithmic;
+                y = ops.Release(st, p, xi, c, lxi, L);
+                usedLog = releaseLog;
             }
             if (clampToOne)
                 y = std::min(y, 1.0);
@@ -344,7 +434,7 @@ void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
                 y = std::max(y, levelFloor);
             if (anyLog && !usedLog)
                 L = std::log(y + 1e-15);
-            c = releaseTimeOperation(releaseParams, st, c, y);
+            c = ops.Time(st, c, y);
             xs[i] = float(y);
             maximum = std::max(maximum, xs[i]);
             p = y;
@@ -355,6 +445,23 @@ void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
     st.logOf = anyLog ? p : -1.0;
     st.releaseCoefficient = c;
     st.blockMaximum = maximum;
+}
+
+} // namespace
+
+void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
+{
+    // The product's followers run the plain one-pole steps with a manual release; the
+    // default pair moves its release in the log domain.
+    using LinearPair = FixedSteps<&Steps::Linear, &Steps::Linear, &RT::Manual, &LinearStep, &LinearStep, &ManualTime>;
+    using FastPair =
+        FixedSteps<&Steps::Linear, &Steps::Logarithmic, &RT::Manual, &LinearStep, &LogarithmicStep, &ManualTime>;
+    if (LinearPair::Matches(*this))
+        RunEnvelope(*this, LinearPair{*this}, st, x, n);
+    else if (FastPair::Matches(*this))
+        RunEnvelope(*this, FastPair{*this}, st, x, n);
+    else
+        RunEnvelope(*this, HeldSteps{*this}, st, x, n);
 }
 
 // ---- release-time operations ----
@@ -372,11 +479,6 @@ bool Acts(NDynamicsProcessorFollower::State& st)
 }
 
 } // namespace
-
-double NDynamicsProcessorFollower::NReleaseTimeProcessor::Manual(Params const&, State&, double c, double)
-{
-    return c;
-}
 
 double NDynamicsProcessorFollower::NReleaseTimeProcessor::AutomaticProportional(Params const& p, State& st,
                                                                                 double c, double y)

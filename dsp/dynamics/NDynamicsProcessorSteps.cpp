@@ -6,14 +6,10 @@
 // Attack and release steps of the level follower. The plain steps are one-pole moves on the
 // level, its square root or its square; the log-domain steps move L = ln(level) and may move
 // further for larger jumps; the custom steps scale the move by a user curve over the jump.
+// Linear and Logarithmic sit with the follower's sample loop, which inlines them.
 
 using Steps = NDynamicsProcessorFollower::NAttackReleaseProcessor;
 using State = NDynamicsProcessorFollower::State;
-
-double Steps::Linear(State&, double p, double x, double c, double, double&)
-{
-    return x + c * (p - x);
-}
 
 double Steps::Sqrt(State&, double p, double x, double c, double, double&)
 {
@@ -26,12 +22,6 @@ double Steps::Sqr(State&, double p, double x, double c, double, double&)
 {
     const double x2 = x * x;
     return std::sqrt(std::max(x2 + c * (p * p - x2), 0.0));
-}
-
-double Steps::Logarithmic(State&, double, double, double c, double lx, double& L)
-{
-    L = lx + c * (L - lx);
-    return std::exp(L);
 }
 
 double Steps::DistanceLinearAttack(State&, double p, double x, double c, double lx, double& L)
