@@ -78,6 +78,9 @@ public:
     // it was set. No allocation, no lock.
     bool TakeAnyChangePending() noexcept
     {
+        // Most blocks see no change: a plain load spares them the read-modify-write.
+        if ((parameterChangeFlags.load(std::memory_order_relaxed) & kParametersChanged) == 0)
+            return false;
         return (parameterChangeFlags.fetch_and(~kParametersChanged, std::memory_order_acq_rel) & kParametersChanged) !=
                0;
     }

@@ -443,19 +443,25 @@ class Harness:
                     _, path = self.shot("no-editor")
                     raise Failure(f"a double-click at {x},{y} opened no plug-in window: see {path}")
 
-    def editor_area(self, window):
+    def editor_area(self, window, seconds=20):
         """The plug-in's own window inside Ardour's: the deepest window of the
-        editor's size within it."""
-        tree = self.d.x("xwininfo", "-tree", "-id", str(window))
-        best = None
-        for line in tree.splitlines():
-            m = re.match(r'^(\s*)(0x[0-9a-f]+) .*\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$', line)
-            if m and (int(m.group(3)), int(m.group(4))) == EDITOR:
-                if best is None or len(m.group(1)) >= best[0]:
-                    best = (len(m.group(1)), int(m.group(2), 16), int(m.group(5)), int(m.group(6)))
-        if best is None:
-            raise Failure(f"Ardour's plug-in window holds no {EDITOR[0]}x{EDITOR[1]} editor:\n{tree}")
-        return best[1:]
+        editor's size within it. Ardour may show its window before the editor
+        inside has taken its size, so the tree is read again until it has."""
+        deadline = time.monotonic() + seconds
+        while True:
+            tree = self.d.x("xwininfo", "-tree", "-id", str(window))
+            best = None
+            for line in tree.splitlines():
+                m = re.match(r'^(\s*)(0x[0-9a-f]+) .*\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$', line)
+                if m and (int(m.group(3)), int(m.group(4))) == EDITOR:
+                    if best is None or len(m.group(1)) >= best[0]:
+                        best = (len(m.group(1)), int(m.group(2), 16), int(m.group(5)), int(m.group(6)))
+            if best is not None:
+                return best[1:]
+            if time.monotonic() > deadline:
+                raise Failure(f"Ardour's plug-in window holds no {EDITOR[0]}x{EDITOR[1]} editor "
+                              f"(waited {seconds} s):\n{tree}")
+            time.sleep(0.2)
 
     # ---- input ----
 
