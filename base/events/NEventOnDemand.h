@@ -21,7 +21,9 @@ public:
     NEventOnDemand(NEventOnDemand const&) = delete;
     NEventOnDemand& operator=(NEventOnDemand const&) = delete;
     // As an event member's destruction: any thread but the audio thread.
-    ~NEventOnDemand() { delete made.exchange(nullptr, std::memory_order_acq_rel); }
+    ~NEventOnDemand() { Reset(); }
+    // Deletes the event if made (its owner's destruction, before the owner is half gone).
+    void Reset() noexcept { delete made.exchange(nullptr, std::memory_order_acq_rel); }
 
     // Any thread but the audio thread; the first call allocates.
     Event& Get()

@@ -14,26 +14,19 @@ NParameter::~NParameter()
 {
     // Handlers of other objects' events must not run into a half-destroyed parameter.
     Clear();
-    delete changeProcessing.exchange(nullptr, std::memory_order_acq_rel);
+    changeProcessing.Reset();
 }
 
 NParameterEvent& NParameter::OnChangeProcessing()
 {
-    if (NParameterEvent* e = changeProcessing.load(std::memory_order_acquire))
-        return *e;
     // Its own heap block, not a shared pool's: a destroyed instance gives it back.
-    auto made = std::make_unique<NParameterEvent>();
-    NParameterEvent* none = nullptr;
-    if (changeProcessing.compare_exchange_strong(none, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
-        return *made.release();
-    // Another thread made it first.
-    return *none;
+    return changeProcessing.Get();
 }
 
 NParameterEvent const& NParameter::OnChangeProcessing() const noexcept
 {
     static NParameterEvent const unmade{};
-    NParameterEvent const* e = changeProcessing.load(std::memory_order_acquire);
+    NParameterEvent const* e = changeProcessing.Find();
     return e != nullptr ? *e : unmade;
 }
 
@@ -42,8 +35,7 @@ void NParameter::SetParameterProcessing(double)
     if ((flags & NParameterFlags::NotifyOwner) != 0 && owner != nullptr)
         owner->SetParametersChanged();
     // Never made: nobody listens, and the audio thread makes nothing.
-    if (NParameterEvent* e = changeProcessing.load(std::memory_order_acquire))
-        e->ExecuteImmediately(NOnNotifyParams(this, 0));
+    changeProcessing.ExecuteImmediately(NOnNotifyParams(this, 0));
 }
 
 bool NParameter::SetParameterEdited(double)

@@ -175,7 +175,7 @@ protected:
 
 private:
     // Made by the first OnChangeProcessing(); read (acquire) by the raise.
-    std::atomic<NParameterEvent*> changeProcessing{nullptr};
+    NEventOnDemand<NOnNotifyParams, NHandlerNoAdditionals> changeProcessing;
 };
 
 // Every concrete parameter derives from this: display names, editor link and

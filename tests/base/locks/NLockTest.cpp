@@ -50,6 +50,20 @@ private:
     std::thread thread;
 };
 
+// A writer on a fresh thread, returned once it waits for the lock; done turns
+// true when it got in.
+std::thread WaitingWriter(NRWLock& lock, std::atomic<bool>& done)
+{
+    std::thread writer([&lock, &done] {
+        lock.Enter(true, 1, false);
+        done.store(true);
+        lock.Exit(1);
+    });
+    while (lock.waitingWriters.load() == 0)
+        std::this_thread::yield();
+    return writer;
+}
+
 bool GuardRaises(NSynchronizer& sync, bool wait, int mode)
 {
     try
@@ -158,13 +172,7 @@ TEST(NRWLock, WaitingWriterBlocksNewTryReadersButNotCurrentOnes)
     NRWLock lock;
     ASSERT_TRUE(lock.Enter(false, 0, false)); // this thread reads
     std::atomic<bool> writerDone{false};
-    std::thread writer([&] {
-        lock.Enter(true, 1, false);
-        writerDone.store(true);
-        lock.Exit(1);
-    });
-    while (lock.waitingWriters.load() == 0)
-        std::this_thread::yield();
+    std::thread writer = WaitingWriter(lock, writerDone);
     EXPECT_FALSE(OnOtherThread([&] { return lock.Enter(false, 0, false); }));
     EXPECT_TRUE(OnOtherThread([&] { return GuardRaises(lock, false, 0); }));
     EXPECT_TRUE(lock.Enter(false, 0, false)); // already reads: never held back
@@ -338,13 +346,7 @@ TEST(NRWLock, TriedReadsGiveWayToWritersHoldingOrWaiting)
     lock.Exit(1);
     ASSERT_TRUE(lock.TryRead());
     std::atomic<bool> writerDone{false};
-    std::thread writer([&] {
-        lock.Enter(true, 1, false);
-        writerDone.store(true);
-        lock.Exit(1);
-    });
-    while (lock.waitingWriters.load() == 0)
-        std::this_thread::yield();
+    std::thread writer = WaitingWriter(lock, writerDone);
     EXPECT_FALSE(OnOtherThread([&] { return lock.TryRead(); }));
     EXPECT_TRUE(lock.TryRead()) << "already reads: never held back";
     EXPECT_FALSE(writerDone.load());
