@@ -1,5 +1,6 @@
 #include "params/access/NMultiParameter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,11 +33,24 @@ inline int SlotIndex(int i) noexcept
 }
 } // namespace
 
-NMultiParameterItem::NMultiParameterItem(NParameterAccessHost* plugin_) : NParameterAccess(plugin_)
+double* NMultiParameterBankValues::Data()
 {
-    for (double& b : BankValues)
-        b = 0.5;
+    double* v = values.load(std::memory_order_relaxed);
+    if (v != nullptr)
+        return v;
+    v = new double[kSlots];
+    std::fill(v, v + kSlots, 0.5);
+    values.store(v, std::memory_order_release);
+    return v;
 }
+
+void NMultiParameterBankValues::Reset() noexcept
+{
+    if (double* v = values.load(std::memory_order_relaxed))
+        std::fill(v, v + kSlots, 0.5);
+}
+
+NMultiParameterItem::NMultiParameterItem(NParameterAccessHost* plugin_) : NParameterAccess(plugin_) {}
 
 void NMultiParameterItem::Store(NXmlStore& store, NParameterAccessSetT<NMultiParameterItem>* owner)
 {
@@ -45,8 +59,7 @@ void NMultiParameterItem::Store(NXmlStore& store, NParameterAccessSetT<NMultiPar
     int const mode = mp != nullptr ? mp->Mode : NMultiParameterMode::kNormal;
     if (mode != NMultiParameterMode::kBanks && mode != NMultiParameterMode::kMeter)
     {
-        for (double& b : BankValues)
-            b = 0.5;
+        BankValues.Reset();
         Interpolate = true;
         return;
     }
@@ -59,26 +72,32 @@ void NMultiParameterItem::Store(NXmlStore& store, NParameterAccessSetT<NMultiPar
         if (!Interpolate)
             item->SetAttribute(interpolateKey, NVariant(int8_t(0)));
         item->SetAttribute(extResKey, NVariant(int8_t(1)));
-        item->SetValue(BankValues, (long long)(sizeof(double)) * n, 0);
+        // Unmade values are written as the 0.5 they stand for.
+        double unmade[kBankSlots];
+        double const* values = BankValues.IsMade() ? BankValues.Data() : unmade;
+        if (!BankValues.IsMade())
+            std::fill(unmade, unmade + kBankSlots, 0.5);
+        item->SetValue(values, (long long)(sizeof(double)) * n, 0);
         return;
     }
     Interpolate = item->HasAttribute(interpolateKey) ? item->GetAttribute().GetInt8() != 0 : true;
     int const extRes = item->HasAttribute(extResKey) ? item->GetAttribute().GetInt8() : 0;
+    double* const banks = BankValues.Data();
     if (extRes == 1)
     {
-        item->GetValue(BankValues, int32_t(sizeof(double)) * n, 0, 2);
+        item->GetValue(banks, int32_t(sizeof(double)) * n, 0, 2);
     }
     else
     {
         float floats[kMaxBanks] = {};
         item->GetValue(floats, int32_t(sizeof(float)) * n, 0, 2);
         for (int k = 0; k < n; ++k)
-            BankValues[k] = double(floats[k]);
+            banks[k] = double(floats[k]);
     }
     for (int k = 0; k < n; ++k)
     {
-        double const b = BankValues[k];
-        BankValues[k] = std::isnan(b) ? 0.5 : (b < 0.0 ? 0.0 : (b > 1.0 ? 1.0 : b));
+        double const b = banks[k];
+        banks[k] = std::isnan(b) ? 0.5 : (b < 0.0 ? 0.0 : (b > 1.0 ? 1.0 : b));
     }
 }
 
@@ -396,11 +415,12 @@ void NMultiParameter::ApplyNormal(double x) noexcept
 double NMultiParameter::GetValueInBanksMode(NMultiParameterItem& item, int index, double fraction, int rounded)
 {
     int const n = BankCount;
+    NMultiParameterBankValues const& banks = item.BankValues;
     double v;
     bool const stepped = !item.Interpolate || (GUIAllowSteppedContinous && GetStepCount() <= 1);
     if (stepped)
     {
-        v = item.BankValues[SlotIndex(CyclicMode ? Wrap(rounded, n) : rounded)];
+        v = banks[SlotIndex(CyclicMode ? Wrap(rounded, n) : rounded)];
     }
     else
     {
@@ -411,7 +431,7 @@ double NMultiParameter::GetValueInBanksMode(NMultiParameterItem& item, int index
             a = Wrap(a, n);
             b = Wrap(b, n);
         }
-        v = item.BankValues[SlotIndex(a)] * (1.0 - fraction) + item.BankValues[SlotIndex(b)] * fraction;
+        v = banks[SlotIndex(a)] * (1.0 - fraction) + banks[SlotIndex(b)] * fraction;
     }
     if (BankValuePower != 1.0)
         v = std::pow(v, BankValuePower);
@@ -543,9 +563,10 @@ void NMultiParameter::ApplyXY(double xValue, double yValue) noexcept
         NMultiParameterItem& item = *items[i];
         if (!item.ParameterEnabled)
             continue;
+        NMultiParameterBankValues const& banks = item.BankValues;
         double v = 0.0;
         for (int k = 0; k < n; ++k)
-            v += weights[k] * item.BankValues[k];
+            v += weights[k] * banks[k];
         if (BankValuePower != 1.0)
             v = std::pow(v, BankValuePower);
         WriteTarget(item, item.ApplyShape(v));

@@ -53,6 +53,41 @@ private:
     NMultiParameter& owner;
 };
 
+// The bank values of one target, 0.5 each until the first write makes them:
+// most targets belong to controls without banks, and 129 doubles are 1 KB.
+// Reads take any thread and never allocate; writes are the main thread's,
+// and the first one fills and publishes the block before it returns, so a
+// reader sees either no block (every value 0.5) or a whole one. The block
+// lives as long as the target.
+class NMultiParameterBankValues
+{
+public:
+    static constexpr int kSlots = 129;
+
+    NMultiParameterBankValues() = default;
+    NMultiParameterBankValues(NMultiParameterBankValues const&) = delete;
+    NMultiParameterBankValues& operator=(NMultiParameterBankValues const&) = delete;
+    ~NMultiParameterBankValues() { delete[] values.load(std::memory_order_relaxed); }
+
+    // Any thread; no allocation. k in 0..kSlots-1.
+    double operator[](int k) const noexcept
+    {
+        double const* v = values.load(std::memory_order_acquire);
+        return v != nullptr ? v[k] : 0.5;
+    }
+    double Get(int k) const noexcept { return (*this)[k]; }
+    // Main thread; the first write allocates.
+    double& operator[](int k) { return Data()[k]; }
+    // Main thread; allocates the first time. The kSlots values, to write.
+    double* Data();
+    // Main thread. Every value 0.5 again (an unmade block stays unmade).
+    void Reset() noexcept;
+    bool IsMade() const noexcept { return values.load(std::memory_order_relaxed) != nullptr; }
+
+private:
+    std::atomic<double*> values{nullptr};
+};
+
 // One target of a macro control: the access plus one value per bank. One
 // slot more than the largest bank count, read with weight 0 when the top
 // bank interpolates towards its (absent) neighbour.
@@ -61,8 +96,9 @@ class NMultiParameterItem : public NParameterAccess
 public:
     static constexpr int kMaxBanks = 128;
     static constexpr int kBankSlots = kMaxBanks + 1;
+    static_assert(kBankSlots == NMultiParameterBankValues::kSlots);
 
-    // Main thread; allocates. Every bank value 0.5, interpolated.
+    // Main thread; allocates. Every bank value 0.5 (unmade), interpolated.
     explicit NMultiParameterItem(NParameterAccessHost* plugin_);
     ~NMultiParameterItem() override = default;
 
@@ -71,7 +107,7 @@ public:
     // or floats in documents written before "ExtRes").
     void Store(NXmlStore& store, NParameterAccessSetT<NMultiParameterItem>* owner);
 
-    double BankValues[kBankSlots];
+    NMultiParameterBankValues BankValues;
     bool Interpolate = true;
 };
 

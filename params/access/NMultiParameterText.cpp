@@ -431,8 +431,8 @@ double NMultiParameter::ParseBanks(NStringT<60> const& text, bool& matched)
             return 0.0;
         for (int k = 0; k + 1 < n; ++k)
         {
-            double const a = first.BankValues[k];
-            double const b = first.BankValues[k + 1];
+            double const a = first.BankValues.Get(k);
+            double const b = first.BankValues.Get(k + 1);
             if (std::fmin(a, b) <= d + 1e-10 && d <= std::fmax(a, b) + 1e-10)
             {
                 matched = true;

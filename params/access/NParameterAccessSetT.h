@@ -37,6 +37,18 @@ public:
     class NParameterAccessSetProxy : public NParameterProxy
     {
     public:
+        // Made from the row and the field each time: a set's 24 names would
+        // otherwise hold 3 KB of text that only editors and hosts ask for.
+        NStringT<60> GetParameterName(char) override
+        {
+            static char const* const fields[kProxyFields] = {"Value", "MaxValue", "Range"};
+            NStringFormatter f{NStringT<60>("Parameter {0} ")};
+            f.arg((long long)(itemIndex + 1));
+            NStringT<60> text = f.GetString();
+            text << fields[field < 0 || field >= kProxyFields ? 0 : field];
+            return text;
+        }
+
         NParameter* GetProxy() override
         {
             if (set == nullptr || itemIndex < 0 || itemIndex >= set->items.GetCount())
@@ -165,15 +177,10 @@ public:
         if (proxies)
             return false;
         proxies.reset(new NParameterAccessSetProxy[kProxyRows][kProxyFields]);
-        char const* const fields[kProxyFields] = {"Value", "MaxValue", "Range"};
         for (int row = 0; row < kProxyRows; ++row)
             for (int field = 0; field < kProxyFields; ++field)
             {
                 NParameterAccessSetProxy& p = proxies[row][field];
-                NStringFormatter f{NStringT<60>("Parameter {0} ")};
-                f.arg((long long)(row + 1));
-                p.name = f.GetString();
-                p.name << fields[field];
                 p.set = this;
                 p.proxyLock = &synchronizer;
                 p.itemIndex = row;
@@ -252,5 +259,5 @@ public:
     bool ParameterRangesEnabled = false;
     NLock synchronizer;
     // The text of the last unexpected failure of LoadPreset.
-    NStringT<60> failureReport;
+    NStringT<4> failureReport;
 };

@@ -45,7 +45,8 @@ public:
 
     std::atomic<int32_t> valueGuard{0};
     std::atomic<int32_t> textGuard{0};
-    NStringT<60> name;
+    // Narrow: a proxy that makes its name (the range proxies) holds none.
+    NStringT<4> name;
     NSynchronizer* proxyLock = nullptr;
 
 private:

@@ -494,6 +494,60 @@ TEST(NMultiParameterStore, BankItemsRoundTripAndLegacyFloats)
     EXPECT_DOUBLE_EQ(g.mp.items[0]->BankValues[0], 0.5);
 }
 
+// A target's bank values are made by the first write: until then they read,
+// apply, show, parse and save as the 0.5 each they stand for.
+TEST(NMultiParameterLazyParts, TargetsMakeTheirBankValuesOnFirstWrite)
+{
+    EXPECT_LE(sizeof(NMultiParameterItem), sizeof(NParameterAccess) + 32) << "no bank slots inline";
+    for (int mode : {NMultiParameterMode::kBanks, NMultiParameterMode::kNormal})
+        for (int values : {NMultiParameterValueMode::kPercents, NMultiParameterValueMode::kByBankNumberAndName})
+        {
+            MacroFixture unmade;
+            MacroFixture made;
+            for (MacroFixture* f : {&unmade, &made})
+            {
+                f->mp.Mode = mode;
+                f->mp.ValueMode = values;
+                f->AddTarget(0, NRangeMode::FromTo, 0.0, 1.0);
+            }
+            made.mp.items[0]->BankValues[2] = 0.5;
+            ASSERT_TRUE(made.mp.items[0]->BankValues.IsMade());
+            NMultiParameterItem const& lazy = *unmade.mp.items[0];
+            for (double x : {0.0, 0.4, 0.75, 1.0})
+            {
+                {
+                    zntest::AllocationScope scope;
+                    unmade.Set(x);
+                    EXPECT_EQ(scope.Count(), 0) << "applying unmade values allocates nothing";
+                }
+                made.Set(x);
+                EXPECT_EQ(unmade.Target(0), made.Target(0)) << mode << " " << x;
+                EXPECT_EQ(Utf8(unmade.mp.GetRatioText(x)), Utf8(made.mp.GetRatioText(x))) << mode << " " << x;
+            }
+            for (char const* typed : {"50 %", "0.5", "2"})
+            {
+                double const a = unmade.mp.ParseRatioText(NStringT<60>(typed));
+                double const b = made.mp.ParseRatioText(NStringT<60>(typed));
+                EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << mode << " " << typed;
+            }
+            EXPECT_FALSE(lazy.BankValues.IsMade()) << "reading, applying and texts make nothing";
+            NXmlItem a, b;
+            NXmlStore outA(&a, NXmlStore::kStoring), outB(&b, NXmlStore::kStoring);
+            unmade.mp.StoreParameterList(outA);
+            made.mp.StoreParameterList(outB);
+            EXPECT_EQ(NTestXml(a), NTestXml(b)) << "saved as the values they stand for";
+            EXPECT_FALSE(lazy.BankValues.IsMade());
+            MacroFixture loaded;
+            loaded.mp.Mode = mode;
+            NXmlStore in(&a, 0);
+            loaded.mp.StoreParameterList(in);
+            ASSERT_EQ(loaded.mp.items.GetCount(), 1);
+            EXPECT_EQ(loaded.mp.items[0]->BankValues.IsMade(), mode == NMultiParameterMode::kBanks)
+                << "only a banks document makes them";
+            EXPECT_EQ(loaded.mp.items[0]->BankValues.Get(3), 0.5);
+        }
+}
+
 } // namespace
 
 namespace

@@ -53,7 +53,7 @@ TEST_F(NStorageGrowthDrivenTest, TheSpanOfWhatTheControlsWrite)
         {
             mp.Mode = NMultiParameterMode::kBanks;
             double const banks[] = {0.5, 0.1, 0.9, 0.3, 0.5};
-            std::copy(std::begin(banks), std::end(banks), item.BankValues);
+            std::copy(std::begin(banks), std::end(banks), item.BankValues.Data());
         }
         double low = -1.0, high = -1.0;
         ASSERT_TRUE(NStorageGrowth::Driven(p, p.targets[2], low, high));
