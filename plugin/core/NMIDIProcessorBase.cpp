@@ -8,31 +8,27 @@
 
 bool NMIDIProcessorBase::NNoteList::Contains(int key) const noexcept
 {
-    for (int i = 0; i < count; ++i)
-        if (keys[i] == key)
-            return true;
-    return false;
+    if (key < 0 || key >= kMaxNotesPerList)
+        return false;
+    return (bits[key >> 6] >> (key & 63) & 1u) != 0;
 }
 
 void NMIDIProcessorBase::NNoteList::Add(int key) noexcept
 {
-    // A key pressed again keeps its first place.
-    if (Contains(key) || count >= kMaxNotesPerList)
+    // A key pressed again is counted once.
+    if (key < 0 || key >= kMaxNotesPerList || Contains(key))
         return;
-    keys[count++] = int8_t(key);
+    bits[key >> 6] |= uint64_t(1) << (key & 63);
+    ++count;
 }
 
 bool NMIDIProcessorBase::NNoteList::Remove(int key) noexcept
 {
-    for (int i = 0; i < count; ++i)
-        if (keys[i] == key)
-        {
-            for (int j = i + 1; j < count; ++j)
-                keys[j - 1] = keys[j];
-            --count;
-            return true;
-        }
-    return false;
+    if (!Contains(key))
+        return false;
+    bits[key >> 6] &= ~(uint64_t(1) << (key & 63));
+    --count;
+    return true;
 }
 
 void NMIDIProcessorBase::AddMIDIChild(NMIDIProcessorBase& child)

@@ -56,15 +56,21 @@ public:
     static constexpr int kChannels = 16;
     static constexpr int kMaxNotesPerList = 128;
 
-    // A fixed list of keys (no allocation on the audio thread).
+    // A fixed set of keys 0..127, one bit each (no allocation on the audio
+    // thread). Only membership and the count are ever asked, so the order
+    // of presses is not kept.
     struct NNoteList
     {
         int32_t count = 0;
-        int8_t keys[kMaxNotesPerList] = {};
+        uint64_t bits[kMaxNotesPerList / 64] = {};
         bool Contains(int key) const noexcept;
         void Add(int key) noexcept;
         bool Remove(int key) noexcept;
-        void Clear() noexcept { count = 0; }
+        void Clear() noexcept
+        {
+            count = 0;
+            bits[0] = bits[1] = 0;
+        }
     };
     // Held keys in the order pressed; keys released while the sustain pedal
     // is down; keys held when the sostenuto pedal went down.

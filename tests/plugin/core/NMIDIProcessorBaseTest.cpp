@@ -2,7 +2,9 @@
 // the retrigger rules and the lock tree edits take.
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "base/locks/NRWLock.h"
 #include "plugin/core/NMIDIProcessorBase.h"
@@ -148,6 +150,64 @@ TEST(NMIDIProcessorBaseTest, HeldAndSustainedKeysFollowThePedal)
     p.ProcessSustain(0, 0.0, 0, 64, 0.0);
     EXPECT_EQ(p.notes[NMIDIProcessorBase::kSustained][0].count, 0);
     EXPECT_EQ(note(64, false), 0);
+}
+
+// A key list is a bit set: every node of the tree (each modulator among
+// them) holds 48 of them.
+static_assert(sizeof(NMIDIProcessorBase::NNoteList) <= 24);
+static_assert(sizeof(NMIDIProcessorBase) <= 1280);
+
+TEST(NMIDIProcessorBaseTest, KeyListsCountEachKeyOnceWhateverTheOrder)
+{
+    // Presses and releases against a plain model of the held keys: repeats,
+    // both ends of the key range, releases out of order and of keys never
+    // pressed, all 128 keys at once.
+    std::vector<int> all(128);
+    for (int k = 0; k < 128; ++k)
+        all[size_t(k)] = (k * 37) % 128;
+    struct Case
+    {
+        char const* name;
+        std::vector<int> on;
+        std::vector<int> off;
+    } const cases[] = {
+        {"repeats", {60, 60, 64, 60}, {60, 60, 64}},
+        {"range ends", {0, 127, 63, 64}, {127, 0}},
+        {"never pressed", {10, 11}, {12, 10, 99}},
+        {"every key", all, {5, 127, 0, 64, 65, 63}},
+    };
+    for (Case const& c : cases)
+    {
+        NMIDIProcessorBase p;
+        std::set<int> model;
+        auto send = [&](int key, bool on) {
+            NMIDINoteParams n;
+            n.channel = 3;
+            n.key = int8_t(key);
+            n.noteOn = on;
+            n.velocity = on ? 0.5 : 0.0;
+            p.ProcessNotePerform(n, 0);
+            if (on)
+                model.insert(key);
+            else
+                model.erase(key);
+            EXPECT_EQ(n.heldNotes, int64_t(model.size())) << c.name << " key " << key;
+        };
+        for (int k : c.on)
+            send(k, true);
+        for (int k : c.off)
+            send(k, false);
+        for (int k = 0; k < 128; ++k)
+            EXPECT_EQ(p.notes[NMIDIProcessorBase::kHeld][3].Contains(k), model.count(k) == 1) << c.name << " " << k;
+        EXPECT_EQ(p.notes[NMIDIProcessorBase::kHeld][2].count, 0) << c.name << ": other channels stay empty";
+        // The sostenuto pedal takes the held keys as they are.
+        p.ProcessSostenuto(0, 0.0, 3, 66, 1.0);
+        EXPECT_EQ(p.notes[NMIDIProcessorBase::kSostenuto][3].count, int32_t(model.size())) << c.name;
+        p.notes[NMIDIProcessorBase::kHeld][3].Clear();
+        EXPECT_FALSE(p.notes[NMIDIProcessorBase::kHeld][3].Contains(c.on.front())) << c.name << ": a cleared list";
+        EXPECT_EQ(p.notes[NMIDIProcessorBase::kSostenuto][3].Contains(c.on.front()), model.count(c.on.front()) == 1)
+            << c.name;
+    }
 }
 
 TEST(NMIDIProcessorBaseTest, ResetProcessorStopsAtItsOscillatorMaximumAndStoresOnlyChanges)
