@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/events/NEventDispatch.h"
 #include "base/events/NEventProcessor.h"
 #include "base/events/NEventSynchronizer.h"
 #include "base/strings/NTextPool.h"
@@ -15,6 +16,76 @@ NParameter::~NParameter()
     // Handlers of other objects' events must not run into a half-destroyed parameter.
     Clear();
     changeProcessing.Reset();
+    {
+        // The entries outlive the parameter (their registry drops them later).
+        NEventSynchronizer sync;
+        if (NParameterAutomationLink* link = automationLink.exchange(nullptr, std::memory_order_acq_rel))
+            link->ParameterGone();
+    }
+    delete automationEvents.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+NParameterAutomationEvents& NParameter::AutomationEvents()
+{
+    // Its own heap block, not a shared pool's: a destroyed instance gives it back.
+    if (NParameterAutomationEvents* e = automationEvents.load(std::memory_order_acquire))
+        return *e;
+    auto fresh = std::make_unique<NParameterAutomationEvents>();
+    NParameterAutomationEvents* none = nullptr;
+    if (automationEvents.compare_exchange_strong(none, fresh.get(), std::memory_order_acq_rel,
+                                                 std::memory_order_acquire))
+        return *fresh.release();
+    return *none;
+}
+
+NParameterAutomationEvents const& NParameter::FoundAutomationEvents() const noexcept
+{
+    static NParameterAutomationEvents const unmade{};
+    NParameterAutomationEvents const* e = automationEvents.load(std::memory_order_acquire);
+    return e != nullptr ? *e : unmade;
+}
+
+namespace
+{
+// The registry's relay first, counted as a dispatch so that an entry's
+// destruction waits for it, then the event's own handlers.
+template <class P, class Relay, class Event>
+void RaiseAutomation(NParameterAutomationLink* link, NParameterAutomationEvents* made, P params, Relay relay,
+                     Event event)
+{
+    if (link != nullptr)
+    {
+        NEventDispatchGuard guard;
+        (link->*relay)(params);
+    }
+    if (made != nullptr)
+        (made->*event).ExecuteImmediately(params);
+}
+} // namespace
+
+void NParameter::RaiseChangeEdited()
+{
+    RaiseAutomation(GetAutomationLink(), automationEvents.load(std::memory_order_acquire), NOnNotifyParams(this, 0),
+                    &NParameterAutomationLink::RelayChangeEdited, &NParameterAutomationEvents::changeEdited);
+}
+
+void NParameter::RaiseStartAutomation()
+{
+    RaiseAutomation(GetAutomationLink(), automationEvents.load(std::memory_order_acquire), NOnNotifyParams(this, 0),
+                    &NParameterAutomationLink::RelayStartAutomation, &NParameterAutomationEvents::startAutomation);
+}
+
+void NParameter::RaiseSendAutomation()
+{
+    RaiseAutomation(GetAutomationLink(), automationEvents.load(std::memory_order_acquire), NOnNotifyParams(this, 0),
+                    &NParameterAutomationLink::RelaySendAutomation, &NParameterAutomationEvents::sendAutomation);
+}
+
+void NParameter::RaiseTouch(NSystemEvent* event)
+{
+    RaiseAutomation(GetAutomationLink(), automationEvents.load(std::memory_order_acquire),
+                    NOnSystemEventParams(this, event), &NParameterAutomationLink::RelayTouch,
+                    &NParameterAutomationEvents::touch);
 }
 
 NParameterEvent& NParameter::OnChangeProcessing()
@@ -55,11 +126,11 @@ void NParameter::QueueChange()
 void NParameter::NotifyChanged(char edited, char withoutAutomation, char toGUI)
 {
     if (withoutAutomation == 0 && (flags & NParameterFlags::Automated) != 0 && (flags & NParameterFlags::Discrete) == 0)
-        OnStartAutomation.ExecuteImmediately(NOnNotifyParams(this, 0));
+        RaiseStartAutomation();
     else
         SetParameterProcessing(GetParameterEdited());
     if (edited != 0)
-        OnChangeEdited.ExecuteImmediately(NOnNotifyParams(this, 0));
+        RaiseChangeEdited();
     if (toGUI != 0)
         QueueChange();
 }
@@ -100,7 +171,7 @@ void NParameter::OnParameterChangeHandler(NOnNotifyParams&)
 void NParameter::OnParameterTouchHandler(NOnSystemEventParams& params)
 {
     if ((flags & NParameterFlags::ForwardTouch) != 0)
-        OnTouch.ExecuteImmediately(NOnSystemEventParams(this, params.event));
+        RaiseTouch(params.event);
 }
 
 NParameter* NParameter::GetParameterByControl(NParameterControl const* control) noexcept

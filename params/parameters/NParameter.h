@@ -11,6 +11,7 @@
 #include "base/events/NEventParams.h"
 #include "base/events/NEventTarget.h"
 #include "base/strings/NString.h"
+#include "params/parameters/NParameterAutomationLink.h"
 #include "params/parameters/NParameterFlags.h"
 #include "params/parameters/NSystemEventParams.h"
 
@@ -60,8 +61,18 @@ struct NParameterKind
 using NParameterEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
 using NParameterTouchEvent = NEvent<NOnSystemEventParams, NHandlerNoAdditionals>;
 
+// The automation announcements' events for handlers other than the registry's
+// (which follows its link): made by the first such handler, as few are.
+struct NParameterAutomationEvents
+{
+    NParameterEvent changeEdited;
+    NParameterEvent startAutomation;
+    NParameterEvent sendAutomation;
+    NParameterTouchEvent touch;
+};
+
 // The abstract root of every parameter: identity, option flags, the six change
-// events and the operations all kinds answer. Values cross this interface as
+// announcements and the operations all kinds answer. Values cross this interface as
 // ratios 0..1. Never constructed alone; see NParameterWithGUI.
 //
 // Threads: SetParameterProcessing runs on the setting thread (the audio thread
@@ -156,10 +167,28 @@ public:
     NParameterEvent& OnChangeProcessing();
     // Any thread; no allocation. A shared event without handlers until made.
     NParameterEvent const& OnChangeProcessing() const noexcept;
-    NParameterEvent OnChangeEdited;
-    NParameterEvent OnStartAutomation;
-    NParameterEvent OnSendAutomation;
-    NParameterTouchEvent OnTouch;
+    // The four automation announcements: each reaches the registry's entries
+    // through the link first, then the handlers of its event if that was
+    // made. Raising never allocates or waits (the audio thread may start
+    // automation); the events are made on the main thread by the first call
+    // of the non-const accessor, the const one reads a shared empty event.
+    void RaiseChangeEdited();
+    void RaiseStartAutomation();
+    void RaiseSendAutomation();
+    void RaiseTouch(NSystemEvent* event);
+    NParameterEvent& OnChangeEdited() { return AutomationEvents().changeEdited; }
+    NParameterEvent& OnStartAutomation() { return AutomationEvents().startAutomation; }
+    NParameterEvent& OnSendAutomation() { return AutomationEvents().sendAutomation; }
+    NParameterTouchEvent& OnTouch() { return AutomationEvents().touch; }
+    NParameterEvent const& OnChangeEdited() const noexcept { return FoundAutomationEvents().changeEdited; }
+    NParameterEvent const& OnStartAutomation() const noexcept { return FoundAutomationEvents().startAutomation; }
+    NParameterEvent const& OnSendAutomation() const noexcept { return FoundAutomationEvents().sendAutomation; }
+    NParameterTouchEvent const& OnTouch() const noexcept { return FoundAutomationEvents().touch; }
+    // The registry's link, null while no registry has attached. Any thread.
+    NParameterAutomationLink* GetAutomationLink() const noexcept { return automationLink.load(std::memory_order_acquire); }
+    // Under the event lock, by the registry only.
+    void SetAutomationLink(NParameterAutomationLink* link) noexcept { automationLink.store(link, std::memory_order_release); }
+
     NParameterOwner* owner = nullptr;
     int32_t automationSlot = -1;
     // Plug-in version from which the parameter exists.
@@ -174,8 +203,15 @@ protected:
     NParameter() = default;
 
 private:
+    NParameterAutomationEvents& AutomationEvents();
+    NParameterAutomationEvents const& FoundAutomationEvents() const noexcept;
+
     // Made by the first OnChangeProcessing(); read (acquire) by the raise.
     NEventOnDemand<NOnNotifyParams, NHandlerNoAdditionals> changeProcessing;
+    // One word instead of four events: a registry's entries relay through it.
+    std::atomic<NParameterAutomationLink*> automationLink{nullptr};
+    // Made by the first outside handler of an automation announcement.
+    std::atomic<NParameterAutomationEvents*> automationEvents{nullptr};
 };
 
 // Every concrete parameter derives from this: display names, editor link and

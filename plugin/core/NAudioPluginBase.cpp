@@ -8,6 +8,7 @@
 
 #include "base/core/NLockerT.h"
 #include "base/core/NMemoryPoolT.h"
+#include "base/events/NEventDispatch.h"
 #include "base/events/NEventSynchronizer.h"
 #include "base/locks/NThreadID.h"
 #include "base/strings/NTextPool.h"
@@ -96,13 +97,24 @@ void NAudioPluginBase::NAutomationEntry::RunStartAutomation(NOnNotifyParams&)
     plugin->automationLock.Exit(1);
 }
 
+NAudioPluginBase::NAutomationEntry::~NAutomationEntry()
+{
+    Unlink();
+    // A raise on another thread may still stand on this entry: once this
+    // returns, none reaches it any more.
+    if (wasRelayed)
+        NEventWaitForDispatches();
+}
+
 // Every entry's part runs even when an earlier one throws, as it did with a
-// handler of its own.
+// handler of its own. An entry that left while the raise walked is passed over.
 template <class P>
 void NAudioPluginBase::NAutomationEntry::Relay(void (NAutomationEntry::*part)(P&), P& params) noexcept
 {
     for (NAutomationEntry* e = this; e != nullptr; e = e->relayNext.load(std::memory_order_acquire))
     {
+        if (!e->isRelayed.load(std::memory_order_acquire))
+            continue;
         try
         {
             (e->*part)(params);
@@ -117,45 +129,55 @@ void NAudioPluginBase::NAutomationEntry::Relay(void (NAutomationEntry::*part)(P&
     }
 }
 
-void NAudioPluginBase::NAutomationEntry::OnChangeEditedHandler(NOnNotifyParams& params)
+void NAudioPluginBase::NAutomationEntry::RelayChangeEdited(NOnNotifyParams& params) noexcept
 {
     Relay(&NAutomationEntry::RunChangeEdited, params);
 }
 
-void NAudioPluginBase::NAutomationEntry::OnTouchHandler(NOnSystemEventParams& params)
+void NAudioPluginBase::NAutomationEntry::RelayTouch(NOnSystemEventParams& params) noexcept
 {
     Relay(&NAutomationEntry::RunTouch, params);
 }
 
-void NAudioPluginBase::NAutomationEntry::OnSendAutomationHandler(NOnNotifyParams& params)
+void NAudioPluginBase::NAutomationEntry::RelaySendAutomation(NOnNotifyParams& params) noexcept
 {
     Relay(&NAutomationEntry::RunSendAutomation, params);
 }
 
-void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParams& params)
+void NAudioPluginBase::NAutomationEntry::RelayStartAutomation(NOnNotifyParams& params) noexcept
 {
     Relay(&NAutomationEntry::RunStartAutomation, params);
+}
+
+void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
+{
+    NEventSynchronizer sync;
+    // Nothing raises a parameter while it is destroyed: the relay comes apart.
+    for (NAutomationEntry* e = this; e != nullptr;)
+    {
+        NAutomationEntry* const next = e->relayNext.load(std::memory_order_relaxed);
+        e->isRelayed.store(false, std::memory_order_release);
+        e->relayPrev = nullptr;
+        e->relayNext.store(nullptr, std::memory_order_release);
+        e = next;
+    }
 }
 
 void NAudioPluginBase::NAutomationEntry::Attach()
 {
     NEventSynchronizer sync;
-    if (isRelayed)
+    if (isRelayed.load(std::memory_order_relaxed))
         return;
-    isRelayed = true;
-    // A dispatch may stand on this entry while it leaves: its destruction
-    // waits for it as for one of its own handlers.
-    wasRegistered = true;
+    isRelayed.store(true, std::memory_order_release);
+    wasRelayed = true;
+    relayPrev = nullptr;
     // Left over from an earlier relay.
     relayNext.store(nullptr, std::memory_order_relaxed);
-    NAutomationEntry* tail = parameter->OnChangeEdited.FindTarget<NAutomationEntry>(&NAutomationEntry::OnChangeEditedHandler);
+    // Only entries are ever a parameter's link.
+    auto* tail = static_cast<NAutomationEntry*>(parameter->GetAutomationLink());
     if (tail == nullptr)
     {
-        // The first: it holds the handlers.
-        parameter->OnChangeEdited.Add(this, &NAutomationEntry::OnChangeEditedHandler);
-        parameter->OnTouch.Add(this, &NAutomationEntry::OnTouchHandler);
-        parameter->OnSendAutomation.Add(this, &NAutomationEntry::OnSendAutomationHandler);
-        parameter->OnStartAutomation.Add(this, &NAutomationEntry::OnStartAutomationHandler);
+        parameter->SetAutomationLink(this);
         return;
     }
     while (NAutomationEntry* next = tail->relayNext.load(std::memory_order_relaxed))
@@ -167,32 +189,22 @@ void NAudioPluginBase::NAutomationEntry::Attach()
 void NAudioPluginBase::NAutomationEntry::Unlink()
 {
     NEventSynchronizer sync;
-    if (!isRelayed)
+    if (!isRelayed.load(std::memory_order_relaxed))
         return;
-    isRelayed = false;
+    isRelayed.store(false, std::memory_order_release);
     NAutomationEntry* const next = relayNext.load(std::memory_order_relaxed);
+    if (next != nullptr)
+        next->relayPrev = relayPrev;
+    // relayNext stays: a raise standing here still reaches the rest.
     if (relayPrev != nullptr)
     {
-        if (next != nullptr)
-            next->relayPrev = relayPrev;
         relayPrev->relayNext.store(next, std::memory_order_release);
         relayPrev = nullptr;
-        // relayNext stays: a dispatch standing here still reaches the rest.
         return;
     }
-    // The handlers sit on the events this entry is registered with, so the
-    // parameter itself is not touched: it may be gone already.
-    if (next != nullptr)
-        next->relayPrev = nullptr;
-    for (int i = events.GetCount(); i-- > 0;)
-    {
-        if (i >= events.GetCount())
-            continue;
-        if (next != nullptr)
-            events[i]->Retarget(this, next);
-        else
-            events[i]->Delete(this);
-    }
+    // The first: the parameter is still there (its destruction takes every
+    // entry out first), and its link passes on.
+    parameter->SetAutomationLink(next);
 }
 
 NAudioPluginBase::NAutomationEntry* NAudioPluginBase::NAutomationEntry::GetRelayHead() noexcept
@@ -209,7 +221,7 @@ namespace
 // Gone with the last entry, so an unloaded library leaves no pool behind.
 using NEntryPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry, 65536>;
 // The flag, the point switch and the position share the base's last word.
-static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 88, "an entry per parameter and ancestor stays small");
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 80, "an entry per parameter and ancestor stays small");
 } // namespace
 
 void* NAudioPluginBase::NAutomationEntry::operator new(size_t size)
@@ -645,7 +657,7 @@ void NAudioPluginBase::SendAllAutomation()
     {
         NParameter* p = entries[i]->parameter;
         if (p->HasFlag(NParameterFlags::SendWithAll))
-            p->OnSendAutomation.ExecuteImmediately(NOnNotifyParams(p, 0));
+            p->RaiseSendAutomation();
     }
 }
 

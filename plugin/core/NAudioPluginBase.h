@@ -9,6 +9,7 @@
 #include "base/events/NEventParams.h"
 #include "base/events/NEventTarget.h"
 #include "base/strings/NString.h"
+#include "params/parameters/NParameterAutomationLink.h"
 #include "params/parameters/NSystemEventParams.h"
 #include "plugin/core/NAutomationSchedule.h"
 #include "plugin/core/NMIDIProcessorBase.h"
@@ -49,16 +50,19 @@ public:
     // One registered parameter: its section, its position in the registry and
     // the points scheduled for it in the coming block. Its handlers run on the
     // thread that raises the parameter's events.
-    class NAutomationEntry : public NEventTarget
+    class NAutomationEntry final : public NParameterAutomationLink
     {
-        // In a relay. First, so that it fills the room the base leaves after its last member.
-        bool isRelayed = false;
+        // In the parameter's relay; read without a lock by a raise walking it.
+        std::atomic<bool> isRelayed{false};
+        // Was in a relay once: a raise may still stand on it, so its
+        // destruction waits for the raises running.
+        bool wasRelayed = false;
 
     public:
         // Points wait in the owning plug-in's own entry: a container's entry
         // for another plug-in's parameter never takes a room for them. With
-        // index, in the base's room too: a graph holds an entry per parameter
-        // in each of its ancestors.
+        // index, in the word after the table pointer: a graph holds an entry
+        // per parameter in each of its ancestors.
         bool holdsPoints;
         int32_t index = -1;
 
@@ -67,11 +71,7 @@ public:
               schedule(false)
         {
         }
-        ~NAutomationEntry() override
-        {
-            Unlink();
-            Clear();
-        }
+        ~NAutomationEntry();
 
         // A plug-in graph holds an entry per parameter in each of its
         // ancestors: they come from a pool instead of one heap call each.
@@ -87,20 +87,24 @@ public:
         // The section, " - " and the parameter's name.
         NStringT<60> GetName() const;
 
-        // The handlers on the parameter's events, held by the first entry of
-        // its relay only: each runs its own part for every entry of the relay.
-        void OnChangeEditedHandler(NOnNotifyParams& params);
-        void OnTouchHandler(NOnSystemEventParams& params);
-        void OnSendAutomationHandler(NOnNotifyParams& params);
-        void OnStartAutomationHandler(NOnNotifyParams& params);
+        // The parameter's announcements, reaching the relay's first entry
+        // through the parameter's link: each runs its own part for every
+        // entry of the relay still in it, in the order they were attached.
+        void RelayChangeEdited(NOnNotifyParams& params) noexcept override;
+        void RelayTouch(NOnSystemEventParams& params) noexcept override;
+        void RelaySendAutomation(NOnNotifyParams& params) noexcept override;
+        void RelayStartAutomation(NOnNotifyParams& params) noexcept override;
+        void ParameterGone() noexcept override;
 
         // Main thread; takes the event lock. Joins the end of the parameter's
-        // relay (the first entry attaches the handlers); nothing when it is in one.
+        // relay (the first entry becomes the parameter's link); nothing when
+        // it is in one. Never allocates.
         void Attach();
-        // Takes the event lock. Leaves the relay; as the first entry, hands
-        // its handlers to the next one, or removes them when none follows.
+        // Takes the event lock; never allocates. Leaves the relay; as the
+        // first entry, hands the parameter's link to the next one, or clears
+        // it when none follows.
         void Unlink();
-        bool IsAttached() const noexcept { return isRelayed; }
+        bool IsAttached() const noexcept { return isRelayed.load(std::memory_order_acquire); }
         // The relay's first entry, this one when it is in none.
         NAutomationEntry* GetRelayHead() noexcept;
         NAutomationEntry* GetRelayNext() const noexcept { return relayNext.load(std::memory_order_acquire); }

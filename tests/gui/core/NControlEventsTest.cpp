@@ -934,7 +934,7 @@ TEST_P(ControlEvents, AParameterHearsTheDispatchedEventAsTheFaceReadsIt)
     EXPECT_EQ(NParameter::GetParameterByControl(a1), &parameter);
     EXPECT_EQ(a1->tags.slots[0].tag, 7);
     EXPECT_EQ(NParameter::GetParameterByControl(a), nullptr);
-    parameter.OnTouch.Add(&face, &Face::On);
+    parameter.OnTouch().Add(&face, &Face::On);
 
     Send(E::kLeftDown, 35, 36, NSystemEvent::kLeft | NSystemEvent::kShift);
     Send(E::kMouseMove, 40, 41, NSystemEvent::kLeft);

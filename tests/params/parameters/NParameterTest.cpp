@@ -12,6 +12,11 @@
 #include "tests/params/parameters/NParameterTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 
+// A graph holds tens of thousands of parameters: the registry reaches one
+// through a single link, and the automation events are made only when asked.
+static_assert(sizeof(NParameter) <= 120, "a parameter grew");
+static_assert(sizeof(NParameterWithGUI) <= 208, "a parameter grew");
+
 namespace
 {
 
@@ -265,8 +270,8 @@ TEST_F(NParameterEvents, EditorChangeStartsAutomationOrCopiesForDiscrete)
     p.SetD(nullptr, "Time", "Time", "");
     p.SetFlag(NParameterFlags::Automated, true);
     NTestListener automation, edited, gui;
-    p.OnStartAutomation.Add(&automation, &NTestListener::On);
-    p.OnChangeEdited.Add(&edited, &NTestListener::On);
+    p.OnStartAutomation().Add(&automation, &NTestListener::On);
+    p.OnChangeEdited().Add(&edited, &NTestListener::On);
     p.OnChange.Add(&gui, &NTestListener::On);
     *p.value.value = 4.0;
 
@@ -295,8 +300,8 @@ TEST_F(NParameterEvents, RegisteredEditorForwardsChangesAndTouches)
     NParameterWithGUI p;
     CountingControl control;
     NTestListener edited, touch;
-    p.OnChangeEdited.Add(&edited, &NTestListener::On);
-    p.OnTouch.Add(&touch, &NTestListener::OnTouch);
+    p.OnChangeEdited().Add(&edited, &NTestListener::On);
+    p.OnTouch().Add(&touch, &NTestListener::OnTouch);
     p.RegisterEditor(control);
 
     control.OnChange.ExecuteImmediately(NOnNotifyParams(&control, 0));
@@ -314,7 +319,7 @@ TEST_F(NParameterEvents, RegisteredEditorForwardsChangesAndTouches)
     quiet.SetFlag(NParameterFlags::ForwardChange, false);
     NControl other;
     NTestListener quietEdited;
-    quiet.OnChangeEdited.Add(&quietEdited, &NTestListener::On);
+    quiet.OnChangeEdited().Add(&quietEdited, &NTestListener::On);
     quiet.RegisterEditor(other);
     EXPECT_EQ(other.OnChange.GetHandlerCount(), 0);
     EXPECT_EQ(other.OnTouch.GetHandlerCount(), 0);

@@ -95,7 +95,7 @@ TEST_F(NParameterExtEnvelopeEvents, WholeEnvelopeChangeRefreshesEveryExposedPara
     EnvelopeSet s(3);
     NTestListener listener;
     for (int i = 0; i < s.set.parameters.GetCount(); ++i)
-        s.set.parameters[i]->OnChangeEdited.Add(&listener, &NTestListener::On);
+        s.set.parameters[i]->OnChangeEdited().Add(&listener, &NTestListener::On);
     NOnItemParams<int> all(&s.envelope, -1);
     s.set.OnEnvelopeChange(all);
     EXPECT_EQ(listener.count, 12) << "four per existing point";

@@ -1,6 +1,8 @@
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "params/parameters/NParameterDouble.h"
@@ -138,15 +140,21 @@ class NAudioPluginLifecycleTest : public NPluginTest
 
 using Entry = NAudioPluginBase::NAutomationEntry;
 
-// The entries a raise of the event reaches: its entry handler's and those
-// that one relays to.
-template <class Event, class P>
-int ReachedEntries(Event& event, void (Entry::*handler)(P&))
+// The entries a raise of the parameter's announcements reaches: its link's
+// and those that one relays to.
+int ReachedEntries(NParameter const& p)
 {
     int n = 0;
-    for (Entry* e = event.template FindTarget<Entry>(handler); e != nullptr; e = e->GetRelayNext())
-        ++n;
+    for (auto* e = static_cast<Entry*>(p.GetAutomationLink()); e != nullptr; e = e->GetRelayNext())
+        n += e->IsAttached() ? 1 : 0;
     return n;
+}
+
+// Handlers on the four events for others than the registries (const: reading makes no event).
+int OutsideHandlers(NParameter const& p)
+{
+    return p.OnChangeEdited().GetHandlerCount() + p.OnTouch().GetHandlerCount() +
+           p.OnSendAutomation().GetHandlerCount() + p.OnStartAutomation().GetHandlerCount();
 }
 
 // Root over middle over leaf, each registry holding the parameters below it,
@@ -180,9 +188,9 @@ struct NThreeLevels
     Trace Raise(NParameter& p)
     {
         heard.clear();
-        p.OnChangeEdited.ExecuteImmediately(NOnNotifyParams(&p, 0));
-        p.OnSendAutomation.ExecuteImmediately(NOnNotifyParams(&p, 0));
-        p.OnTouch.ExecuteImmediately(NOnSystemEventParams(&p, nullptr));
+        p.RaiseChangeEdited();
+        p.RaiseSendAutomation();
+        p.RaiseTouch(nullptr);
         return heard;
     }
 
@@ -455,14 +463,14 @@ TEST_F(NAudioPluginLifecycleTest, DestroyPluginEmptiesTheRegistryAndDropsTheLock
     EXPECT_EQ(p.paramLock, nullptr);
 }
 
-TEST_F(NAudioPluginLifecycleTest, TeardownTakesTheHandlersOfAWholeSubtreeOffInOneListPerEvent)
+TEST_F(NAudioPluginLifecycleTest, TeardownTakesAWholeSubtreeOutOfTheRelayWithoutAllocating)
 {
     struct Case
     {
         char const* what;
         bool fromRoot;
-        // Handlers left on the leaf's gain by the detach: the registries that outlive it.
-        int leafHandlersLeft;
+        // Entries left in the leaf's gain's relay by the detach: the registries that outlive it.
+        int leafEntriesLeft;
     };
     for (Case const c : {Case{"root: nothing outlives it", true, 0}, Case{"middle: the root stays", false, 1}})
     {
@@ -477,25 +485,26 @@ TEST_F(NAudioPluginLifecycleTest, TeardownTakesTheHandlersOfAWholeSubtreeOffInOn
         root.subs = {&middle};
         root.names = {"Middle"};
         root.InitializePlugin();
-        // Each of the four automation events reaches one entry per registry.
-        ASSERT_EQ(ReachedEntries(leaf.gain.OnChangeEdited, &Entry::OnChangeEditedHandler), 3) << c.what;
-        ASSERT_EQ(ReachedEntries(leaf.gain.OnStartAutomation, &Entry::OnStartAutomationHandler), 3) << c.what;
+        // The announcements reach one entry per registry.
+        ASSERT_EQ(ReachedEntries(leaf.gain), 3) << c.what;
 
         NTraceOwner& going = c.fromRoot ? root : middle;
         std::vector<NAudioPluginBase const*> kept;
         if (!c.fromRoot)
             kept.push_back(&root);
-        int const keptLists = c.fromRoot ? 0 : 4 * going.GetRegisteredCount();
         {
             zntest::AllocationScope scope;
             going.DetachEntriesExcept(kept);
-            // No list at all when nothing stays; else one per event of each parameter.
-            EXPECT_EQ(scope.Count(), keptLists) << c.what;
+            // Relinking the relay and passing the link on make nothing.
+            EXPECT_EQ(scope.Count(), 0) << c.what;
         }
-        EXPECT_EQ(leaf.gain.OnChangeEdited.GetHandlerCount(), c.leafHandlersLeft) << c.what;
-        EXPECT_EQ(leaf.gain.OnTouch.GetHandlerCount(), c.leafHandlersLeft) << c.what;
-        EXPECT_EQ(leaf.gain.OnSendAutomation.GetHandlerCount(), c.leafHandlersLeft) << c.what;
-        EXPECT_EQ(leaf.gain.OnStartAutomation.GetHandlerCount(), c.leafHandlersLeft) << c.what;
+        EXPECT_EQ(ReachedEntries(leaf.gain), c.leafEntriesLeft) << c.what;
+        EXPECT_EQ(leaf.gain.GetAutomationLink() == nullptr, c.leafEntriesLeft == 0) << c.what;
+        if (!c.fromRoot)
+        {
+            EXPECT_EQ(leaf.gain.GetAutomationLink(), root.GetEntry(root.GetParameterIndex(leaf.gain))) << c.what;
+        }
+        EXPECT_EQ(OutsideHandlers(leaf.gain), 0) << c.what;
         // The registries themselves stay until each is destroyed, and then clear cheaply.
         EXPECT_GE(leaf.GetParameterIndex(leaf.gain), 0) << c.what;
         going.DestroyPlugin();
@@ -504,7 +513,7 @@ TEST_F(NAudioPluginLifecycleTest, TeardownTakesTheHandlersOfAWholeSubtreeOffInOn
             root.DestroyPlugin();
         middle.DestroyPlugin();
         leaf.DestroyPlugin();
-        EXPECT_EQ(leaf.gain.OnChangeEdited.GetHandlerCount(), 0) << c.what;
+        EXPECT_EQ(leaf.gain.GetAutomationLink(), nullptr) << c.what;
         EXPECT_EQ(leaf.gain.HasFlag(NParameterFlags::Automated), false) << c.what;
     }
 }
@@ -517,19 +526,101 @@ TEST_F(NAudioPluginLifecycleTest, AChangeReachesEveryRegistryOnceInTheOrderTheyA
                                            "leaf touch Gain", "middle touch Leaf - Gain", "root touch Middle - Leaf - Gain"}));
     EXPECT_EQ(t.Raise(t.middle.gain), (Trace{"middle edited Gain", "root edited Middle - Gain", "middle send Gain",
                                              "root send Middle - Gain", "middle touch Gain", "root touch Middle - Gain"}));
-    // One handler set on each parameter, whatever the depth.
-    for (NParameter* p : {&t.leaf.gain, &t.middle.gain, &t.root.gain})
+    // One link on each parameter, its own registry's entry, whatever the depth; no event made.
+    for (auto [p, owner, depth] : {std::tuple<NParameter*, NAudioPluginBase*, int>{&t.leaf.gain, &t.leaf, 3},
+                                   {&t.middle.gain, &t.middle, 2},
+                                   {&t.root.gain, &t.root, 1}})
     {
-        EXPECT_EQ(p->OnChangeEdited.GetHandlerCount(), 1);
-        EXPECT_EQ(p->OnTouch.GetHandlerCount(), 1);
-        EXPECT_EQ(p->OnSendAutomation.GetHandlerCount(), 1);
-        EXPECT_EQ(p->OnStartAutomation.GetHandlerCount(), 1);
+        EXPECT_EQ(p->GetAutomationLink(), owner->GetEntry(owner->GetParameterIndex(*p)));
+        EXPECT_EQ(ReachedEntries(*p), depth);
+        EXPECT_EQ(OutsideHandlers(*p), 0);
+    }
+    {
+        // The relay makes nothing: the audio thread may raise it (an edit's
+        // undo step, on the main thread, is the registry's own business).
+        t.middle.heard = t.root.heard = t.leaf.heard = nullptr;
+        zntest::AllocationScope scope;
+        t.leaf.gain.RaiseTouch(nullptr);
+        t.leaf.gain.RaiseSendAutomation();
+        EXPECT_EQ(scope.Count(), 0);
+        t.middle.heard = t.root.heard = t.leaf.heard = &t.heard;
     }
     // Attaching again adds nothing.
     t.middle.InitializeParameters(0);
     t.root.InitializeParameters(0);
     EXPECT_EQ(t.Raise(t.leaf.gain).size(), 9u);
-    EXPECT_EQ(t.leaf.gain.OnChangeEdited.GetHandlerCount(), 1);
+    EXPECT_EQ(ReachedEntries(t.leaf.gain), 3);
+}
+
+TEST_F(NAudioPluginLifecycleTest, OutsideHandlersHearTheAnnouncementsAfterTheRegistries)
+{
+    NThreeLevels t;
+    struct Listener : NEventTarget
+    {
+        void On(NOnNotifyParams& r)
+        {
+            heard->push_back(std::string("outside ") + (r.sender == parameter ? "sender" : "other"));
+        }
+        void OnTouch(NOnSystemEventParams& r)
+        {
+            heard->push_back(std::string("outside touch ") + (r.sender == parameter ? "sender" : "other"));
+        }
+        Trace* heard;
+        NParameter* parameter;
+    } listener;
+    listener.heard = &t.heard;
+    listener.parameter = &t.middle.gain;
+    t.middle.gain.OnChangeEdited().Add(&listener, &Listener::On);
+    t.middle.gain.OnSendAutomation().Add(&listener, &Listener::On);
+    t.middle.gain.OnTouch().Add(&listener, &Listener::OnTouch);
+    EXPECT_EQ(t.Raise(t.middle.gain),
+              (Trace{"middle edited Gain", "root edited Middle - Gain", "outside sender", "middle send Gain",
+                     "root send Middle - Gain", "outside sender", "middle touch Gain", "root touch Middle - Gain",
+                     "outside touch sender"}));
+    EXPECT_EQ(OutsideHandlers(t.middle.gain), 3);
+    EXPECT_EQ(OutsideHandlers(t.leaf.gain), 0) << "another parameter's events stay unmade";
+}
+
+TEST_F(NAudioPluginLifecycleTest, AParameterDestroyedBeforeItsRegistriesTakesTheRelayApart)
+{
+    // A nested plug-in goes before the registries above it that still hold
+    // entries for its parameters: tearing those down later touches no parameter.
+    Trace heard;
+    NTraceOwner root;
+    NTraceOwner middle;
+    auto leaf = std::make_unique<NTracePlugin>();
+    root.heard = middle.heard = &heard;
+    root.label = "root";
+    middle.label = "middle";
+    root.PrepareSubPlugin(middle, 0);
+    middle.PrepareSubPlugin(*leaf, 0);
+    middle.subs = {leaf.get()};
+    middle.names = {"Leaf"};
+    middle.InitializePlugin();
+    root.subs = {&middle};
+    root.names = {"Middle"};
+    root.InitializePlugin();
+    Entry* const atRoot = root.GetEntry(root.GetParameterIndex(leaf->gain));
+    Entry* const atMiddle = middle.GetEntry(middle.GetParameterIndex(leaf->gain));
+    ASSERT_NE(atRoot, nullptr);
+    ASSERT_NE(atMiddle, nullptr);
+    ASSERT_TRUE(atRoot->IsAttached() && atMiddle->IsAttached());
+    leaf->DestroyPlugin();
+    leaf.reset();
+    for (Entry* e : {atMiddle, atRoot})
+    {
+        EXPECT_FALSE(e->IsAttached());
+        EXPECT_EQ(e->GetRelayNext(), nullptr);
+        EXPECT_EQ(e->GetRelayHead(), e);
+    }
+    // The other parameters keep their relays.
+    heard.clear();
+    middle.gain.RaiseChangeEdited();
+    EXPECT_EQ(heard, (Trace{"middle edited Gain", "root edited Middle - Gain"}));
+    middle.subs.clear();
+    root.DestroyPlugin();
+    middle.DestroyPlugin();
+    EXPECT_EQ(middle.gain.GetAutomationLink(), nullptr);
 }
 
 TEST_F(NAudioPluginLifecycleTest, RegistriesThatLeaveTheRelayLeaveTheOthersWorking)
@@ -560,10 +651,10 @@ TEST_F(NAudioPluginLifecycleTest, RegistriesThatLeaveTheRelayLeaveTheOthersWorki
         NThreeLevels t;
         c.act(t);
         t.heard.clear();
-        t.leaf.gain.OnChangeEdited.ExecuteImmediately(NOnNotifyParams(&t.leaf.gain, 0));
+        t.leaf.gain.RaiseChangeEdited();
         EXPECT_EQ(t.heard, c.leafGain) << c.what;
-        int const handlers = c.leafGain.empty() ? 0 : 1;
-        EXPECT_EQ(t.leaf.gain.OnChangeEdited.GetHandlerCount(), handlers) << c.what;
-        EXPECT_EQ(t.leaf.gain.OnStartAutomation.GetHandlerCount(), handlers) << c.what;
+        EXPECT_EQ(ReachedEntries(t.leaf.gain), int(c.leafGain.size())) << c.what;
+        EXPECT_EQ(t.leaf.gain.GetAutomationLink() == nullptr, c.leafGain.empty()) << c.what;
+        EXPECT_EQ(OutsideHandlers(t.leaf.gain), 0) << c.what;
     }
 }

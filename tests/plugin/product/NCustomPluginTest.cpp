@@ -357,24 +357,34 @@ TEST_F(NCustomPluginTest, DefaultProductBlockRunsFifteenPipelinesMostOfThemNeutr
     EXPECT_EQ(count(false) - full, 2);
 }
 
-// Every registered parameter carries one handler on each of its four
-// automation events, whatever number of registries above it hold it.
-TEST_F(NCustomPluginTest, DefaultProductHoldsOneAutomationHandlerSetPerParameter)
+// Every registered parameter holds one link to the relay of its entries,
+// whatever number of registries above it hold it, and no automation event.
+TEST_F(NCustomPluginTest, DefaultProductLinksEveryParameterToOneRelay)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NCustomPlugin& p = Default();
     int const n = p.GetRegisteredCount();
-    long long automation = 0, all = 0;
+    long long relayed = 0, outside = 0, all = 0, unreached = 0;
     for (int i = 0; i < n; ++i)
     {
         NParameter const& q = *p.GetParameter(i);
-        int const own = q.OnChangeEdited.GetHandlerCount() + q.OnTouch.GetHandlerCount() +
-                        q.OnSendAutomation.GetHandlerCount() + q.OnStartAutomation.GetHandlerCount();
-        automation += own;
-        all += own + q.OnChange.GetHandlerCount() + q.OnChangeProcessing().GetHandlerCount();
+        NAudioPluginBase::NAutomationEntry const* top = p.GetEntry(i);
+        bool reached = false;
+        for (auto* e = static_cast<NAudioPluginBase::NAutomationEntry*>(q.GetAutomationLink()); e != nullptr;
+             e = e->GetRelayNext())
+        {
+            ++relayed;
+            reached = reached || e == top;
+        }
+        unreached += reached ? 0 : 1;
+        outside += q.OnChangeEdited().GetHandlerCount() + q.OnTouch().GetHandlerCount() +
+                   q.OnSendAutomation().GetHandlerCount() + q.OnStartAutomation().GetHandlerCount();
+        all += q.OnChange.GetHandlerCount() + q.OnChangeProcessing().GetHandlerCount();
     }
-    std::printf("registered parameters %d, handlers %lld (automation %lld)\n", n, all, automation);
-    EXPECT_EQ(automation, 4LL * n);
+    std::printf("registered parameters %d, relayed entries %lld, other handlers %lld\n", n, relayed, all);
+    EXPECT_EQ(unreached, 0) << "the top level's entry is in every parameter's relay";
+    EXPECT_GE(relayed, 2LL * n) << "a nested parameter is relayed to each registry holding it";
+    EXPECT_EQ(outside, 0);
 }
 
 // The comb modules anywhere below a plug-in, each with whether every grid
