@@ -192,15 +192,13 @@ bool NAudioPluginModular::KeepsLinesBetweenBlocks() const noexcept
     return false;
 }
 
-void NAudioPluginModular::BindTempBuffers(int frames)
+void NAudioPluginModular::BindTempBuffers(int frames, int hostSlices)
 {
     int const channels = std::max(channelCount, 2);
+    bool const own = KeepsLinesBetweenBlocks();
+    int const lines = own ? 0 : int(LineCount);
     tempFrames = frames;
-    if (KeepsLinesBetweenBlocks())
-    {
-        TempBuffers.Bind(nullptr, LineCount, channels, channelStride, frames);
-        return;
-    }
+    tempHostSlices = hostSlices;
     // Grids of one depth never run inside one another: a grid runs only
     // inside the blocks of the grids above it.
     size_t depth = 0;
@@ -222,20 +220,30 @@ void NAudioPluginModular::BindTempBuffers(int frames)
             slot = i;
             break;
         }
-    if (storage == nullptr || storage->lines < LineCount)
+    if (storage == nullptr || storage->lines < lines || storage->hostSlices < hostSlices)
     {
         // Grids still bound to the smaller storage keep it until their next set-up.
         auto grown = std::make_shared<NTempBuffers::Shared>();
-        grown->lines = std::max(int(LineCount), storage != nullptr ? int(storage->lines) : 0);
+        grown->lines = std::max(lines, storage != nullptr ? int(storage->lines) : 0);
+        // Room for a side-chain's copies too: most grids take one, and siblings then share.
+        int const twoBuses = 2 * std::max(int(channelStride), 1) + 1;
+        grown->hostSlices = std::max({hostSlices, twoBuses, storage != nullptr ? int(storage->hostSlices) : 0});
         grown->channels = channels;
         grown->frames = frames;
-        grown->samples.assign(size_t(std::max(int(grown->lines), 0)) * size_t(channels) * 2 * size_t(frames), 0.0f);
+        grown->samples.assign(size_t(grown->lines) * size_t(channels) * 2 * size_t(frames), 0.0f);
+        grown->hostCopies.assign(size_t(grown->hostSlices) * size_t(frames), 0.0f);
         if (slot == sizes.size())
             sizes.emplace_back();
         sizes[slot] = grown;
         storage = std::move(grown);
     }
-    TempBuffers.Bind(std::move(storage), LineCount, channels, channelStride, frames);
+    // The slices end at the storage's end: every grid's silent slice is the
+    // last one, which no grid's copies reach.
+    hostInputCopy = HostInputCopies{storage->hostCopies.data() + size_t(storage->hostSlices - hostSlices) * size_t(frames),
+                                    size_t(hostSlices) * size_t(frames)};
+    hostInputCopyFrames = frames;
+    TempBuffers.Bind(own ? nullptr : storage, LineCount, channels, channelStride, frames);
+    depthStorage = std::move(storage);
 }
 
 NAudioPluginModular* NAudioPluginModular::FeedbackOwner() noexcept
@@ -283,14 +291,9 @@ void NAudioPluginModular::Setup_Locked()
     // The grid runs at its processing rate: an oversampled block is factor times longer.
     int const factor = std::max({int(oversamplingFactor), oversampler.GetMaxFactor(), 1});
     int const frames = std::max(maxBlockSize * factor, 1024);
-    BindTempBuffers(frames);
     int const hostChannels = std::max(inputBusCount, 1) * std::max(channelStride, 1);
     // One slice per host input channel and a last one that stays silent.
-    if (hostInputCopyFrames < frames || int(hostInputCopy.size()) < (hostChannels + 1) * frames)
-    {
-        hostInputCopy.assign(size_t(hostChannels + 1) * size_t(frames), 0.0f);
-        hostInputCopyFrames = frames;
-    }
+    BindTempBuffers(frames, hostChannels + 1);
     EnsureFeedbackBuffers();
     if (NPluginFeedbackState* state = shared->feedback.get())
         for (auto& channel : state->channels)
@@ -307,8 +310,9 @@ void NAudioPluginModular::ReleaseAudioStorage()
     OutputCopies.clear();
     std::vector<NTempBuffers::Record>().swap(TempBuffers.records);
     TempBuffers.shared.reset();
-    std::vector<float>().swap(hostInputCopy);
+    hostInputCopy = HostInputCopies{};
     hostInputCopyFrames = 0;
+    depthStorage.reset();
     StructureGeneration.fetch_add(1, std::memory_order_acq_rel);
     NAudioPluginWithFX::ReleaseAudioStorage();
 }

@@ -48,6 +48,9 @@ public:
             int32_t lines = 0;
             int32_t channels = 0;
             int32_t frames = 0;
+            // Copies of a grid's host inputs and a silent slice, frames each.
+            std::vector<float> hostCopies;
+            int32_t hostSlices = 0;
         };
         struct Record
         {
@@ -370,12 +373,22 @@ private:
     NAudioPluginModular* FeedbackOwner() noexcept;
     // Main thread: the lines into the tree's shared storage for this grid's
     // depth, or into their own when a line must keep its samples between blocks.
-    void BindTempBuffers(int frames);
+    void BindTempBuffers(int frames, int hostSlices);
     bool KeepsLinesBetweenBlocks() const noexcept;
 
-    // Copies of the host inputs for hosts that process in place.
-    std::vector<float> hostInputCopy;
+    // Copies of the host inputs for hosts that process in place, and a
+    // silent slice after them; in the storage of the grid's depth.
+    struct HostInputCopies
+    {
+        float* at = nullptr;
+        size_t count = 0;
+        float* data() const noexcept { return at; }
+        bool empty() const noexcept { return count == 0; }
+        size_t size() const noexcept { return count; }
+    };
+    HostInputCopies hostInputCopy;
     int32_t hostInputCopyFrames = 0;
+    std::shared_ptr<NTempBuffers::Shared> depthStorage;
     // Storage behind the feedback channels when this grid created them.
     std::vector<float> feedbackStorage;
     int32_t feedbackFrames = 0;
@@ -385,6 +398,7 @@ private:
     // In the topmost grid: the line storage of each nesting depth, while a grid holds it.
     std::vector<std::vector<std::weak_ptr<NTempBuffers::Shared>>> sharedLines;
     int32_t tempFrames = 0;
+    int32_t tempHostSlices = 0;
     // Schedule storage: one processor per cell, one compensation stage per row.
     std::vector<std::unique_ptr<Processor>> processorStorage;
     std::unique_ptr<LatencyCompensation> compensationStages[kRows];

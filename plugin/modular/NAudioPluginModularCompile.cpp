@@ -253,7 +253,7 @@ void NAudioPluginModular::ProcessGrid(bool setup)
     FindAudioSwitchableCells();
     // A cell's "DWB" came or went since the lines were bound.
     if ((TempBuffers.shared == nullptr) != KeepsLinesBetweenBlocks())
-        BindTempBuffers(tempFrames);
+        BindTempBuffers(tempFrames, tempHostSlices);
 
     for (NSubPlugin* s : SubPlugins)
     {

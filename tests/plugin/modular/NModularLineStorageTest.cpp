@@ -52,7 +52,8 @@ TEST_F(NModularLineStorageTest, SiblingGridsShareOneStorageAndNestedOnesHaveThei
     EXPECT_NE(c.TempBuffers.shared, nullptr);
     // Six lines, two channels, two buffers, the 1024 frames a set-up keeps at least.
     EXPECT_EQ(a.TempBuffers.shared->samples.size(), size_t(6 * 2 * 2 * 1024));
-    EXPECT_EQ(a.TempBuffers.shared.use_count(), 2);
+    // The copies of the inputs (two buses of two channels) and a silent slice.
+    EXPECT_EQ(a.TempBuffers.shared->hostCopies.size(), size_t(5 * 1024));
 
     // Each Tag adds 0.5 to what reaches it, whatever block lengths the host uses.
     for (std::vector<int> const& sizes : {std::vector<int>{512}, {1, 7, 64, 300}, {333, 179}})
@@ -117,5 +118,43 @@ TEST_F(NModularLineStorageTest, ASetUpOfAnotherBlockLengthNeverMovesTheSiblingsL
     std::vector<float> const y = RunBlocks(*grid, {512, 100}, 0.5f);
     for (size_t i = 0; i < y.size(); ++i)
         ASSERT_FLOAT_EQ(y[i], 1.5f) << i;
+}
+NAudioPlugin& NOneBusGridFactory(NPluginCreateParams& params)
+{
+    return *new NTestGrid(params, 6, 1, 1);
+}
+
+// Siblings of one and of two input buses share the storage of their input
+// copies: what the wider one copies never reaches the other's silent slice.
+TEST_F(NModularLineStorageTest, ASiblingsInputCopiesNeverReachTheSilenceOfAnother)
+{
+    auto grid = MakeTestGrid();
+    grid->Descriptors.push_back(std::make_unique<NPluginDescriptor>(
+        NStringT<60>("Grid1"), NStringT<60>(), NStringT<60>(), NStringT<60>("Test"), NOneBusGridFactory, 1, 1, false));
+    NTestGrid& narrow = Nested(grid->Put(0, 0, "Grid1"));
+    NTestGrid& wide = Nested(grid->Put(0, 1, "Grid"));
+    narrow.Put(0, 0, "Tag");
+    wide.Put(0, 0, "Tag");
+    grid->Start(256);
+    ASSERT_EQ(narrow.TempBuffers.shared, wide.TempBuffers.shared);
+
+    int const n = 64;
+    // In place, both buses loud: the wide grid copies all four channels.
+    NTestBuses io(2, n);
+    for (auto& c : io.data)
+        std::fill(c.begin(), c.end(), 1.0f);
+    wide.ProcessBasicPlugin(io.Get(), io.Get(), n);
+    EXPECT_FLOAT_EQ(io.data[0][5], 1.5f);
+
+    // The second channel missing: it reads silence.
+    NTestBuses in(1, n), out(1, n);
+    std::fill(in.data[0].begin(), in.data[0].end(), 0.25f);
+    in.pointers[1] = nullptr;
+    narrow.ProcessBasicPlugin(in.Get(), out.Get(), n);
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_FLOAT_EQ(out.data[0][size_t(i)], 0.75f) << i;
+        ASSERT_FLOAT_EQ(out.data[1][size_t(i)], 0.5f) << i;
+    }
 }
 } // namespace
