@@ -6,6 +6,20 @@
 #include "dsp/dynamics/NAutoGainControl.h"
 #include "plugin/core/NAudioPlugin.h"
 
+namespace
+{
+// Exactly the room asked for: a set-up for shorter blocks (a document's load
+// sets up for the default length before the host's) gives back what a longer one took.
+template <class T, class V>
+void AssignExactly(std::vector<T>& v, size_t n, V const& value)
+{
+    if (v.capacity() > n)
+        std::vector<T>(n, value).swap(v);
+    else
+        v.assign(n, value);
+}
+} // namespace
+
 int NAudioPlugin::GetFull_Latency()
 {
     int const factor = oversamplingFactor > 0 ? oversamplingFactor : 1;
@@ -98,7 +112,7 @@ void NAudioPlugin::SetupProcessing()
     size_t const high = size_t(frames) * size_t(maxFactor);
     int const copies = maxFactor > 1 ? channels : (channels == 2 ? 2 : 0);
     size_t const voices = perVoiceMode ? high : 0;
-    scratch.assign(high + high + size_t(channels) * size_t(frames) + size_t(copies) * high + voices, 0.0f);
+    AssignExactly(scratch, high + high + size_t(channels) * size_t(frames) + size_t(copies) * high + voices, 0.0f);
     float* at = scratch.data();
     zeroInput = at;
     at += high;
@@ -121,12 +135,12 @@ void NAudioPlugin::SetupProcessing()
     // handed; the slots beyond the buses read silence and write nowhere.
     size_t const inSlots = std::max(size_t(pipeInBuses) * size_t(busStride), size_t(kMaxProcessChannels));
     size_t const outSlots = std::max(size_t(pipeOutBuses) * size_t(busStride), size_t(kMaxProcessChannels));
-    partIn.assign(inSlots, zeroInput);
-    highIn.assign(inSlots, zeroInput);
-    subIn.assign(inSlots, zeroInput);
-    partOut.assign(outSlots, discard);
-    highOut.assign(outSlots, discard);
-    subOut.assign(outSlots, discard);
+    AssignExactly(partIn, inSlots, zeroInput);
+    AssignExactly(highIn, inSlots, zeroInput);
+    AssignExactly(subIn, inSlots, zeroInput);
+    AssignExactly(partOut, outSlots, discard);
+    AssignExactly(highOut, outSlots, discard);
+    AssignExactly(subOut, outSlots, discard);
     // Side buses are oversampled at the factor of this set-up only, so a
     // plug-in without oversampling keeps no high-rate state for them.
     int const sideChannels = (pipeInBuses - 1 + pipeOutBuses - 1) * channels;
@@ -135,8 +149,8 @@ void NAudioPlugin::SetupProcessing()
     else
         busOversampler.Release();
     busOversampler.SetFactor(oversamplingFactor);
-    busUpSources.assign(size_t(sideChannels), zeroInput);
-    busDownTargets.assign(size_t(pipeOutBuses - 1) * size_t(channels), discard);
+    AssignExactly(busUpSources, size_t(sideChannels), zeroInput);
+    AssignExactly(busDownTargets, size_t(pipeOutBuses - 1) * size_t(channels), discard);
 
     // The dry ring holds the largest latency of any factor plus a block.
     int own = GetLatency();
@@ -148,7 +162,7 @@ void NAudioPlugin::SetupProcessing()
         size *= 2;
     dryRingSize = size;
     dryRingMask = size - 1;
-    dryRing.assign(size_t(size) * size_t(channels), 0.0f);
+    AssignExactly(dryRing, size_t(size) * size_t(channels), 0.0f);
     dryRingWrite = 0;
 
     if (midiQueueInUse)

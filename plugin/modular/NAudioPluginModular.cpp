@@ -146,21 +146,104 @@ NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::GetPluginByID(NStri
 
 void NAudioPluginModular::NTempBuffers::Allocate(int lines, int channels, int stride, int blockSize)
 {
+    Bind(nullptr, lines, channels, stride, blockSize);
+}
+
+void NAudioPluginModular::NTempBuffers::Bind(std::shared_ptr<Shared> storage, int lines, int channels, int stride,
+                                            int blockSize)
+{
     int const slots = std::max(std::max(channels, stride), 0);
     lines = std::max(lines, 0);
+    if (storage != nullptr
+        && (storage->lines < lines || storage->channels < channels || storage->frames < blockSize))
+        throw NException(NStringT<60>("NAudioPluginModular::NTempBuffers::Bind"), NStringT<60>("Index out of range."), 0);
     records.resize(size_t(lines) * size_t(slots));
     for (int l = 0; l < lines; ++l)
         for (int k = 0; k < slots; ++k)
-            for (auto& b : records[size_t(l) * size_t(slots) + size_t(k)].buffer)
+        {
+            Record& record = records[size_t(l) * size_t(slots) + size_t(k)];
+            for (int select = 0; select < 2; ++select)
             {
-                if (k < channels)
+                std::vector<float>& own = record.buffer[select];
+                if (k < channels && storage == nullptr)
                 {
-                    if (int(b.size()) < blockSize)
-                        b.resize(size_t(blockSize), 0.0f);
+                    if (int(own.size()) < blockSize)
+                        own.resize(size_t(blockSize), 0.0f);
+                    record.at[select] = own.data();
+                    continue;
                 }
-                else
-                    std::vector<float>().swap(b);
+                std::vector<float>().swap(own);
+                record.at[select] = k < channels ? storage->samples.data()
+                                                       + ((size_t(l) * size_t(storage->channels) + size_t(k)) * 2
+                                                          + size_t(select))
+                                                             * size_t(storage->frames)
+                                                 : nullptr;
             }
+        }
+    shared = std::move(storage);
+}
+
+bool NAudioPluginModular::KeepsLinesBetweenBlocks() const noexcept
+{
+    // A bypassed "DWB" module leaves its lines as the last block wrote them.
+    for (NSubPlugin const* s : SubPlugins)
+        if (static_cast<NModularSubPlugin const*>(s)->DWB)
+            return true;
+    return false;
+}
+
+void NAudioPluginModular::BindTempBuffers(int frames, int hostSlices)
+{
+    int const channels = std::max(channelCount, 2);
+    bool const own = KeepsLinesBetweenBlocks();
+    int const lines = own ? 0 : int(LineCount);
+    tempFrames = frames;
+    tempHostSlices = hostSlices;
+    // Grids of one depth never run inside one another: a grid runs only
+    // inside the blocks of the grids above it.
+    size_t depth = 0;
+    for (NAudioPlugin* p = parent; p != nullptr; p = p->GetParent())
+        if (dynamic_cast<NAudioPluginModular*>(p) != nullptr)
+            ++depth;
+    // One storage per depth and block length (an oversampled grid's blocks are longer).
+    std::vector<std::vector<std::weak_ptr<NTempBuffers::Shared>>>& pool = FeedbackOwner()->sharedLines;
+    if (pool.size() <= depth)
+        pool.resize(depth + 1);
+    std::vector<std::weak_ptr<NTempBuffers::Shared>>& sizes = pool[depth];
+    std::erase_if(sizes, [](std::weak_ptr<NTempBuffers::Shared> const& w) { return w.expired(); });
+    std::shared_ptr<NTempBuffers::Shared> storage;
+    size_t slot = sizes.size();
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (auto live = sizes[i].lock(); live != nullptr && live->frames == frames && live->channels == channels)
+        {
+            storage = std::move(live);
+            slot = i;
+            break;
+        }
+    if (storage == nullptr || storage->lines < lines || storage->hostSlices < hostSlices)
+    {
+        // Grids still bound to the smaller storage keep it until their next set-up.
+        auto grown = std::make_shared<NTempBuffers::Shared>();
+        grown->lines = std::max(lines, storage != nullptr ? int(storage->lines) : 0);
+        // Room for a side-chain's copies too: most grids take one, and siblings then share.
+        int const twoBuses = 2 * std::max(int(channelStride), 1) + 1;
+        grown->hostSlices = std::max({hostSlices, twoBuses, storage != nullptr ? int(storage->hostSlices) : 0});
+        grown->channels = channels;
+        grown->frames = frames;
+        grown->samples.assign(size_t(grown->lines) * size_t(channels) * 2 * size_t(frames), 0.0f);
+        grown->hostCopies.assign(size_t(grown->hostSlices) * size_t(frames), 0.0f);
+        if (slot == sizes.size())
+            sizes.emplace_back();
+        sizes[slot] = grown;
+        storage = std::move(grown);
+    }
+    // The slices end at the storage's end: every grid's silent slice is the
+    // last one, which no grid's copies reach.
+    hostInputCopy = HostInputCopies{storage->hostCopies.data() + size_t(storage->hostSlices - hostSlices) * size_t(frames),
+                                    size_t(hostSlices) * size_t(frames)};
+    hostInputCopyFrames = frames;
+    TempBuffers.Bind(own ? nullptr : storage, LineCount, channels, channelStride, frames);
+    depthStorage = std::move(storage);
 }
 
 NAudioPluginModular* NAudioPluginModular::FeedbackOwner() noexcept
@@ -208,14 +291,9 @@ void NAudioPluginModular::Setup_Locked()
     // The grid runs at its processing rate: an oversampled block is factor times longer.
     int const factor = std::max({int(oversamplingFactor), oversampler.GetMaxFactor(), 1});
     int const frames = std::max(maxBlockSize * factor, 1024);
-    TempBuffers.Allocate(LineCount, std::max(channelCount, 2), channelStride, frames);
     int const hostChannels = std::max(inputBusCount, 1) * std::max(channelStride, 1);
     // One slice per host input channel and a last one that stays silent.
-    if (hostInputCopyFrames < frames || int(hostInputCopy.size()) < (hostChannels + 1) * frames)
-    {
-        hostInputCopy.assign(size_t(hostChannels + 1) * size_t(frames), 0.0f);
-        hostInputCopyFrames = frames;
-    }
+    BindTempBuffers(frames, hostChannels + 1);
     EnsureFeedbackBuffers();
     if (NPluginFeedbackState* state = shared->feedback.get())
         for (auto& channel : state->channels)
@@ -231,8 +309,10 @@ void NAudioPluginModular::ReleaseAudioStorage()
     Processors.clear();
     OutputCopies.clear();
     std::vector<NTempBuffers::Record>().swap(TempBuffers.records);
-    std::vector<float>().swap(hostInputCopy);
+    TempBuffers.shared.reset();
+    hostInputCopy = HostInputCopies{};
     hostInputCopyFrames = 0;
+    depthStorage.reset();
     StructureGeneration.fetch_add(1, std::memory_order_acq_rel);
     NAudioPluginWithFX::ReleaseAudioStorage();
 }

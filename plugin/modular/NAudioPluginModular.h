@@ -40,14 +40,31 @@ public:
     class NTempBuffers
     {
     public:
+        // The lines of every grid at one nesting depth of a tree: those grids
+        // run one after another, and a block reads only lines it wrote.
+        struct Shared
+        {
+            std::vector<float> samples;
+            int32_t lines = 0;
+            int32_t channels = 0;
+            int32_t frames = 0;
+            // Copies of a grid's host inputs and a silent slice, frames each.
+            std::vector<float> hostCopies;
+            int32_t hostSlices = 0;
+        };
         struct Record
         {
+            float* at[2] = {};
+            // Own samples, when not shared.
             std::vector<float> buffer[2];
         };
-        // Main thread or a voice's first block; allocates.
+        // Main thread or a voice's first block; allocates. Own samples.
         void Allocate(int lines, int channels, int stride, int blockSize);
-        float* Get(int record, int select) noexcept { return records[size_t(record)].buffer[select].data(); }
+        // Main thread; allocates. Into storage, which holds the lines, or own samples without it.
+        void Bind(std::shared_ptr<Shared> storage, int lines, int channels, int stride, int blockSize);
+        float* Get(int record, int select) noexcept { return records[size_t(record)].at[select]; }
         std::vector<Record> records;
+        std::shared_ptr<Shared> shared;
     };
 
     struct OutputSettings
@@ -354,16 +371,34 @@ private:
     void ImportSingleModule(NXmlItem& document);
     void EnsureFeedbackBuffers();
     NAudioPluginModular* FeedbackOwner() noexcept;
+    // Main thread: the lines into the tree's shared storage for this grid's
+    // depth, or into their own when a line must keep its samples between blocks.
+    void BindTempBuffers(int frames, int hostSlices);
+    bool KeepsLinesBetweenBlocks() const noexcept;
 
-    // Copies of the host inputs for hosts that process in place.
-    std::vector<float> hostInputCopy;
+    // Copies of the host inputs for hosts that process in place, and a
+    // silent slice after them; in the storage of the grid's depth.
+    struct HostInputCopies
+    {
+        float* at = nullptr;
+        size_t count = 0;
+        float* data() const noexcept { return at; }
+        bool empty() const noexcept { return count == 0; }
+        size_t size() const noexcept { return count; }
+    };
+    HostInputCopies hostInputCopy;
     int32_t hostInputCopyFrames = 0;
+    std::shared_ptr<NTempBuffers::Shared> depthStorage;
     // Storage behind the feedback channels when this grid created them.
     std::vector<float> feedbackStorage;
     int32_t feedbackFrames = 0;
     bool ownsFeedbackBuffers = false;
     // The grid whose storage the feedback channels use; set at set-up.
     NAudioPluginModular* feedbackOwner = nullptr;
+    // In the topmost grid: the line storage of each nesting depth, while a grid holds it.
+    std::vector<std::vector<std::weak_ptr<NTempBuffers::Shared>>> sharedLines;
+    int32_t tempFrames = 0;
+    int32_t tempHostSlices = 0;
     // Schedule storage: one processor per cell, one compensation stage per row.
     std::vector<std::unique_ptr<Processor>> processorStorage;
     std::unique_ptr<LatencyCompensation> compensationStages[kRows];

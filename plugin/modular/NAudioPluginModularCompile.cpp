@@ -251,6 +251,9 @@ void NAudioPluginModular::ProcessGrid(bool setup)
     blockRebuildPending.store(false, std::memory_order_release);
     mainRebuildPending.store(false, std::memory_order_release);
     FindAudioSwitchableCells();
+    // A cell's "DWB" came or went since the lines were bound.
+    if ((TempBuffers.shared == nullptr) != KeepsLinesBetweenBlocks())
+        BindTempBuffers(tempFrames, tempHostSlices);
 
     for (NSubPlugin* s : SubPlugins)
     {

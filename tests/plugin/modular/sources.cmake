@@ -8,4 +8,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NModularFuzzSeedsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModularContainerParameterLawTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModularDeferredSetupTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModularLineStorageTest.cpp
 )
