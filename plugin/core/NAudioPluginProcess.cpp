@@ -205,21 +205,29 @@ int NAudioPlugin::InputBusesRead() const noexcept
 
 void NAudioPlugin::BindPart(float** in, float** out, int offset) noexcept
 {
-    int const stride = int(channelStride);
-    int const reads = in != nullptr ? InputBusesRead() : 0;
-    for (int b = 0; b < pipeInBuses; ++b)
-        for (int c = 0; c < busStride; ++c)
+    // Everything read into locals first: a slot written is a float pointer,
+    // which the compiler must otherwise assume may be one of ours.
+    size_t const stride = size_t(channelStride);
+    size_t const slots = size_t(busStride);
+    size_t const channels = size_t(processChannels);
+    size_t const inBuses = size_t(pipeInBuses);
+    size_t const outBuses = size_t(pipeOutBuses);
+    size_t const reads = in != nullptr ? size_t(InputBusesRead()) : 0;
+    float* const silence = zeroInput;
+    float* const sink = discard;
+    float** const boundIn = partIn.data();
+    float** const boundOut = partOut.data();
+    for (size_t b = 0; b < inBuses; ++b)
+        for (size_t c = 0; c < slots; ++c)
         {
-            float* x = nullptr;
-            if (b < reads && c < processChannels)
-                x = in[size_t(b) * size_t(stride) + size_t(c)];
-            partIn[size_t(b) * size_t(busStride) + size_t(c)] = x != nullptr ? x + offset : zeroInput;
+            float* const x = b < reads && c < channels ? in[b * stride + c] : nullptr;
+            boundIn[b * slots + c] = x != nullptr ? x + offset : silence;
         }
-    for (int o = 0; o < pipeOutBuses; ++o)
-        for (int c = 0; c < busStride; ++c)
+    for (size_t o = 0; o < outBuses; ++o)
+        for (size_t c = 0; c < slots; ++c)
         {
-            float* y = c < processChannels ? out[size_t(o) * size_t(stride) + size_t(c)] : nullptr;
-            partOut[size_t(o) * size_t(busStride) + size_t(c)] = y != nullptr ? y + offset : discard;
+            float* const y = c < channels ? out[o * stride + c] : nullptr;
+            boundOut[o * slots + c] = y != nullptr ? y + offset : sink;
         }
 }
 
@@ -241,17 +249,22 @@ void NAudioPlugin::WriteDryRing(float** in, int n) noexcept
     // Input into the ring first: the host may hand the same buffers as output.
     // Every block writes it, read or not: a latency that rises later without
     // a set-up reads the history before it.
-    for (int c = 0; c < processChannels; ++c)
+    int const channels = processChannels;
+    size_t const size = size_t(dryRingSize);
+    float* const rings = dryRing.data();
+    float const* const silence = zeroInput;
+    // At most two contiguous pieces around the ring.
+    int const w = dryRingWrite;
+    int const firstWrite = n < dryRingSize - w ? n : dryRingSize - w;
+    for (int c = 0; c < channels; ++c)
     {
-        float* ring = dryRing.data() + size_t(c) * size_t(dryRingSize);
-        float const* x = (in != nullptr && in[c] != nullptr) ? in[c] : zeroInput;
-        // At most two contiguous pieces around the ring.
-        int const w = dryRingWrite;
-        int const firstWrite = n < dryRingSize - w ? n : dryRingSize - w;
+        float* const ring = rings + size_t(c) * size;
+        float const* const x = (in != nullptr && in[c] != nullptr) ? in[c] : silence;
         std::memcpy(ring + w, x, sizeof(float) * size_t(firstWrite));
-        std::memcpy(ring, x + firstWrite, sizeof(float) * size_t(n - firstWrite));
+        if (firstWrite < n)
+            std::memcpy(ring, x + firstWrite, sizeof(float) * size_t(n - firstWrite));
     }
-    dryRingWrite = (dryRingWrite + n) & dryRingMask;
+    dryRingWrite = (w + n) & dryRingMask;
 }
 
 void NAudioPlugin::ReadDryRing(int n) noexcept

@@ -61,6 +61,7 @@ void TakeScannedPeak(NAudioPlugin::ScannedPeak const& scanned, NAudioPluginWithF
         return;
     static_cast<NAudioPlugin::ScannedPeak&>(memo) = scanned;
     memo.readings = false;
+    memo.decibelsKnown = false;
 }
 } // namespace
 

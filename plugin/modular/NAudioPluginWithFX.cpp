@@ -53,6 +53,23 @@ float Peak(float** channels, int n, int channelCount) noexcept
     return p;
 }
 
+// Writes a meter's number into both values and queues its change event, as
+// the plug-in's meter update does.
+template <class P>
+void SetMeterValue(P& meter, double number) noexcept
+{
+    double const v = NParameterClamp(number, meter.Minimum(), meter.Maximum());
+    if (*meter.value.value == v)
+        return;
+    *meter.value.value = v;
+    *meter.processing = v;
+    meter.previous = v;
+    meter.QueueChange();
+}
+
+// One part in a million: far above the logarithm's rounding, far below a
+// step any meter shows.
+constexpr double kMeterLogMargin = 1.0 - 1.0 / 1048576.0;
 } // namespace
 
 // ---- wrapper ----
@@ -198,8 +215,9 @@ void NAudioPluginWithFX::NSubPlugin::Store(NXmlStore& store)
 }
 
 void NAudioPluginWithFX::NSubPlugin::UpdateMeters(NParameterVolumeSqrT<NValueVolumeSqr>& level,
-                                                  NParameterGainT<NValueGainCO>& db, float** channels, int n,
-                                                  int channelCount, NMeterPeakMemo* memo) noexcept
+                                                  NParameterGainT<NValueGainCO>& db, NMeterLogRef& log,
+                                                  float** channels, int n, int channelCount,
+                                                  NMeterPeakMemo* memo) noexcept
 {
     if (channels == nullptr || (Owner->FXOptions & FXOptionMeters) == 0 || channels[0] == nullptr || n < 1)
         return;
@@ -217,40 +235,73 @@ void NAudioPluginWithFX::NSubPlugin::UpdateMeters(NParameterVolumeSqrT<NValueVol
         memo->n = n;
         memo->peak = peak;
         memo->readings = false;
+        memo->decibelsKnown = false;
     }
+    double const p = peak;
     double root = 0.0;
-    double decibels = 0.0;
     if (memoFits && memo->readings)
-    {
         root = memo->root;
-        decibels = memo->decibels;
-    }
     else
     {
-        double const p = peak;
         root = std::sqrt(p > 0.0 ? p : 0.0);
-        decibels = std::log(p > 1e-10 ? p : 1e-10) * 8.685889638065037;
         if (memoFits)
         {
             memo->root = root;
-            memo->decibels = decibels;
             memo->readings = true;
         }
     }
-    Plugin->UpdateMeterParameter(level, root, n);
-    Plugin->UpdateMeterParameter(db, decibels, n);
+    // The module's meters as UpdateMeterParameter moves them: the volume
+    // falls by the decay factor per sample, the dB reading by the fall rate,
+    // neither below the new level, each within its range.
+    NAudioPlugin& plugin = *Plugin;
+    double const factor = plugin.GetMeterDecayFactor();
+    if (n != meterDecaySamples || !(factor == meterDecayBase))
+    {
+        meterDecayBase = factor;
+        meterDecaySamples = n;
+        meterDecayPower = std::pow(factor, double(n));
+    }
+    double const fallenLevel = *level.value.value * meterDecayPower;
+    SetMeterValue(level, fallenLevel > root ? fallenLevel : root);
+
+    double const fallen = *db.value.value - plugin.GetMeterFallRate() * double(n);
+    double const floored = p > 1e-10 ? p : 1e-10;
+    double reading = fallen;
+    if (memoFits && memo->decibelsKnown)
+        reading = fallen > memo->decibels ? fallen : memo->decibels;
+    else if (floored == log.peak)
+        reading = fallen > log.decibels ? fallen : log.decibels;
+    else if (!(log.decibels < fallen && floored <= log.peak * kMeterLogMargin))
+    {
+        // A peak below the reference by more than the logarithm's rounding
+        // reads below it, and so below the fallen meter: no logarithm.
+        double const decibels = std::log(floored) * 8.685889638065037;
+        if (memoFits)
+        {
+            memo->decibels = decibels;
+            memo->decibelsKnown = true;
+        }
+        // The highest peak that reads below the fallen meter serves longest.
+        if (!(log.decibels < fallen) || (floored > log.peak && decibels < fallen))
+        {
+            log.peak = floored;
+            log.decibels = decibels;
+        }
+        reading = fallen > decibels ? fallen : decibels;
+    }
+    SetMeterValue(db, reading);
 }
 
 void NAudioPluginWithFX::NSubPlugin::ProcessMetersSrc(float** channels, int n, int channelCount,
                                                       NMeterPeakMemo* memo) noexcept
 {
-    UpdateMeters(MeterIn, MeterInDB, channels, n, channelCount, memo);
+    UpdateMeters(MeterIn, MeterInDB, MeterInLog, channels, n, channelCount, memo);
 }
 
 void NAudioPluginWithFX::NSubPlugin::ProcessMetersDst(float** channels, int n, int channelCount,
                                                       NMeterPeakMemo* memo) noexcept
 {
-    UpdateMeters(MeterOut, MeterOutDB, channels, n, channelCount, memo);
+    UpdateMeters(MeterOut, MeterOutDB, MeterOutLog, channels, n, channelCount, memo);
 }
 
 void NAudioPluginWithFX::NSubPlugin::UpdateGainReduction(double gain, int n) noexcept

@@ -30,8 +30,10 @@ public:
     // reading the samples again. Whoever writes a buffer forgets it first.
     struct NMeterPeakMemo : ScannedPeak
     {
-        // The meters' readings of the peak, once a meter took them.
+        // The meters' readings of the peak, once a meter took them: the
+        // square root always, the dB reading once one needed its logarithm.
         bool readings = false;
+        bool decibelsKnown = false;
         double root = 0.0;
         double decibels = 0.0;
         void Forget() noexcept { count = 0; }
@@ -81,8 +83,22 @@ public:
         NParameterGainT<NValueGainCO> MeterGainReduction;
 
     private:
+        // The last peak a dB meter took the logarithm of (at least 1e-10;
+        // -1 none yet) and its reading.
+        struct NMeterLogRef
+        {
+            double peak = -1.0;
+            double decibels = 0.0;
+        };
         void UpdateMeters(NParameterVolumeSqrT<NValueVolumeSqr>& level, NParameterGainT<NValueGainCO>& db,
-                          float** channels, int n, int channelCount, NMeterPeakMemo* memo) noexcept;
+                          NMeterLogRef& log, float** channels, int n, int channelCount,
+                          NMeterPeakMemo* memo) noexcept;
+        NMeterLogRef MeterInLog;
+        NMeterLogRef MeterOutLog;
+        // The module's decay factor to the power of the last block's length.
+        double meterDecayBase = 0.0;
+        double meterDecayPower = 1.0;
+        int32_t meterDecaySamples = -1;
     };
 
     explicit NAudioPluginWithFX(NPluginCreateParams& params);

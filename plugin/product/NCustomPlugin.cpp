@@ -130,6 +130,8 @@ void NCustomPlugin::InitializePlugin()
             throw NException(NStringT<60>("NCustomPlugin::InitializePlugin"),
                              NStringT<60>("Ceiling parameter has not been found."), 0);
         ceilingParameter = GetParameter(index);
+        ceilingSource = ceilingParameter;
+        ceilingGain = dynamic_cast<NParameterDoubleBase*>(ceilingParameter);
     }
     FinalizeCustomPlugin();
 }
@@ -200,7 +202,9 @@ double NCustomPlugin::GetCeiling()
 {
     if (ceilingParameter == nullptr)
         return NRack1Plugin::GetCeiling();
-    auto* const gain = dynamic_cast<NParameterDoubleBase*>(ceilingParameter);
+    // The cast made when the parameter was found serves every block.
+    auto* const gain = ceilingParameter == ceilingSource ? ceilingGain
+                                                         : dynamic_cast<NParameterDoubleBase*>(ceilingParameter);
     if (gain == nullptr)
         return NRack1Plugin::GetCeiling();
     double start = 0.0, step = 0.0;

@@ -96,6 +96,9 @@ public:
     NCustomPluginData& GetData() const noexcept { return *customData; }
     // The parameter whose gain is the output ceiling; not owned, may be null.
     NParameter* ceilingParameter = nullptr;
+    // The ceiling parameter as a gain, for the parameter it was cast from.
+    NParameter* ceilingSource = nullptr;
+    NParameterDoubleBase* ceilingGain = nullptr;
     // The parameter replacement log right after the default graph's targets
     // were resolved: empty when every target was found as written.
     NStringT<60> initialReplacementLog;

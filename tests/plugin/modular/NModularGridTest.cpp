@@ -199,6 +199,86 @@ TEST_F(NModularGridTest, MetersOfAColumnMeasureEachModulesOwnInputAndOutput)
     }
 }
 
+// The meters of a column read exactly what the plain recurrence gives, a
+// logarithm taken every block: levels just below and above the last reading,
+// silence, repeats and any block length, through the column's shared peaks.
+TEST_F(NModularGridTest, MeterReadingsEqualTheRecurrenceWithALogarithmEveryBlock)
+{
+    auto grid = MakeTestGrid();
+    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+    float const tags[] = {0.0f, -0.0625f};
+    NAudioPluginModular::NModularSubPlugin* cells[2];
+    for (int row = 0; row < 2; ++row)
+    {
+        cells[row] = grid->Put(0, row, "Gain");
+        grid->Module(cells[row]).tag = tags[row];
+    }
+    grid->Start();
+    double const decay = cells[0]->Plugin->GetMeterDecayFactor();
+    double const fall = cells[0]->Plugin->GetMeterFallRate();
+    struct Meter
+    {
+        NAudioPluginModular::NModularSubPlugin* cell;
+        bool input;
+        double level = 0.0;
+        double db = -80.0;
+        void Take(double peak, int n, double decayFactor, double fallRate)
+        {
+            auto& levelMeter = input ? cell->MeterIn : cell->MeterOut;
+            auto& dbMeter = input ? cell->MeterInDB : cell->MeterOutDB;
+            double const fallenLevel = level * std::pow(decayFactor, double(n));
+            double const root = std::sqrt(peak);
+            level = std::clamp(fallenLevel > root ? fallenLevel : root, levelMeter.Minimum(), levelMeter.Maximum());
+            double const fallen = db - fallRate * double(n);
+            double const decibels = std::log(peak > 1e-10 ? peak : 1e-10) * 8.685889638065037;
+            db = std::clamp(fallen > decibels ? fallen : decibels, dbMeter.Minimum(), dbMeter.Maximum());
+        }
+    };
+    Meter meters[4] = {{cells[0], true}, {cells[0], false}, {cells[1], true}, {cells[1], false}};
+    uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / 9007199254740992.0;
+    };
+    int const lengths[] = {1, 7, 37, 64, 128};
+    double const nearby[] = {-3e-6, -1e-6, -4e-7, -1e-7, 0.0, 1e-7, 4e-7, 1e-6};
+    float level = 0.5f;
+    for (int block = 0; block < 3000; ++block)
+    {
+        int const n = lengths[int(next() * 5.0)];
+        double const pick = next();
+        if (pick < 0.3)
+        {
+            // About where the output meter falls to in this block, within the logarithm's margin or past it.
+            double const fallen = std::exp((meters[1].db - fall * double(n)) / 8.685889638065037);
+            level = float(fallen * (1.0 + nearby[int(next() * 8.0)]));
+        }
+        else if (pick < 0.5)
+            level = float(double(level) * (1.0 + nearby[int(next() * 8.0)]));
+        else if (pick < 0.7)
+            level = float(std::pow(10.0, -6.0 * next()));
+        else if (pick < 0.8)
+            level = 0.0f;
+        else if (pick < 0.85)
+            level = 1e-12f;
+        RunBlock(*grid, n, {level}, {0.0f});
+        double x = level;
+        for (int row = 0; row < 2; ++row)
+        {
+            meters[row * 2].Take(std::fabs(x), n, decay, fall);
+            x = float(x) + tags[row];
+            meters[row * 2 + 1].Take(std::fabs(x), n, decay, fall);
+        }
+        for (Meter const& m : meters)
+        {
+            ASSERT_EQ(m.input ? m.cell->MeterIn.GetEdited() : m.cell->MeterOut.GetEdited(), m.level)
+                << "block " << block << (m.input ? " in" : " out");
+            ASSERT_EQ(m.input ? m.cell->MeterInDB.GetEdited() : m.cell->MeterOutDB.GetEdited(), m.db)
+                << "block " << block << (m.input ? " in" : " out");
+        }
+    }
+}
+
 // A module's output meter reads the peak its output scan found only where
 // that scan left the samples as they were: a block the limit held, one with
 // NaN or infinity, a muted module and a block in parts are measured from what
