@@ -57,8 +57,10 @@ void NBZIPStream::Reset(NStream* newTarget, char isCompressing, int quality)
     if (target == nullptr)
         return;
     bz_stream* state = new bz_stream{};
+    // The small decoder needs 2.5 bytes per block byte instead of 4 (2.25 MB
+    // against 3.6 MB at block size 9); it gives the same bytes.
     const int result = compress ? BZ2_bzCompressInit(state, NZLibStream::GetLevel(quality), 0, 30)
-                                : BZ2_bzDecompressInit(state, 0, 0);
+                                : BZ2_bzDecompressInit(state, 0, 1);
     if (result != BZ_OK)
     {
         delete state;
@@ -147,7 +149,7 @@ long long NBZIPStream::Read(void* data, long long count)
         {
             const long long produced = count - state->avail_out;
             position += produced;
-            endReached = 1;
+            Finish();
             return produced;
         }
         if (result < 0)
@@ -158,6 +160,14 @@ long long NBZIPStream::Read(void* data, long long count)
             return count;
         }
     }
+}
+
+// The read that meets the end mark ends the decoder at once: its block
+// memory (megabytes) is not kept until the stream is closed.
+void NBZIPStream::Finish() noexcept
+{
+    endReached = 1;
+    ReleaseCodec();
 }
 
 void NBZIPStream::Flush()

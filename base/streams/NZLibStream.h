@@ -101,6 +101,8 @@ public:
 
 private:
     void ReleaseCodec() noexcept;
+    // The end mark is read: the decoder goes at once.
+    void Finish() noexcept;
 
     char compress = 0;
     NStream* target = nullptr;

@@ -69,6 +69,13 @@ void NConvolutionProcessor<float, 3>::GenerateProcessor(Set& set)
         channelState->Clear();
     set.Allocate(channels);
     GenerateIR(set);
+    // A set left without a response passes its channels through as it is:
+    // pass-through convolutions and states would only hold memory.
+    if (set.convolutions.empty())
+    {
+        set.Clear();
+        return;
+    }
     set.Allocate(channels);
     for (int c = 0; c < channels; ++c)
         set.convolutions[size_t(c)]->InitializeState(*set.states[size_t(c)]);

@@ -28,6 +28,7 @@ public:
     // Pool worker or set-up thread: stops the set's stage tasks (the old
     // current set may still have some running from the fade's last block),
     // sizes it, loads the responses and gives every channel silent history.
+    // A set GenerateIR clears (no response) stays empty: it passes through.
     void GenerateProcessor(Set& set) override;
     // Loads one response into each of the set's channel convolutions.
     virtual void GenerateIR(Set& set) = 0;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+
 #include "base/core/NException.h"
 #include "dsp/filters/NCrossoverGeneralized.h"
 #include "dsp/spectral/NTemp.h"
@@ -28,6 +32,43 @@ int FFTSizeForTaps(int T)
     if (N < 1)
         return 0;
     return N >= 3 ? PowerOfTwoAtLeast(N) : N;
+}
+
+// Bins 1 .. N/2 - 1 of the packed layout times those of S: each product rounded on its own,
+// then summed. Written out, because GCC's vectoriser (with the dynamic cost model) turns the
+// plain loop's products and sums into fused multiply-adds, -ffp-contract=off or not.
+void MultiplyBins(float* work, float const* S, int N) noexcept
+{
+    int k = 2;
+#if defined(__AVX__)
+    for (; k + 8 <= N; k += 8)
+    {
+        const __m256 w = _mm256_loadu_ps(work + k);
+        const __m256 s = _mm256_loadu_ps(S + k);
+        // (re·sre, im·sre) and (im·sim, re·sim): addsub gives re·sre - im·sim, im·sre + re·sim.
+        const __m256 real = _mm256_mul_ps(w, _mm256_moveldup_ps(s));
+        const __m256 cross = _mm256_mul_ps(_mm256_permute_ps(w, 0xB1), _mm256_movehdup_ps(s));
+        _mm256_storeu_ps(work + k, _mm256_addsub_ps(real, cross));
+    }
+    for (; k + 4 <= N; k += 4)
+    {
+        const __m128 w = _mm_loadu_ps(work + k);
+        const __m128 s = _mm_loadu_ps(S + k);
+        const __m128 real = _mm_mul_ps(w, _mm_moveldup_ps(s));
+        const __m128 cross = _mm_mul_ps(_mm_permute_ps(w, 0xB1), _mm_movehdup_ps(s));
+        _mm_storeu_ps(work + k, _mm_addsub_ps(real, cross));
+    }
+    // At most the last bin is left: alone, so that no loop is there to vectorise.
+    if (k < N)
+#else
+    for (; k < N; k += 2)
+#endif
+    {
+        const float re = work[k] * S[k] - work[k + 1] * S[k + 1];
+        const float im = work[k] * S[k + 1] + work[k + 1] * S[k];
+        work[k] = re;
+        work[k + 1] = im;
+    }
 }
 
 void ReserveQueue(NArrayQueue<float>& queue, int length)
@@ -182,13 +223,7 @@ void NFIRFFT<float>::ProcessSamplesFFT(StateFFT& state, float const* in, float* 
             fft.Forward(work);
             work[0] *= S[0];
             work[1] *= S[1];
-            for (int k = 2; k < N; k += 2)
-            {
-                const float re = work[k] * S[k] - work[k + 1] * S[k + 1];
-                const float im = work[k] * S[k + 1] + work[k + 1] * S[k];
-                work[k] = re;
-                work[k + 1] = im;
-            }
+            MultiplyBins(work, S, N);
             fft.Inverse(work);
             for (int i = 0; i < H; ++i)
                 work[i] += overlap[i];

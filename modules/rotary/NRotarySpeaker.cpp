@@ -339,6 +339,7 @@ void NRotarySpeaker::SizeLines()
         line.sinc = highQuality;
     }
     linesSized = true;
+    ReserveBank();
 }
 
 void NRotarySpeaker::Initialize(int channelCount, double rate, bool withLines)
@@ -346,6 +347,8 @@ void NRotarySpeaker::Initialize(int channelCount, double rate, bool withLines)
     sampleRate = rate;
     channels = channelCount;
     maxDelay = int(std::ceil(rate * 0.08));
+    for (auto& state : bankStates)
+        state.Reset();
     if (withLines)
         SizeLines();
     else
@@ -369,13 +372,14 @@ void NRotarySpeaker::Initialize(int channelCount, double rate, bool withLines)
     for (auto& state : zipperStates)
         state = NFilterState();
     std::fill(std::begin(lastDelays), std::end(lastDelays), 0.0f);
-    for (auto& state : bankStates)
-        state.Reset();
-    ReserveBank();
 }
 
 void NRotarySpeaker::ReserveBank()
 {
+    // A speaker of a band not in use gets its rings with its lines, and none
+    // are sized before the bank is loaded.
+    if (!linesSized || !multiConvolution.responses)
+        return;
     for (auto& state : bankStates)
         multiConvolution.Reserve(state);
 }

@@ -76,11 +76,12 @@ public:
     // delay lines hold nothing until SizeLines (a speaker of a band not in use).
     void Initialize(int channelCount, double rate, bool withLines = true);
     // Set-up or under the owner's exclusive locks: the delay lines for the longest delay at the
-    // rate Initialize set, silent. Allocates.
+    // rate Initialize set, silent, and the bank's rings (ReserveBank). Allocates.
     void SizeLines();
     // Whether the delay lines hold their storage. Audio-safe.
     bool HasLines() const noexcept { return linesSized; }
-    // Set-up thread; allocates: room in the bank states for a whole response.
+    // Set-up thread; allocates: room in the bank states for a whole response, once the speaker
+    // has its lines (a band not in use holds none).
     void ReserveBank();
     // Audio thread; no allocation. n at most 256; two channels; with add the
     // result is added to the outputs. in and out may be the same buffers.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <string>
 
 #include "base/streams/NArrayCypher.h"
@@ -289,4 +290,49 @@ TEST(NBZIPStreamTest, ErrorsAndEmptyData)
     z.Finalize();
     z.Close();
     EXPECT_EQ(Decompress<NBZIPStream>(Contents(target)), (Bytes{'a', 'b', 'c'}));
+}
+
+namespace
+{
+// Large blocks come from their own mappings, which uordblks leaves out.
+long long HeapInUse()
+{
+    struct mallinfo2 const m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+}
+} // namespace
+
+// A block-size-9 stream needs the decoder's whole block memory: the small
+// decoder keeps it near 2.3 MB, and the read that takes the last byte gives
+// it back at once instead of when the stream is closed.
+TEST(NBZIPStreamTest, DecoderMemoryIsSmallAndGoesWithTheLastByte)
+{
+    TempFolder folder;
+    const Bytes plain = MakeBytes(1000, 21);
+    WriteFile(folder.File("plain.bin"), plain);
+    RunTool({"bzip2", "-c", "-9"}, folder.File("plain.bin"), folder.File("theirs.bz2"));
+    const Bytes packed = ReadFile(folder.File("theirs.bz2"));
+    ASSERT_EQ(std::string(packed.begin(), packed.begin() + 4), "BZh9");
+    for (long long const first : {1LL, 999LL})
+    {
+        NMemoryStream source;
+        source.Write(packed.data(), (long long)packed.size());
+        source.Seek(0, NStream::FromBeginning);
+        Bytes out(plain.size());
+        long long const before = HeapInUse();
+        NBZIPStream z;
+        z.Reset(&source, 0, 100);
+        ASSERT_EQ(z.Read(out.data(), first), first);
+        long long const open = HeapInUse() - before;
+        EXPECT_GT(open, 2000000) << first;  // the block memory is there while bytes remain
+        EXPECT_LT(open, 2600000) << first;  // and it is the small decoder's
+        EXPECT_FALSE(z.Eof());
+        ASSERT_EQ(z.Read(out.data() + first, (long long)plain.size() - first), (long long)plain.size() - first);
+        EXPECT_TRUE(z.Eof()) << first;
+        EXPECT_LT(HeapInUse() - before, 65536) << first;
+        EXPECT_EQ(out, plain);
+        unsigned char more;
+        EXPECT_EQ(z.Read(&more, 1), 0);
+        z.Close();
+    }
 }

@@ -468,6 +468,67 @@ std::vector<float> RunUntilSteady(NGainConvolution& p, int block, int maxSamples
 }
 } // namespace
 
+// A set without a response holds no convolutions or states (a rotary speaker
+// has four processors, most without a response) and passes through bit for
+// bit, alone, fading and as a pair with a built one.
+TEST(NProcessorCrossFaded, SetWithoutResponseHoldsNothingAndPassesThrough)
+{
+    class NEmpty final : public NConvolutionProcessor<float, 3>
+    {
+    public:
+        ~NEmpty() override { StopBuild(); }
+        void GenerateIR(Set& set) override
+        {
+            if (empty)
+                set.Clear();
+            else
+                for (auto& conv : set.convolutions)
+                    conv->Initialize(response.data(), int(response.size()), 1);
+        }
+        bool empty = true;
+        std::vector<float> response = std::vector<float>(700, 0.25f);
+    };
+    NEmpty p;
+    p.Initialize(2, 48000.0, 1);
+    ASSERT_EQ(p.current->GetChannelCount(), 0);
+    EXPECT_TRUE(p.current->states.empty());
+    NEmpty built;
+    built.empty = false;
+    built.Initialize(2, 48000.0, 1);
+    ASSERT_EQ(built.current->GetChannelCount(), 2);
+
+    std::vector<float> a(300), b(300);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        a[i] = std::sin(0.37f * float(i)) * 1.3f + 1e-30f;
+        b[i] = -0.5f * a[i] + float(i) * 1e-3f;
+    }
+    std::vector<float> oA(300), oB(300), pA(300), pB(300);
+    float* ins[2] = {a.data(), b.data()};
+    float* outs[2] = {oA.data(), oB.data()};
+    float* pairOuts[2] = {pA.data(), pB.data()};
+    p.ProcessSamples(ins, outs, 300);
+    EXPECT_EQ(0, std::memcmp(oA.data(), a.data(), a.size() * sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(oB.data(), b.data(), b.size() * sizeof(float)));
+    // As the first and as the second of a pair: the built one gives what it gives alone.
+    NEmpty alone;
+    alone.empty = false;
+    alone.Initialize(2, 48000.0, 1);
+    std::vector<float> lA(300), lB(300);
+    float* aloneOuts[2] = {lA.data(), lB.data()};
+    alone.ProcessSamples(ins, aloneOuts, 300);
+    built.ProcessSamplesPair(p, ins, pairOuts, outs, 300);
+    EXPECT_EQ(pA, lA);
+    EXPECT_EQ(pB, lB);
+    EXPECT_EQ(0, std::memcmp(oA.data(), a.data(), a.size() * sizeof(float)));
+    // A rebuild with a response fades in from the pass-through set.
+    p.empty = false;
+    p.Rebuild();
+    p.ProcessSamples(ins, outs, 300);
+    EXPECT_TRUE(p.fading);
+    EXPECT_EQ(p.current->GetChannelCount(), 0);
+}
+
 TEST(NProcessorCrossFaded, InitializeWithBuildNowLeavesNoFade)
 {
     NGainConvolution p;

@@ -106,6 +106,46 @@ TEST(NFIRFFT, EqualsDirectConvolutionForAnyBlockLength)
         EXPECT_EQ(RunBlocks(*f, in, block), whole) << "block " << block;
 }
 
+// Each bin's product is its two rounded products subtracted or added, as the scalar formula
+// reads: never a fused multiply-add (GCC's vectoriser with the dynamic cost model made the
+// plain loop one, and a crossover's render moved by 1e-7). Compared bit for bit with the
+// same transforms and the products made here.
+TEST(NFIRFFT, SpectrumProductRoundsEveryProduct)
+{
+    for (int tapCount : {3, 5, 9, 100, 1000})
+    {
+        SCOPED_TRACE(tapCount);
+        auto f = MakeFilter(Noise(size_t(tapCount), 21));
+        int const N = f->GetFFTSize();
+        int const H = N / 2;
+        auto const in = Noise(size_t(H), 22);
+        NFIRFFT<float>::StateFFT state;
+        std::vector<float> out(static_cast<size_t>(H)), zeros(static_cast<size_t>(H), 0.0f);
+        f->ProcessSamplesFFT(state, in.data(), out.data(), H);       // the first half-block: silence
+        f->ProcessSamplesFFT(state, zeros.data(), out.data(), H);    // then the input's block
+        std::vector<float> work(static_cast<size_t>(N), 0.0f);
+        std::copy(in.begin(), in.end(), work.begin());
+        NFFT<float> fft;
+        fft.SetSize(N);
+        fft.Forward(work.data());
+        float const* S = f->spectrum.data();
+        work[0] *= S[0];
+        work[1] *= S[1];
+        for (int k = 2; k < N; k += 2)
+        {
+            volatile float const rr = work[size_t(k)] * S[k];
+            volatile float const ii = work[size_t(k) + 1] * S[k + 1];
+            volatile float const ri = work[size_t(k)] * S[k + 1];
+            volatile float const ir = work[size_t(k) + 1] * S[k];
+            work[size_t(k)] = rr - ii;
+            work[size_t(k) + 1] = ri + ir;
+        }
+        fft.Inverse(work.data());
+        for (int i = 0; i < H; ++i)
+            ASSERT_EQ(out[size_t(i)], work[size_t(i)]) << i;
+    }
+}
+
 TEST(NFIRFFT, PreparedStateDoesNotGrow)
 {
     auto f = MakeFilter(Noise(500, 1)); // N = 1024

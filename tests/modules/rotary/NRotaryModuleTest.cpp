@@ -816,7 +816,14 @@ TEST_F(NRotaryTest, SpeakerLinesFollowTheBands)
         rig.Set(m.bandCount, c.ratio);
         ASSERT_EQ(m.bandCount.GetInt(), c.bands);
         for (int b = 0; b < NRotaryPlugin::kBands; ++b)
+        {
             EXPECT_EQ(bytes(b), b < c.bands ? sized : 2 * 8 * sizeof(float)) << b;
+            // The bank's rings come with the lines: a whole response each, or nothing.
+            NRotarySpeaker const& speaker = *m.speakers[size_t(b)];
+            ASSERT_GT(speaker.multiConvolution.length, 100);
+            for (auto const& state : speaker.bankStates)
+                EXPECT_EQ(state.ring.capacity(), b < c.bands ? size_t(speaker.multiConvolution.length) : 0u) << b;
+        }
         // The speakers new to this count start silent.
         for (int b = previous; b < c.bands; ++b)
             for (auto const& line : m.speakers[size_t(b)]->lines)
@@ -869,7 +876,11 @@ TEST_F(NRotaryTest, AutomatedBandsWaitForTheHeartbeat)
     m.ProcessUpdate();
     EXPECT_FALSE(m.GrowthRequested());
     for (int b = 0; b < NRotaryPlugin::kBands; ++b)
+    {
         EXPECT_TRUE(m.speakers[size_t(b)]->HasLines()) << b;
+        for (auto const& state : m.speakers[size_t(b)]->bankStates)
+            EXPECT_GE(state.ring.capacity(), size_t(m.speakers[size_t(b)]->multiConvolution.length)) << b;
+    }
     {
         zntest::AllocationScope scope;
         rig.host->ProcessAudio(ins, outs, 256);
