@@ -932,6 +932,8 @@ public:
     // buffer of the pipeline for the channels, block size and largest
     // oversampling factor. Allocates.
     void SetupProcessing();
+    // Main thread: partScratch, of this many samples, from the root's pool for this depth.
+    void BindPartScratch(size_t samples);
     // Audio thread: clears delays, fades, filters and queues.
     void ResetProcessing() noexcept;
     // Main thread under the exclusive locks: frees what SetupProcessing
@@ -1052,6 +1054,11 @@ private:
     // Room for a dry piece that wraps around the ring, scratchFrames a channel.
     float* dryStore = nullptr;
     float* workInput[kMaxProcessChannels] = {};
+    // Behind dryStore and workInput: a part writes them before it reads them,
+    // so the tree's plug-ins of one depth (which never run inside one another) share it.
+    std::shared_ptr<std::vector<float>> partScratch;
+    // In the root: each depth's part scratch of each length, while a plug-in holds it.
+    std::vector<std::vector<std::weak_ptr<std::vector<float>>>> partScratchPool;
     float* voiceScratch = nullptr;
     std::vector<float> dryRing;
     int32_t dryRingSize = 0;

@@ -112,19 +112,21 @@ void NAudioPlugin::SetupProcessing()
     size_t const high = size_t(frames) * size_t(maxFactor);
     int const copies = maxFactor > 1 ? channels : (channels == 2 ? 2 : 0);
     size_t const voices = perVoiceMode ? high : 0;
-    AssignExactly(scratch, high + high + size_t(channels) * size_t(frames) + size_t(copies) * high + voices, 0.0f);
+    AssignExactly(scratch, high + high + voices, 0.0f);
     float* at = scratch.data();
     zeroInput = at;
     at += high;
     discard = at;
     at += high;
+    voiceScratch = voices > 0 ? at : nullptr;
+    BindPartScratch(size_t(channels) * size_t(frames) + size_t(copies) * high);
+    at = partScratch->data();
     dryStore = at;
     for (int c = 0; c < channels; ++c, at += frames)
         dryBuffers[c] = at;
     std::fill(std::begin(workInput), std::end(workInput), nullptr);
     for (int c = 0; c < copies; ++c, at += high)
         workInput[c] = at;
-    voiceScratch = voices > 0 ? at : nullptr;
 
     // Buses: side buses need a stride that holds the processed channels.
     bool const buses = channelStride >= channels;
@@ -181,12 +183,40 @@ void NAudioPlugin::SetupProcessing()
     pipelineReady = true;
 }
 
+void NAudioPlugin::BindPartScratch(size_t samples)
+{
+    // A plug-in runs only inside the parts of the plug-ins above it.
+    size_t depth = 0;
+    NAudioPlugin* root = this;
+    while (root->parent != nullptr)
+    {
+        root = root->parent;
+        ++depth;
+    }
+    auto& pool = root->partScratchPool;
+    if (pool.size() <= depth)
+        pool.resize(depth + 1);
+    auto& lengths = pool[depth];
+    std::erase_if(lengths, [](std::weak_ptr<std::vector<float>> const& w) { return w.expired(); });
+    for (auto const& w : lengths)
+        if (auto live = w.lock(); live != nullptr && live->size() == samples)
+        {
+            partScratch = std::move(live);
+            return;
+        }
+    // Plug-ins still bound to another length keep theirs until their next set-up.
+    auto made = std::make_shared<std::vector<float>>(samples, 0.0f);
+    lengths.push_back(made);
+    partScratch = std::move(made);
+}
+
 void NAudioPlugin::ReleaseProcessing() noexcept
 {
     pipelineReady = false;
     oversampler.Release();
     busOversampler.Release();
     std::vector<float>().swap(scratch);
+    partScratch.reset();
     zeroInput = nullptr;
     discard = nullptr;
     voiceScratch = nullptr;

@@ -59,7 +59,8 @@ public:
     bool CreateVoice_(NVoiceInfo const& info, NModularVoiceBase* voice, int index);
     void ProcessVoicesBefore(int n) override;
 
-    std::vector<std::unique_ptr<NPluginDescriptor>> Descriptors;
+    // Immutable descriptors; grids built from the same kinds share them.
+    std::vector<std::shared_ptr<NPluginDescriptor>> Descriptors;
     NameMap LegacyNames;
     NameMap SettingsItemNames;
     std::atomic<int32_t> StructureGeneration{0};

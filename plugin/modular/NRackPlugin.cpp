@@ -1,6 +1,8 @@
 #include "plugin/modular/NRackPlugin.h"
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "plugin/modular/NModuleFactories.h"
 
@@ -39,20 +41,69 @@ NAudioPlugin& Make(NPluginCreateParams& params, int lines, bool basic)
 }
 } // namespace
 
+namespace
+{
+bool SameKind(NModuleKind const& a, NModuleKind const& b) noexcept
+{
+    return a.name == b.name && a.id == b.id && a.fullName == b.fullName && a.category == b.category
+           && a.factory == b.factory && a.zeroLatencyFactory == b.zeroLatencyFactory && a.inputs == b.inputs
+           && a.outputs == b.outputs;
+}
+
+// The descriptors of the kinds as last built, for each flavour: every grid
+// holds the same immutable records while the registrations stay as they were.
+struct SharedRegistry
+{
+    std::vector<NModuleKind> kinds;
+    std::vector<std::shared_ptr<NPluginDescriptor>> descriptors;
+};
+
+std::mutex registryMutex;
+
+std::vector<std::shared_ptr<NPluginDescriptor>> RegistryDescriptors(bool zeroLatency)
+{
+    std::vector<NModuleKind> const kinds = NModuleKinds(kGridKinds);
+    std::lock_guard<std::mutex> hold(registryMutex);
+    static SharedRegistry registries[2];
+    SharedRegistry& registry = registries[zeroLatency ? 1 : 0];
+    if (!std::equal(kinds.begin(), kinds.end(), registry.kinds.begin(), registry.kinds.end(), SameKind))
+    {
+        std::vector<std::shared_ptr<NPluginDescriptor>> made;
+        made.reserve(kinds.size());
+        for (NModuleKind const& kind : kinds)
+        {
+            // A kind that stayed as it was keeps its record.
+            auto const kept = std::find_if(registry.kinds.begin(), registry.kinds.end(),
+                                           [&](NModuleKind const& k) { return SameKind(k, kind); });
+            if (kept != registry.kinds.end())
+            {
+                made.push_back(registry.descriptors[size_t(kept - registry.kinds.begin())]);
+                continue;
+            }
+            NPluginFactory const factory = zeroLatency && kind.zeroLatencyFactory != nullptr ? kind.zeroLatencyFactory
+                                                                                              : kind.factory;
+            made.push_back(std::make_shared<NPluginDescriptor>(
+                NStringT<60>(kind.name), NStringT<60>(kind.id), NStringT<60>(kind.fullName),
+                NStringT<60>(kind.category), factory, kind.inputs, kind.outputs, false));
+        }
+        registry.descriptors = std::move(made);
+        registry.kinds = kinds;
+    }
+    return registry.descriptors;
+}
+} // namespace
+
 void NModularPluginWithAllModulesT<NAudioPluginModular>::FillRegistry(NAudioPluginModularBase& grid, bool zeroLatency)
 {
     for (auto const& pair : kLegacyNames)
         grid.LegacyNames.emplace_back(NStringT<60>(pair[0]), NStringT<60>(pair[1]));
     grid.SettingsItemNames.emplace_back(NStringT<60>("Limiter"), NStringT<60>("Saturator"));
     grid.SettingsItemNames.emplace_back(NStringT<60>("Filter"), NStringT<60>("Equalizer"));
-    for (NModuleKind const& kind : NModuleKinds(kGridKinds))
-    {
-        NPluginFactory const factory = zeroLatency && kind.zeroLatencyFactory != nullptr ? kind.zeroLatencyFactory
-                                                                                          : kind.factory;
-        grid.Descriptors.push_back(std::make_unique<NPluginDescriptor>(
-            NStringT<60>(kind.name), NStringT<60>(kind.id), NStringT<60>(kind.fullName), NStringT<60>(kind.category),
-            factory, kind.inputs, kind.outputs, false));
-    }
+    std::vector<std::shared_ptr<NPluginDescriptor>> shared = RegistryDescriptors(zeroLatency);
+    if (grid.Descriptors.empty())
+        grid.Descriptors = std::move(shared);
+    else
+        grid.Descriptors.insert(grid.Descriptors.end(), shared.begin(), shared.end());
 }
 
 NModularPluginWithAllModulesT<NAudioPluginModular>::NModularPluginWithAllModulesT(NPluginCreateParams& params,

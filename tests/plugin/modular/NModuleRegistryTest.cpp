@@ -201,4 +201,34 @@ TEST_F(NModuleRegistryTest, TestHostLookupCreatesAKindAsTopLevelPlugin)
     EXPECT_EQ(NCreateModuleByKind(NStringT<60>("Reverb"), params), nullptr);
     EXPECT_THROW(NCreateModuleByKind(NStringT<60>("Delay"), params), NException);
 }
+// Descriptors are immutable: grids built from the same registrations hold the
+// same records, and a kind registered later reaches only the grids built after it.
+TEST_F(NModuleRegistryTest, GridsShareTheirDescriptorsWhileTheKindsStayAsTheyAre)
+{
+    NUnregisteredModuleKinds unregistered;
+    auto first = MakeRack();
+    auto second = MakeRack();
+    NPluginCreateParams params;
+    NRackZeroLatencyPlugin zeroLatency(params, 6);
+    ASSERT_EQ(first->Descriptors.size(), second->Descriptors.size());
+    for (size_t i = 0; i < first->Descriptors.size(); ++i)
+        EXPECT_EQ(first->Descriptors[i].get(), second->Descriptors[i].get()) << i;
+    // The zero-latency grid's own factories make its records its own.
+    NPluginDescriptor const* plain = first->GetPluginDescriptorByID(NStringT<60>("Modular"));
+    NPluginDescriptor const* zero = zeroLatency.GetPluginDescriptorByID(NStringT<60>("Modular"));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_NE(zero, plain);
+    EXPECT_NE(zero->Factory, plain->Factory);
+
+    NRegisterModuleKind(NModuleKind{"Echoes", "", "", "Reverb & delay", NTestGainFactory, nullptr, 1, 1, 0, ""});
+    auto third = MakeRack();
+    EXPECT_EQ(third->Descriptors.size(), first->Descriptors.size() + 1);
+    ASSERT_NE(third->GetPluginDescriptorByID(NStringT<60>("Echoes")), nullptr);
+    EXPECT_EQ(first->GetPluginDescriptorByID(NStringT<60>("Echoes")), nullptr);
+    EXPECT_EQ(third->GetPluginDescriptorByID(NStringT<60>("Delay")), first->GetPluginDescriptorByID(NStringT<60>("Delay")))
+        << "an unchanged kind's record is still the same";
+    NUnregisterModuleKind("Echoes");
+    auto fourth = MakeRack();
+    EXPECT_EQ(fourth->GetPluginDescriptorByID(NStringT<60>("Echoes")), nullptr);
+}
 } // namespace
