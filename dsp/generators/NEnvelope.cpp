@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "base/core/NRandT.h"
 #include "base/strings/NStringFormatter.h"
@@ -109,11 +112,46 @@ int NEnvelopeComparePoints(NEnvelopeItem const& a, NEnvelopeItem const& b) noexc
 
 // ---- envelope ----
 
+NEnvelopeItem const& NEnvelopeSnapshot::Zero() noexcept
+{
+    static NEnvelopeItem const zero(0.0, 0.0, 0.0);
+    return zero;
+}
+
+bool NEnvelopeSnapshot::Reserve(int n) noexcept
+{
+    n = std::min(n, Size);
+    if (n <= slots)
+        return true;
+    std::unique_ptr<NEnvelopeItem[]> grown(new (std::nothrow) NEnvelopeItem[size_t(n)]);
+    if (!grown)
+        return false;
+    for (int i = 0; i < n; ++i)
+        grown[size_t(i)] = i < slots ? items[size_t(i)] : NEnvelopeItem(0.0, 0.0, 0.0);
+    items = std::move(grown);
+    slots = n;
+    return true;
+}
+
+NEnvelopeItem& NEnvelopeSnapshot::operator[](int i)
+{
+    if (i < 0 || i >= Size)
+        throw std::out_of_range("NEnvelopeSnapshot: no such slot");
+    if (!Reserve(i + 1))
+        throw std::bad_alloc();
+    return items[size_t(i)];
+}
+
+void NEnvelopeSnapshot::CopyFrom(NEnvelopeSnapshot const& other) noexcept
+{
+    Reserve(other.slots);
+    for (int i = 0; i < slots; ++i)
+        items[size_t(i)] = other[i];
+}
+
 NEnvelope::NEnvelope()
 {
     changeStamp = int32_t(NRandT<NRandBase, unsigned int>::Global.Get());
-    for (NEnvelopeItem& s : snapshot)
-        s = NEnvelopeItem(0.0, 0.0, 0.0);
 }
 
 NEnvelope::NEnvelope(NEnvelope const& other) : NEnvelope()
@@ -157,7 +195,7 @@ NEnvelope& NEnvelope::operator=(NEnvelope const& other)
     constexpr uint8_t copied = 0x0E;
     envelopeFlags = uint8_t((envelopeFlags & ~(copied | kSnapshotInUse)) | (other.envelopeFlags & copied));
     Assignable = 1;
-    std::memcpy(static_cast<void*>(snapshot), static_cast<void const*>(other.snapshot), sizeof(snapshot));
+    snapshot.CopyFrom(other.snapshot);
     changeStamp = int32_t(NRandT<NRandBase, unsigned int>::Global.Get());
     return *this;
 }
@@ -172,9 +210,10 @@ void NEnvelope::BumpChangeStamp() noexcept
 
 void NEnvelope::CopyToSnapshot() noexcept
 {
-    const int n = GetCount() < kSnapshotSize ? GetCount() : kSnapshotSize;
+    snapshot.Reserve(GetCount());
+    const int n = std::min(GetCount(), snapshot.GetSlotCount());
     for (int i = 0; i < n; ++i)
-        snapshot[i] = Point(i);
+        *snapshot.Slot(i) = Point(i);
 }
 
 void NEnvelope::AddEnvelopePoints(double startLevel, double endLevel)

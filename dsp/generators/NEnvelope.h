@@ -5,6 +5,7 @@
 // (dsp/generators/NEnvelopeComputer.h).
 
 #include <cstdint>
+#include <memory>
 
 #include "base/core/NListT.h"
 #include "base/core/NVector2DT.h"
@@ -105,12 +106,44 @@ public:
     L points;
 };
 
+// The processing copy of an envelope's first points. Its slots grow on the
+// main thread to the most points ever copied (at most Size), so an envelope
+// of two points holds two; a slot never copied reads as a zero point. A set
+// of point parameters reserves every slot first, so the audio thread's writes
+// and reads never meet a growing copy.
+class NEnvelopeSnapshot
+{
+public:
+    static constexpr int Size = 32;
+
+    NEnvelopeSnapshot() noexcept = default;
+    NEnvelopeSnapshot(NEnvelopeSnapshot const&) = delete;
+    NEnvelopeSnapshot& operator=(NEnvelopeSnapshot const&) = delete;
+
+    NEnvelopeItem const& operator[](int i) const noexcept { return i >= 0 && i < slots ? items[i] : Zero(); }
+    // Main thread; allocates: a slot beyond the made ones (below Size) is made first.
+    NEnvelopeItem& operator[](int i);
+    // A slot to write, null beyond the slots made. Any thread.
+    NEnvelopeItem* Slot(int i) noexcept { return i >= 0 && i < slots ? &items[i] : nullptr; }
+    int GetSlotCount() const noexcept { return slots; }
+    // Main thread; allocates. At least n slots (at most Size), the new ones
+    // zero points; false when the memory was refused (the slots stay).
+    bool Reserve(int n) noexcept;
+    // Main thread; allocates. The other's slots; the rest of ours zero points.
+    void CopyFrom(NEnvelopeSnapshot const& other) noexcept;
+
+private:
+    static NEnvelopeItem const& Zero() noexcept;
+    std::unique_ptr<NEnvelopeItem[]> items;
+    int32_t slots = 0;
+};
+
 // The envelope. Operations run on the caller's thread and take no lock unless they say so;
 // editors and owners hold the synchronizer exclusively around their changes.
 class NEnvelope : public NEnvelopeT<NList<NEnvelopeItem, 8>>
 {
 public:
-    static constexpr int kSnapshotSize = 32;
+    static constexpr int kSnapshotSize = NEnvelopeSnapshot::Size;
     // Envelope flags.
     static constexpr uint8_t kSnapshotInUse = 0x01; // the computer reads the snapshot's values
     static constexpr uint8_t kRangeStored = 0x04;   // Store writes and reads the range
@@ -145,7 +178,7 @@ public:
     void ClearSelection() noexcept;
     void DeleteSelection();
     bool IsUndefined(double level) const noexcept;
-    // Copies the first 32 points into the snapshot.
+    // Main thread; may allocate. Copies the first 32 points into the snapshot.
     void CopyToSnapshot() noexcept;
     // Marks a change every computer must see: below -1 restarts at 0, else +1 wrapping.
     void BumpChangeStamp() noexcept;
@@ -160,7 +193,7 @@ public:
     NSynchronizer* synchronizer = nullptr;
     NEvent<NOnItemParams<int>, NHandlerNoAdditionals> OnItem;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnNotify;
-    NEnvelopeItem snapshot[kSnapshotSize];
+    NEnvelopeSnapshot snapshot;
     double MinX = 0.0, MaxX = 1.0, MinY = 0.0, MaxY = 1.0;
     double stepDefault = 0.0;
     int32_t OverrideUnitsX = 0, OverrideUnitsY = 0;

@@ -1,6 +1,7 @@
 #include "dsp/generators/NEnvelopeComputer.h"
 
 #include <cmath>
+#include <utility>
 
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
@@ -96,7 +97,7 @@ void NEnvelopeComputer::Build(NEnvelope& envelope, char ignoreSnapshot)
         for (int i = 0; i < m; ++i)
         {
             NEnvelopeItem& p = pointCopy.Point(i);
-            NEnvelopeItem const& s = envelope.snapshot[i];
+            NEnvelopeItem const& s = std::as_const(envelope.snapshot)[i];
             p.x = s.x;
             p.y = s.y;
             p.c = s.c;

@@ -1,6 +1,7 @@
 #include "params/sets/NParameterExtEnvelope.h"
 
 #include <cmath>
+#include <utility>
 
 #include "base/core/NLockerT.h"
 #include "base/core/NSynchronizer.h"
@@ -26,6 +27,9 @@ bool NParameterExtEnvelope::UpdateParameterSet()
     bool const wanted = (envelope != nullptr && envelope->Assignable != 0) || NParameterAccessAutomationCompatibilityMode;
     if (wanted)
     {
+        // Processing reads and writes every slot without growing it.
+        if (envelope != nullptr)
+            envelope->snapshot.Reserve(NEnvelope::kSnapshotSize);
         if (parameters.GetCount() > 0)
             return true;
         int const n = maximumPoints * 4;
@@ -109,9 +113,10 @@ void NParameterExtEnvelope::SetParameterProcessing(int index, double ratio)
     if (lock != nullptr && !lock->Enter(false, 1, false))
         return;
     int const point = index / 4;
-    if (point < envelope->GetCount() && point < NEnvelope::kSnapshotSize)
+    NEnvelopeItem* slot = point < envelope->GetCount() ? envelope->snapshot.Slot(point) : nullptr;
+    if (slot != nullptr)
     {
-        SetParameter(envelope->snapshot[point], point, index, ratio);
+        SetParameter(*slot, point, index, ratio);
         envelope->BumpChangeStamp();
     }
     if (lock != nullptr)
@@ -140,7 +145,7 @@ double NParameterExtEnvelope::GetParameterProcessing(int index)
 {
     if (parameters.GetCount() == 0 || envelope == nullptr || index / 4 >= NEnvelope::kSnapshotSize)
         return 0.0;
-    return GetField(envelope->snapshot[index / 4], index);
+    return GetField(std::as_const(envelope->snapshot)[index / 4], index);
 }
 
 double NParameterExtEnvelope::GetParameterEdited(int index)

@@ -3,6 +3,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeComputerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeStoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeSnapshotTest.cpp
 )
 # oscillator read-out, transforms, shapes and storage
 list(APPEND ZN_TEST_SOURCES
