@@ -29,6 +29,21 @@ void CopyInChunks(NStream& from, NStream& to)
         to.Write(chunk.get(), n);
 }
 
+// A reader's decoder takes memory for the block size the stream names, not for
+// the bytes in it: each file gets the smallest block (100,000 bytes a step, 19
+// of them bzip2's own) that holds it whole. One block packs the same at any size.
+int BZip2QualityFor(long long bytes) noexcept
+{
+    constexpr long long kStep = 100000;
+    long long level = bytes < 0 ? 9 : (bytes + 19 + kStep - 1) / kStep;
+    if (level < 1)
+        level = 1;
+    if (level > 9)
+        level = 9;
+    // NBZIPStream takes a quality of 1..100 in tens per level.
+    return int(level) * 10 + 1;
+}
+
 [[noreturn]] void ThrowCancelled()
 {
     throw NException(NStringT<60>(), NStringT<60>("Resource library compilation was cancelled."), 0);
@@ -54,7 +69,7 @@ void NLargeResourceLibraryCompileTask::Compress(NStream& from, NStream& target, 
     if ((flags & NLargeResourceLibrary::kBZip2) != 0)
     {
         NBZIPStream bzip2;
-        bzip2.Reset(&target, 1, 100);
+        bzip2.Reset(&target, 1, BZip2QualityFor(from.GetSize() - from.GetPosition()));
         CopyInChunks(from, bzip2);
         bzip2.Finalize();
     }

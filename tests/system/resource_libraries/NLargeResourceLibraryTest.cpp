@@ -180,6 +180,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NLargeResourceLibraryFlags,
                                            FlagCase{"ScrambledInOrder", 1 | 8 | 16}),
                          [](auto const& p) { return std::string(p.param.name); });
 
+// A reader's bzip2 decoder takes memory for the block size a stream names: each
+// file names the smallest block that holds it whole (100,000 bytes a step), on
+// the pool and in order alike. Sizes 0..19,000 name 1, 300,010..300,030 name 4.
+TEST(NLargeResourceLibrary, BZip2FilesNameTheSmallestBlockThatHoldsThem)
+{
+    for (int flags : {7, 7 | 8})
+    {
+        SCOPED_TRACE(flags);
+        Folder folder(40);
+        NXmlItem definition;
+        const std::string library = Compile(folder, definition, flags);
+        NXmlItem* const resources = definition.GetExistingSubItem("resources");
+        ASSERT_NE(resources, nullptr);
+        size_t index = 0;
+        for (NXmlItem* item = resources->children.first; item != nullptr; item = item->next, ++index)
+        {
+            const size_t size = folder.files[index].second.size();
+            const auto start = size_t(
+                item->GetExistingAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributeFileStart)).GetInt64());
+            ASSERT_LT(start + 4, library.size());
+            const char expected = char('0' + std::max<size_t>(1, (size + 19 + 99999) / 100000));
+            EXPECT_EQ(library.substr(start, 4), std::string("BZh") + expected) << folder.files[index].first;
+        }
+    }
+}
+
 TEST(NLargeResourceLibrary, ManyFilesOnThePoolAreEachWrittenOnceAndWhole)
 {
     Folder folder(130);
