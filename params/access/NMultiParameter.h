@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -69,12 +70,15 @@ public:
     NMultiParameterBankValues& operator=(NMultiParameterBankValues const&) = delete;
     ~NMultiParameterBankValues() { delete[] values.load(std::memory_order_relaxed); }
 
-    // Any thread; no allocation. k in 0..kSlots-1.
-    double operator[](int k) const noexcept
+    // Any thread; no allocation. The kSlots values to read: the made block,
+    // or a shared block of 0.5 each.
+    double const* Read() const noexcept
     {
         double const* v = values.load(std::memory_order_acquire);
-        return v != nullptr ? v[k] : 0.5;
+        return v != nullptr ? v : kUnmade.data();
     }
+    // Any thread; no allocation. k in 0..kSlots-1.
+    double operator[](int k) const noexcept { return Read()[k]; }
     double Get(int k) const noexcept { return (*this)[k]; }
     // Main thread; the first write allocates.
     double& operator[](int k) { return Data()[k]; }
@@ -85,6 +89,7 @@ public:
     bool IsMade() const noexcept { return values.load(std::memory_order_relaxed) != nullptr; }
 
 private:
+    static std::array<double, kSlots> const kUnmade;
     std::atomic<double*> values{nullptr};
 };
 
