@@ -184,7 +184,7 @@ TEST(NMultiParameterLazyParts, EditorLinksAreMadeByTheFirstBinding)
     MacroFixture f;
     size_t const parameters = sizeof(f.mp.Enabled) + sizeof(f.mp.Visible) + sizeof(f.mp.value) + sizeof(f.mp.Speed) +
                               sizeof(f.mp.SwitchTime) + sizeof(f.mp.StepCount);
-    EXPECT_LE(sizeof(NMultiParameter) - parameters, 520u) << "the control's own part, beside its parameters";
+    EXPECT_LE(sizeof(NMultiParameter) - parameters, 520u) << "the control's own fields, beside its parameters";
     f.AddTarget(0);
     f.mp.Initialize();
     f.mp.UpdateGUI(0);
