@@ -192,10 +192,10 @@ void ForgetFailedControl(NControl* control, NCustomControlWithFollow*& previous,
     if (previous == control)
         previous = nullptr;
     for (int i = 0; i < list.GetCount(); ++i)
-        if (list[i] != nullptr)
-            for (int k = list[i]->ActiveControls.GetCount() - 1; k >= 0; --k)
-                if (list[i]->ActiveControls[k] == control)
-                    list[i]->ActiveControls.Delete(k);
+        if (NMultiParameter::NEditorLinks* const links = list[i] != nullptr ? list[i]->FindEditor() : nullptr)
+            for (int k = links->ActiveControls.GetCount() - 1; k >= 0; --k)
+                if (links->ActiveControls[k] == control)
+                    links->ActiveControls.Delete(k);
     delete control;
 }
 // "enableparams": one macro control number per order item, separated by ',' or ';'.
@@ -436,7 +436,7 @@ char& JoinLockGroup(NStringT<60> const& target, MultiParameters& list)
         LockMember(part, list);
     char& flag = LockMember(parts[0], list).lockFlag;
     for (NStringT<60> const& part : parts)
-        LockMember(part, list).lockFlagPointer = &flag;
+        LockMember(part, list).Editor().lockFlagPointer = &flag;
     return flag;
 }
 
@@ -502,8 +502,9 @@ void MakeSlider(Item& item)
 void MakeMenu(Item& item)
 {
     NMultiParameter& bound = *item.bound;
-    bool const owns = bound.SwitcherValue == nullptr;
-    NValue* const switcher = bound.InitializeSwitcherList(bound.SwitcherContents, bound.SwitcherValue);
+    NMultiParameter::NEditorLinks& links = bound.Editor();
+    bool const owns = links.SwitcherValue == nullptr;
+    NValue* const switcher = bound.InitializeSwitcherList(links.SwitcherContents, links.SwitcherValue);
     auto* menu = new NCustomMenu(item.list.editor, item.target, switcher, owns ? 1 : 0);
     item.made.control = menu;
     try
@@ -516,8 +517,8 @@ void MakeMenu(Item& item)
         // keep pointing at it.
         if (owns)
         {
-            bound.SwitcherValue = nullptr;
-            bound.SwitcherContents.Clear();
+            links.SwitcherValue = nullptr;
+            links.SwitcherContents.Clear();
         }
         throw;
     }
@@ -646,8 +647,8 @@ void MakeXYPad(Item& item)
         ConfigureBankCorners(*pad, bound);
     Finish(item.made, *pad, item.xml, &bound, true);
     vertical.value.RegisterEditor(*pad);
-    bound.XYPartner = &vertical.value;
-    vertical.XYPartner = &bound.value;
+    bound.Editor().XYPartner = &vertical.value;
+    vertical.Editor().XYPartner = &bound.value;
 }
 
 // ---- the list ----
@@ -683,7 +684,8 @@ void BindMacroControl(Item& item, bool optional)
     if (n >= 1 && n <= item.list.count)
     {
         item.bound = item.list.multiParameters[int(n - 1)];
-        item.bound->XYPartner = nullptr;
+        if (NMultiParameter::NEditorLinks* const links = item.bound->FindEditor())
+            links->XYPartner = nullptr;
     }
     else if (!optional)
         ThrowUnbound("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).", n,
@@ -727,7 +729,7 @@ void FinishItem(Item& item)
         item.made.size = ReadVector(item.xml.GetAttribute().GetString(), item.made.size);
     if (bound != nullptr)
     {
-        bound->ActiveControls.Add(&control);
+        bound->Editor().ActiveControls.Add(&control);
         bound->UpdateGUI(0);
     }
     item.list.editor.placements.push_back(Placement(control, item.made.scale, item.pos, item.made.size));

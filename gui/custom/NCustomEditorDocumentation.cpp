@@ -68,9 +68,9 @@ void NAudioPlugin::NCustomEditor::ForwardGenerateDoc(NDocumentationContext& cont
     NListT<NMultiParameter, NItemType::Owned, 0, 0>& macros = customPlugin.multiParameters;
     auto macroOf = [&macros](NControl const* control) -> NMultiParameter* {
         for (int i = 0; i < macros.GetCount(); ++i)
-            if (NMultiParameter* const m = macros[i])
-                for (int k = 0; k < m->ActiveControls.GetCount(); ++k)
-                    if (m->ActiveControls[k] == control)
+            if (NMultiParameter* const m = macros[i]; m != nullptr && m->FindEditor() != nullptr)
+                for (int k = 0; k < m->FindEditor()->ActiveControls.GetCount(); ++k)
+                    if (m->FindEditor()->ActiveControls[k] == control)
                         return m;
         return nullptr;
     };

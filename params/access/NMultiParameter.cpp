@@ -1,6 +1,8 @@
 #include "params/access/NMultiParameter.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +34,18 @@ inline int SlotIndex(int i) noexcept
     return i < NMultiParameterItem::kBankSlots ? i : NMultiParameterItem::kBankSlots - 1;
 }
 } // namespace
+
+namespace
+{
+template <std::size_t... I>
+constexpr std::array<double, sizeof...(I)> Halves(std::index_sequence<I...>)
+{
+    return {((void)I, 0.5)...};
+}
+} // namespace
+
+constinit std::array<double, NMultiParameterBankValues::kSlots> const NMultiParameterBankValues::kUnmade =
+    Halves(std::make_index_sequence<NMultiParameterBankValues::kSlots>());
 
 double* NMultiParameterBankValues::Data()
 {
@@ -415,7 +429,7 @@ void NMultiParameter::ApplyNormal(double x) noexcept
 double NMultiParameter::GetValueInBanksMode(NMultiParameterItem& item, int index, double fraction, int rounded)
 {
     int const n = BankCount;
-    NMultiParameterBankValues const& banks = item.BankValues;
+    double const* const banks = item.BankValues.Read();
     double v;
     bool const stepped = !item.Interpolate || (GUIAllowSteppedContinous && GetStepCount() <= 1);
     if (stepped)
@@ -563,7 +577,7 @@ void NMultiParameter::ApplyXY(double xValue, double yValue) noexcept
         NMultiParameterItem& item = *items[i];
         if (!item.ParameterEnabled)
             continue;
-        NMultiParameterBankValues const& banks = item.BankValues;
+        double const* const banks = item.BankValues.Read();
         double v = 0.0;
         for (int k = 0; k < n; ++k)
             v += weights[k] * banks[k];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -69,12 +70,15 @@ public:
     NMultiParameterBankValues& operator=(NMultiParameterBankValues const&) = delete;
     ~NMultiParameterBankValues() { delete[] values.load(std::memory_order_relaxed); }
 
-    // Any thread; no allocation. k in 0..kSlots-1.
-    double operator[](int k) const noexcept
+    // Any thread; no allocation. The kSlots values to read: the made block,
+    // or a shared block of 0.5 each.
+    double const* Read() const noexcept
     {
         double const* v = values.load(std::memory_order_acquire);
-        return v != nullptr ? v[k] : 0.5;
+        return v != nullptr ? v : kUnmade.data();
     }
+    // Any thread; no allocation. k in 0..kSlots-1.
+    double operator[](int k) const noexcept { return Read()[k]; }
     double Get(int k) const noexcept { return (*this)[k]; }
     // Main thread; the first write allocates.
     double& operator[](int k) { return Data()[k]; }
@@ -85,6 +89,7 @@ public:
     bool IsMade() const noexcept { return values.load(std::memory_order_relaxed) != nullptr; }
 
 private:
+    static std::array<double, kSlots> const kUnmade;
     std::atomic<double*> values{nullptr};
 };
 
@@ -515,29 +520,47 @@ public:
 
     // ---- editor state ----
 
-    // Controls bound to this control (not owned): the editor appends each control it
-    // makes for it and empties the list before its controls go.
-    NListT<NParameterControl*, NItemType::Value, 0, 0> ActiveControls;
-    // The switchers' entries and their list value (held by the editor's control).
-    NList<NContent, 0> SwitcherContents;
-    NSwitcherValue* SwitcherValue = nullptr;
-    // The control of the group's "Title enable button" (null when none).
-    NMultiParameter* TitleEnableMultiParameter = nullptr;
+    // What an editor binds to a control, made by the first binding: most
+    // controls are never shown. Main thread only.
+    struct NEditorLinks
+    {
+        // Controls bound to this control (not owned): the editor appends each control it
+        // makes for it and empties the list before its controls go.
+        NListT<NParameterControl*, NItemType::Value, 0, 0> ActiveControls;
+        // The switchers' entries and their list value (held by the editor's control).
+        NList<NContent, 0> SwitcherContents;
+        NSwitcherValue* SwitcherValue = nullptr;
+        // The control of the group's "Title enable button" (null when none).
+        NMultiParameter* TitleEnableMultiParameter = nullptr;
+        // The host parameter of the other macro control of the editor's XY pad over this one
+        // (null when none). Set by the editor, cleared when a control binds the macro control.
+        NParameter* XYPartner = nullptr;
+        // The flag of the lock group the control belongs to (null when none): preset
+        // loading leaves the control alone while that flag is 1. Set by the editor's lock
+        // switches; kept after it closes.
+        char* lockFlagPointer = nullptr;
+        // The switcher's entry count and index (the editor's list value).
+        int32_t switcherEntries = 0;
+        int32_t switcherIndex = 0;
+    };
+    // Main thread; the first call allocates.
+    NEditorLinks& Editor();
+    // Null until the first Editor().
+    NEditorLinks* FindEditor() noexcept { return editorLinks.get(); }
+    NEditorLinks const* FindEditor() const noexcept { return editorLinks.get(); }
+    // The lock group's flag the control belongs to, or null.
+    char* GetLockFlagPointer() const noexcept { return editorLinks ? editorLinks->lockFlagPointer : nullptr; }
+    NMultiParameter* GetTitleEnableMultiParameter() const noexcept
+    {
+        return editorLinks ? editorLinks->TitleEnableMultiParameter : nullptr;
+    }
     bool HideOnBypass = false;
-    // The host parameter of the other macro control of the editor's XY pad over this one
-    // (null when none). Set by the editor, cleared when a control binds the macro control.
-    NParameter* XYPartner = nullptr;
-    // The lock group's flag when this control heads one (0 or 1), and the flag of the
-    // group the control belongs to (null when none): preset loading leaves the control
-    // alone while that flag is 1. Set by the editor's lock switches; kept after it closes.
+    // The lock group's flag when this control heads one (0 or 1). Set by the editor's
+    // lock switches; kept after it closes.
     char lockFlag = 0;
-    char* lockFlagPointer = nullptr;
     // What UpdateGUI decided last.
     bool enabledForGUI = true;
     bool hiddenForGUI = false;
-    // The switcher's entry count and index (the editor's list value).
-    int32_t switcherEntries = 0;
-    int32_t switcherIndex = 0;
 
 private:
     void SetValueBoth(double v) noexcept;
@@ -581,6 +604,7 @@ private:
     // Made by the first AddDependent: most controls drive no other control.
     std::unique_ptr<int32_t[]> dependents;
     int32_t dependentCount = 0;
+    std::unique_ptr<NEditorLinks> editorLinks;
     friend class NValueMultiParameter;
 };
 

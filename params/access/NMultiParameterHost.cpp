@@ -164,25 +164,26 @@ void NMultiParameter::AddAutomation()
 void NMultiParameter::UpdateGUI(char)
 {
     bool enabled = Enabled.GetState() && !GUIAdvanced;
-    if (TitleEnableMultiParameter != nullptr)
-        enabled = enabled && TitleEnableMultiParameter->value.GetParameterEdited() >= 0.5;
+    if (NMultiParameter* title = GetTitleEnableMultiParameter())
+        enabled = enabled && title->value.GetParameterEdited() >= 0.5;
     bool const hidden = !Visible.GetState() || GUIAdvanced;
     bool const shown = !hidden && !(HideOnBypass && plugin != nullptr && plugin->IsAccessBypassed());
     enabledForGUI = enabled;
     hiddenForGUI = !shown;
-    if (ActiveControls.GetCount() == 0)
+    if (editorLinks == nullptr || editorLinks->ActiveControls.GetCount() == 0)
         return;
+    NEditorLinks& links = *editorLinks;
     bool visibilityChanged = false;
-    for (int i = 0; i < ActiveControls.GetCount(); ++i)
+    for (int i = 0; i < links.ActiveControls.GetCount(); ++i)
     {
-        NParameterControl* control = ActiveControls[i];
+        NParameterControl* control = links.ActiveControls[i];
         if (control == nullptr)
             continue;
         control->SetEnabled(enabled ? 1 : 0);
         if (control->SetVisible(shown ? 1 : 0))
             visibilityChanged = true;
     }
-    if (switcherEntries > 0)
+    if (links.switcherEntries > 0)
     {
         int index;
         if (Mode == NMultiParameterMode::kBanks)
@@ -192,14 +193,15 @@ void NMultiParameter::UpdateGUI(char)
             index = k < 0 ? k + n : k;
         }
         else
-            index = int(RoundEven(value.GetParameterEdited() * double(switcherEntries - 1)));
-        switcherIndex = index < 0 ? 0 : (index >= switcherEntries ? switcherEntries - 1 : index);
-        if (SwitcherValue != nullptr)
+            index = int(RoundEven(value.GetParameterEdited() * double(links.switcherEntries - 1)));
+        links.switcherIndex = index < 0 ? 0 : (index >= links.switcherEntries ? links.switcherEntries - 1 : index);
+        NSwitcherValue* const switcher = links.SwitcherValue;
+        if (switcher != nullptr)
         {
-            SwitcherValue->changed = true;
-            if (SwitcherValue->GetIndex() != switcherIndex)
-                *SwitcherValue->value = switcherIndex;
-            SwitcherValue->EnsureRange();
+            switcher->changed = true;
+            if (switcher->GetIndex() != links.switcherIndex)
+                *switcher->value = links.switcherIndex;
+            switcher->EnsureRange();
         }
     }
     // A control that appeared or went changes what the editor's panel needs.
@@ -302,12 +304,13 @@ NMultiParameter::NSwitcherValue* NMultiParameter::InitializeSwitcherList(NList<N
 
 void NMultiParameter::OnMultiParameterBankSwitcherChanged(NOnNotifyParams&)
 {
-    if (SwitcherValue != nullptr)
+    NEditorLinks& links = Editor();
+    if (links.SwitcherValue != nullptr)
     {
-        switcherIndex = SwitcherValue->GetIndex();
-        switcherEntries = SwitcherValue->count;
+        links.switcherIndex = links.SwitcherValue->GetIndex();
+        links.switcherEntries = links.SwitcherValue->count;
     }
-    ApplySwitcherIndex(switcherIndex, switcherEntries);
+    ApplySwitcherIndex(links.switcherIndex, links.switcherEntries);
 }
 
 void NMultiParameter::ApplySwitcherIndex(int index, int count)
@@ -360,8 +363,9 @@ void NMultiParameter::GetSwitcherEntries(NListT<NStringT<60>, NItemType::Value, 
     // A document's default value may lie outside the range.
     defaultIndex = defaultIndex < 0 ? 0 : (defaultIndex >= texts.GetCount() ? texts.GetCount() - 1 : defaultIndex);
     defaultIndex = defaultIndex < 0 ? 0 : defaultIndex;
-    switcherEntries = texts.GetCount();
-    switcherIndex = current;
+    NEditorLinks& links = Editor();
+    links.switcherEntries = texts.GetCount();
+    links.switcherIndex = current;
 }
 
 bool NMultiParameter::GetOrderItems(NListT<NOrderItem, NItemType::Value, 0, 0>& orderItems, NStringT<60>& help)
@@ -462,12 +466,21 @@ void NMultiParameter::CustomizeTextEditor(NEditTextDialog& dialog)
         panels.addFrequencyPiano(dialog, 20.0, 20000.0);
 }
 
+NMultiParameter::NEditorLinks& NMultiParameter::Editor()
+{
+    if (editorLinks == nullptr)
+        editorLinks = std::make_unique<NEditorLinks>();
+    return *editorLinks;
+}
+
 void NMultiParameter::DestroyActiveControls()
 {
-    ActiveControls.Clear();
-    TitleEnableMultiParameter = nullptr;
-    SwitcherValue = nullptr;
-    SwitcherContents.Clear();
-    switcherEntries = 0;
-    switcherIndex = 0;
+    if (editorLinks == nullptr)
+        return;
+    editorLinks->ActiveControls.Clear();
+    editorLinks->TitleEnableMultiParameter = nullptr;
+    editorLinks->SwitcherValue = nullptr;
+    editorLinks->SwitcherContents.Clear();
+    editorLinks->switcherEntries = 0;
+    editorLinks->switcherIndex = 0;
 }

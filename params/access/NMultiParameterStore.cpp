@@ -406,7 +406,7 @@ void NMultiParameter::SaveValue(NXmlItem& item, char preset)
 void NMultiParameter::LoadValue(NXmlItem& item, NStaticList<double, 0>* ratios, char preset)
 {
     // A locked group keeps its values through preset loads.
-    if (lockFlagPointer != nullptr && *lockFlagPointer == 1)
+    if (char const* flag = GetLockFlagPointer(); flag != nullptr && *flag == 1)
         return;
     if (!(preset != 0 ? StorableInPresets : Storable))
         return;

@@ -25,11 +25,11 @@ public:
             isOff = *this->value <= this->minimum;
         else
             isOff = double(this->minimum) + 1e-10 >= double(*this->value);
-        return isOff ? offText : V::GetText_();
+        return isOff ? NStringT<60>(offText) : V::GetText_();
     }
     NStringT<60> GetRatioText(double ratio) const override
     {
-        return ratio <= 1e-10 ? offText : V::GetRatioText(ratio);
+        return ratio <= 1e-10 ? NStringT<60>(offText) : V::GetRatioText(ratio);
     }
     bool SetText_(NStringT<60> const& text) override
     {
@@ -40,7 +40,8 @@ public:
         return NValueIsEndText(text, offText) ? 0.0 : V::ParseRatioText(text);
     }
 
-    NStringT<60> offText;
+    // Narrow: the end texts are literals, which take no inline room.
+    NStringT<4> offText;
 };
 
 // The off text at the maximum: the number within 1e-10 of the maximum, or a
@@ -57,11 +58,11 @@ public:
 
     NStringT<60> GetText_() const override
     {
-        return double(*this->value) + 1e-10 >= double(this->maximum) ? offText : V::GetText_();
+        return double(*this->value) + 1e-10 >= double(this->maximum) ? NStringT<60>(offText) : V::GetText_();
     }
     NStringT<60> GetRatioText(double ratio) const override
     {
-        return ratio + 1e-10 >= 1.0 ? offText : V::GetRatioText(ratio);
+        return ratio + 1e-10 >= 1.0 ? NStringT<60>(offText) : V::GetRatioText(ratio);
     }
     bool SetText_(NStringT<60> const& text) override
     {
@@ -72,7 +73,8 @@ public:
         return NValueIsEndText(text, offText) ? 1.0 : V::ParseRatioText(text);
     }
 
-    NStringT<60> offText;
+    // Narrow: the end texts are literals, which take no inline room.
+    NStringT<4> offText;
 };
 
 // "Auto" at the minimum.
@@ -106,7 +108,7 @@ public:
 
     NStringT<60> GetText_() const override
     {
-        return double(*this->value) < double(N) - 1e-10 ? offText : V::GetText_();
+        return double(*this->value) < double(N) - 1e-10 ? NStringT<60>(offText) : V::GetText_();
     }
     NStringT<60> GetRatioText(double ratio) const override
     {
@@ -115,7 +117,7 @@ public:
         double fraction = range == 0.0 ? 0.0 : (double(N) - double(this->minimum)) / range;
         fraction = fraction > 1.0 ? 1.0 : (fraction < 0.0 ? 0.0 : fraction);
         double const threshold = this->ConvertRatio(fraction);
-        return threshold - 1e-10 > ratio ? offText : V::GetRatioText(ratio);
+        return threshold - 1e-10 > ratio ? NStringT<60>(offText) : V::GetRatioText(ratio);
     }
     // The off text stands for the region below the threshold: it reads back
     // as the minimum.
@@ -128,5 +130,6 @@ public:
         return NValueIsEndText(text, offText) ? 0.0 : V::ParseRatioText(text);
     }
 
-    NStringT<60> offText;
+    // Narrow: the end texts are literals, which take no inline room.
+    NStringT<4> offText;
 };

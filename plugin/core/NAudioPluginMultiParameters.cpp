@@ -281,8 +281,8 @@ void NAudioPlugin::UpdateTitleEnableButtonAssociations(NListT<NMultiParameter, N
 {
     int const count = list.GetCount();
     for (int i = 0; i < count; ++i)
-        if (list[i] != nullptr)
-            list[i]->TitleEnableMultiParameter = nullptr;
+        if (list[i] != nullptr && list[i]->FindEditor() != nullptr)
+            list[i]->FindEditor()->TitleEnableMultiParameter = nullptr;
     for (int t = 0; t < count; ++t)
     {
         NMultiParameter* const title = list[t];
@@ -296,7 +296,7 @@ void NAudioPlugin::UpdateTitleEnableButtonAssociations(NListT<NMultiParameter, N
                 return true;
             if (!m->Name.IsEmpty() && !SameGroup(m->GetGroupWithoutTabs(), group))
                 return false;
-            m->TitleEnableMultiParameter = title;
+            m->Editor().TitleEnableMultiParameter = title;
             return true;
         };
         for (int i = t - 1; i >= 0 && link(i); --i)

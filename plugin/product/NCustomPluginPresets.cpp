@@ -291,7 +291,7 @@ void NCustomPlugin::CustomLoadPreset(NXmlItem& item, NStringT<60> const& id)
         if (i < 0 || i >= count)
             return;
         NMultiParameter& m = *multiParameters[i];
-        bool const locked = m.lockFlagPointer != nullptr && *m.lockFlagPointer == 1;
+        bool const locked = m.GetLockFlagPointer() != nullptr && *m.GetLockFlagPointer() == 1;
         m.LoadValue(item, nullptr, 1);
         if (!locked && m.StorableInPresets && size_t(i) < slotValues.size())
             slotValues[size_t(i)] = m.GetQuantisedRatio();

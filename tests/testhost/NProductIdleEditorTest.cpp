@@ -78,10 +78,10 @@ struct IdleEditor : ::testing::Test
             r.repaints = NGetPaintCounts().repaints - before.repaints;
             r.presentations = NGetPaintCounts().presentations - before.presentations;
             NMultiParameter& mp = *gProduct->multiParameters[kChorusMixA - 1];
-            if (mp.ActiveControls.GetCount() > 0)
+            if (mp.Editor().ActiveControls.GetCount() > 0)
             {
                 // What the control paints and marks: its hit rectangle, in the window.
-                auto* const c = static_cast<NControl*>(mp.ActiveControls[0]);
+                auto* const c = static_cast<NControl*>(mp.Editor().ActiveControls[0]);
                 NVector2DT<int> const at = c->originInWindow;
                 r.knob = NRectT<int>(c->hitRect.left + at.x, c->hitRect.top + at.y, c->hitRect.right + at.x,
                                      c->hitRect.bottom + at.y);

@@ -115,7 +115,7 @@ TEST_F(ControlListTest, AnErrorInTheTwentiethItemKeepsTheNineteenBefore)
     EXPECT_EQ(plugin->editorLoadFlag.load(), 0);
     int bound = 0;
     for (int i = 0; i < 4; ++i)
-        bound += MP(i + 1).ActiveControls.GetCount();
+        bound += MP(i + 1).Editor().ActiveControls.GetCount();
     EXPECT_EQ(bound, 19) << "every text made is bound";
 }
 
@@ -164,7 +164,7 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
     EXPECT_EQ(editor->placements[5].scale, &set->zoom);
     auto* menu = ControlAt<NCustomMenu>(6);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->GetValue(), MP(1).SwitcherValue) << "the menu shows the banks' list value";
+    EXPECT_EQ(menu->GetValue(), MP(1).Editor().SwitcherValue) << "the menu shows the banks' list value";
     EXPECT_EQ(editor->placements[6].scale, &menu->zoom);
     auto* slider = ControlAt<NCustomSlider>(7);
     ASSERT_NE(slider, nullptr);
@@ -208,9 +208,9 @@ TEST_F(ControlListTest, ATextWithoutAValidTargetIsAnUnboundLabel)
     for (int i = 1; i <= 4; ++i)
     {
         int const expected = i == 2 ? 1 : 0;
-        EXPECT_EQ(MP(i).ActiveControls.GetCount(), expected) << i;
+        EXPECT_EQ(MP(i).Editor().ActiveControls.GetCount(), expected) << i;
     }
-    EXPECT_EQ(MP(2).ActiveControls[0], static_cast<NParameterControl*>(editor->placements[3].control));
+    EXPECT_EQ(MP(2).Editor().ActiveControls[0], static_cast<NParameterControl*>(editor->placements[3].control));
     EXPECT_EQ(NParameter::GetParameterByControl(editor->placements[3].control), &MP(2).value);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(NParameter::GetParameterByControl(editor->placements[size_t(i)].control), nullptr) << i;
@@ -329,7 +329,7 @@ TEST_F(ControlListTest, BoundControlsRegisterWithTheHostParameterExceptTheSet)
     {
         NControl* c = editor->placements[i].control;
         EXPECT_EQ(NParameter::GetParameterByControl(c), i == 5 ? nullptr : &MP(1).value) << i;
-        EXPECT_EQ(MP(1).ActiveControls[int(i)], static_cast<NParameterControl*>(c)) << i;
+        EXPECT_EQ(MP(1).Editor().ActiveControls[int(i)], static_cast<NParameterControl*>(c)) << i;
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F(ControlListTest, BoundControlsRegisterWithTheHostParameterExceptTheSet)
 TEST_F(ControlListTest, ATitleEnableButtonRefreshesEveryMacroControl)
 {
     MP(1).GUIEditorMode = NMultiParameterEditorMode::kTitleEnableButton;
-    MP(2).TitleEnableMultiParameter = &MP(1);
+    MP(2).Editor().TitleEnableMultiParameter = &MP(1);
     Load(R"(
         <control target="1" pos="10,10" size="40,40"/>
         <control target="2" pos="60,10" size="40,40"/>)");
@@ -535,13 +535,13 @@ TEST_F(ControlListTest, ForgettingTheControlsLeavesNoneRegistered)
     editor->placements.clear();
     editor->DestroyControls(0);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(MP(i).ActiveControls.GetCount(), 0) << i;
+        EXPECT_EQ(MP(i).Editor().ActiveControls.GetCount(), 0) << i;
     EXPECT_EQ(MP(2).value.OnChange.GetHandlerCount(), ownHandlers) << "destroyed controls took their handlers along";
 
     Load(items);
     ASSERT_EQ(editor->placements.size(), 3u);
-    EXPECT_EQ(MP(1).ActiveControls.GetCount(), 1);
-    EXPECT_EQ(MP(2).ActiveControls.GetCount(), 1);
+    EXPECT_EQ(MP(1).Editor().ActiveControls.GetCount(), 1);
+    EXPECT_EQ(MP(2).Editor().ActiveControls.GetCount(), 1);
     EXPECT_EQ(plugin->bypass.OnChange.GetHandlerCount(), bypassHandlers + 1);
     plugin->SetBypass(1);
     NEventProcessor::Global.ExecuteEvents();
@@ -573,13 +573,13 @@ TEST_F(ControlListTest, AFailedMenuLeavesNoListValueBehind)
 {
     EXPECT_EQ(LoadError(R"(<control type="menu" target="1"/>)"),
               "Error loading control 1 of type menu.\n\nError: Could not find required attribute (size).");
-    EXPECT_EQ(MP(1).SwitcherValue, nullptr);
-    EXPECT_EQ(MP(1).SwitcherContents.GetCount(), 0);
+    EXPECT_EQ(MP(1).Editor().SwitcherValue, nullptr);
+    EXPECT_EQ(MP(1).Editor().SwitcherContents.GetCount(), 0);
     Load(R"(<control type="menu" target="1" size="60,20"/>)");
     auto* menu = ControlAt<NCustomMenu>(0);
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(menu->GetValue(), nullptr);
-    EXPECT_EQ(menu->GetValue(), MP(1).SwitcherValue);
+    EXPECT_EQ(menu->GetValue(), MP(1).Editor().SwitcherValue);
 }
 
 TEST(ControlListSwitcher, ABankNameWithATildeShowsAsRichText)
@@ -596,15 +596,15 @@ TEST(ControlListSwitcher, ABankNameWithATildeShowsAsRichText)
     mp.BankNames[0] = Text("~<p>Warm</p>");
     mp.BankNames[1] = Text("Bright");
     mp.BankNameChecks[1] = NStringT<60>();
-    NMultiParameter::NSwitcherValue* value = mp.InitializeSwitcherList(mp.SwitcherContents, mp.SwitcherValue);
+    NMultiParameter::NSwitcherValue* value = mp.InitializeSwitcherList(mp.Editor().SwitcherContents, mp.Editor().SwitcherValue);
     ASSERT_NE(value, nullptr);
-    ASSERT_EQ(mp.SwitcherContents.GetCount(), 2);
-    NContentData const& rich = *mp.SwitcherContents[0]->GetData();
+    ASSERT_EQ(mp.Editor().SwitcherContents.GetCount(), 2);
+    NContentData const& rich = *mp.Editor().SwitcherContents[0]->GetData();
     EXPECT_TRUE(rich.Has(NContentData::isSTML));
     EXPECT_NE(NContentPainter::GetSTML(rich), nullptr) << "the mark-up after the tilde was loaded";
-    NContentData const& plain = *mp.SwitcherContents[1]->GetData();
+    NContentData const& plain = *mp.Editor().SwitcherContents[1]->GetData();
     EXPECT_FALSE(plain.Has(NContentData::isSTML));
-    EXPECT_EQ(Utf8(mp.SwitcherContents[1]->GetText()), "Bright");
+    EXPECT_EQ(Utf8(mp.Editor().SwitcherContents[1]->GetText()), "Bright");
     mp.DestroyActiveControlsCustom();
     delete value;
 }
@@ -636,7 +636,7 @@ protected:
         o.skins = {"frame_bg_a"};
         return Open(o);
     }
-    int Registered(int number) { return product->multiParameters[number - 1]->ActiveControls.GetCount(); }
+    int Registered(int number) { return product->multiParameters[number - 1]->Editor().ActiveControls.GetCount(); }
 };
 
 // The GUI switch forgets every bound control before the old controls go; each macro
@@ -667,12 +667,12 @@ TEST_F(ProductControlListTest, TheGuiSwitchLeavesNoDestroyedControlRegistered)
     EXPECT_EQ(Registered(3), 0);
     ASSERT_EQ(Registered(2), 1);
     ASSERT_EQ(editor.placements.size(), 1u);
-    EXPECT_EQ(product->multiParameters[1]->ActiveControls[0],
+    EXPECT_EQ(product->multiParameters[1]->Editor().ActiveControls[0],
               static_cast<NParameterControl*>(editor.placements[0].control));
     EXPECT_EQ(editor.GetSubControlCount(), 1);
     for (int i = 0; i < product->multiParameters.GetCount(); ++i)
-        for (int k = 0; k < product->multiParameters[i]->ActiveControls.GetCount(); ++k)
-            EXPECT_EQ(product->multiParameters[i]->ActiveControls[k],
+        for (int k = 0; k < product->multiParameters[i]->Editor().ActiveControls.GetCount(); ++k)
+            EXPECT_EQ(product->multiParameters[i]->Editor().ActiveControls[k],
                       static_cast<NParameterControl*>(editor.GetSubControl(0)))
                 << i;
 }

@@ -60,10 +60,10 @@ TEST_F(LockMeterTest, ALockedGroupKeepsItsValuesThroughAPresetLoad)
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(lock->GetStateCount(), 2) << "the editor wrote count 2";
     EXPECT_EQ(editor->placements[0].rect, NRectT<int>(5, 5, 24, 24));
-    EXPECT_EQ(MP(2).lockFlagPointer, &MP(2).lockFlag);
-    EXPECT_EQ(MP(4).lockFlagPointer, &MP(2).lockFlag);
-    EXPECT_EQ(MP(1).lockFlagPointer, nullptr);
-    EXPECT_EQ(MP(2).ActiveControls.GetCount(), 0) << "no macro control is bound to a lock";
+    EXPECT_EQ(MP(2).Editor().lockFlagPointer, &MP(2).lockFlag);
+    EXPECT_EQ(MP(4).Editor().lockFlagPointer, &MP(2).lockFlag);
+    EXPECT_EQ(MP(1).Editor().lockFlagPointer, nullptr);
+    EXPECT_EQ(MP(2).Editor().ActiveControls.GetCount(), 0) << "no macro control is bound to a lock";
 
     for (int i = 1; i <= 4; ++i)
         NMacroTestPlugin::Edit(MP(i), 0.1);
@@ -112,7 +112,7 @@ TEST_F(LockMeterTest, LockTargetsNameExistingMacroControls)
         {
             for (int i = 1; i <= 4; ++i)
             {
-                EXPECT_EQ(MP(i).lockFlagPointer, nullptr) << c.target << " left no half group at " << i;
+                EXPECT_EQ(MP(i).Editor().lockFlagPointer, nullptr) << c.target << " left no half group at " << i;
             }
         }
     }
@@ -160,11 +160,11 @@ TEST_F(LockMeterTest, TheEditorsTeardownUnlinksTheMacroControls)
     Load(R"(
         <control type="switch" target="1" pos="0,0" size="20,20"/>
         <control type="switch" target="2" pos="30,0" size="20,20"/>)");
-    ASSERT_EQ(MP(1).ActiveControls.GetCount(), 1);
-    ASSERT_EQ(MP(2).ActiveControls.GetCount(), 1);
+    ASSERT_EQ(MP(1).Editor().ActiveControls.GetCount(), 1);
+    ASSERT_EQ(MP(2).Editor().ActiveControls.GetCount(), 1);
     plugin->DestroyEditorContents();
     for (int i = 1; i <= plugin->multiParameters.GetCount(); ++i)
-        EXPECT_EQ(MP(i).ActiveControls.GetCount(), 0) << i;
+        EXPECT_EQ(MP(i).Editor().ActiveControls.GetCount(), 0) << i;
 }
 
 // A switch on a Trigger macro control shows its pressed state and runs the trigger on the
@@ -183,7 +183,7 @@ TEST_F(LockMeterTest, ATriggerSwitchRunsTheMacroControlsClick)
     EXPECT_EQ(trigger->tags.GetValue(0, -1), 0) << "tag 0 holds the index";
     EXPECT_EQ(NParameter::GetParameterByControl(trigger), nullptr);
     EXPECT_EQ(NParameter::GetParameterByControl(plain), &MP(2).value);
-    EXPECT_EQ(MP(1).ActiveControls.GetCount(), 1);
+    EXPECT_EQ(MP(1).Editor().ActiveControls.GetCount(), 1);
     EXPECT_EQ(trigger->OnSwitchOn.GetHandlerCount(), 1) << "the trigger handler";
     EXPECT_EQ(plain->OnSwitchOn.GetHandlerCount(), 0);
 
@@ -207,12 +207,12 @@ TEST_F(LockMeterTest, TitleEnableLinksItsGroupUpToAnotherNamedGroup)
     MP(3).Group = NStringT<60>("Other");
     MP(4).Name = NStringT<60>("Next");
     MP(4).Group = NStringT<60>("Other");
-    MP(4).TitleEnableMultiParameter = &MP(1);
+    MP(4).Editor().TitleEnableMultiParameter = &MP(1);
     plugin->UpdateTitleEnableButtonAssociations(plugin->multiParameters);
-    EXPECT_EQ(MP(1).TitleEnableMultiParameter, title) << "same group after the tab prefix";
-    EXPECT_EQ(MP(2).TitleEnableMultiParameter, nullptr);
-    EXPECT_EQ(MP(3).TitleEnableMultiParameter, title) << "unnamed controls are linked";
-    EXPECT_EQ(MP(4).TitleEnableMultiParameter, nullptr) << "the walk stops at a named other group";
+    EXPECT_EQ(MP(1).Editor().TitleEnableMultiParameter, title) << "same group after the tab prefix";
+    EXPECT_EQ(MP(2).Editor().TitleEnableMultiParameter, nullptr);
+    EXPECT_EQ(MP(3).Editor().TitleEnableMultiParameter, title) << "unnamed controls are linked";
+    EXPECT_EQ(MP(4).Editor().TitleEnableMultiParameter, nullptr) << "the walk stops at a named other group";
 
     // The group's controls follow the title's state.
     NMacroTestPlugin::Edit(MP(2), 0.0);

@@ -314,9 +314,9 @@ TEST(NCustomMenu, ChoosingABankMovesTheMacroControl)
     mp.Mode = NMultiParameterMode::kBanks;
     mp.SetBankCount(4);
     mp.UpdateBankNames();
-    NValue* const list = mp.InitializeSwitcherList(mp.SwitcherContents, mp.SwitcherValue);
+    NValue* const list = mp.InitializeSwitcherList(mp.Editor().SwitcherContents, mp.Editor().SwitcherValue);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(mp.SwitcherValue->GetIndex(), 2) << "the macro control starts half way";
+    ASSERT_EQ(mp.Editor().SwitcherValue->GetIndex(), 2) << "the macro control starts half way";
     {
         Scene scene;
         auto* menu = new NCustomMenu(*scene.window, NStringT<60>("1"), list, 1);
@@ -331,7 +331,7 @@ TEST(NCustomMenu, ChoosingABankMovesTheMacroControl)
         menu->valueSetMenu->resultID = 0;
         NOnNotifyParams closed(menu->valueSetMenu, 0);
         menu->ShowValueSetMenuHandler(closed);
-        EXPECT_EQ(mp.SwitcherValue->GetIndex(), 0);
+        EXPECT_EQ(mp.Editor().SwitcherValue->GetIndex(), 0);
         EXPECT_DOUBLE_EQ(mp.value.GetValue()->GetRatio(), 0.0) << "bank 1 of 4";
         // The forward zone moves on to the second bank.
         Send(scene, E::kLeftDown, 180, 48);

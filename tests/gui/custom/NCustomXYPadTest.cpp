@@ -231,8 +231,8 @@ TEST_F(XYPadListTest, TheSecondTargetMustNameAMacroControl)
             EXPECT_EQ(pad->GetMaxValue(), MP(2).value.GetValue());
             EXPECT_EQ(editor->placements[0].scale, &pad->zoom);
             EXPECT_FALSE(pad->HasPadFlag(NXYPad::kCircular));
-            EXPECT_EQ(MP(1).XYPartner, &MP(2).value) << "each stores the other's host parameter";
-            EXPECT_EQ(MP(2).XYPartner, &MP(1).value);
+            EXPECT_EQ(MP(1).Editor().XYPartner, &MP(2).value) << "each stores the other's host parameter";
+            EXPECT_EQ(MP(2).Editor().XYPartner, &MP(1).value);
         }
         else
             EXPECT_EQ(error, std::string("Error loading control 1 of type xypad.\n\nError: ") + c.message) << c.target2;
@@ -244,8 +244,8 @@ TEST_F(XYPadListTest, ALaterControlOnTheHorizontalMacroControlClearsItsPartner)
     ASSERT_EQ(LoadError(R"(<control type="xypad" target="1" target2="2" image="xypad_handle48" size="100,100"/>)"
                         R"(<control type="switch" target="1" pos="0,0" size="20,20"/>)"),
               "");
-    EXPECT_EQ(MP(1).XYPartner, nullptr) << "binding clears the partner";
-    EXPECT_EQ(MP(2).XYPartner, &MP(1).value) << "the vertical one is not bound again";
+    EXPECT_EQ(MP(1).Editor().XYPartner, nullptr) << "binding clears the partner";
+    EXPECT_EQ(MP(2).Editor().XYPartner, &MP(1).value) << "the vertical one is not bound again";
 }
 
 TEST_F(XYPadListTest, ABankMacroControlMakesALabelledCircularPadWithItsExponent)

@@ -76,8 +76,8 @@ protected:
     C* ControlOf(int n)
     {
         NMultiParameter& mp = Macro(n);
-        for (int i = 0; i < mp.ActiveControls.GetCount(); ++i)
-            if (auto* c = dynamic_cast<C*>(static_cast<NControl*>(mp.ActiveControls[i])))
+        for (int i = 0; i < mp.Editor().ActiveControls.GetCount(); ++i)
+            if (auto* c = dynamic_cast<C*>(static_cast<NControl*>(mp.Editor().ActiveControls[i])))
                 return c;
         return nullptr;
     }

@@ -119,8 +119,8 @@ protected:
         NMultiParameter& mp = *product->multiParameters[macro - 1];
         for (NControlPlacement const& p : Editor()->placements)
             if (auto* c = dynamic_cast<C*>(p.control); c != nullptr)
-                for (int i = 0; i < mp.ActiveControls.GetCount(); ++i)
-                    if (static_cast<NControl*>(mp.ActiveControls[i]) == c)
+                for (int i = 0; i < mp.Editor().ActiveControls.GetCount(); ++i)
+                    if (static_cast<NControl*>(mp.Editor().ActiveControls[i]) == c)
                         return c;
         return nullptr;
     }
@@ -164,12 +164,12 @@ TEST_F(ProductEditorLayoutTest, EveryPublicMacroControlHasAControlEveryImageReso
     // An XY pad lists itself with its horizontal macro control and pairs the vertical one.
     for (int n = 1; n <= kPublic; ++n)
     {
-        NMultiParameter const& mp = *product->multiParameters[n - 1];
-        EXPECT_TRUE(mp.ActiveControls.GetCount() > 0 || mp.XYPartner != nullptr)
+        NMultiParameter& mp = *product->multiParameters[n - 1];
+        EXPECT_TRUE(mp.Editor().ActiveControls.GetCount() > 0 || mp.Editor().XYPartner != nullptr)
             << "macro control " << n << " has no control";
         // Each control says what its macro control does (shown over it and in the manual).
-        for (int i = 0; i < mp.ActiveControls.GetCount(); ++i)
-            EXPECT_FALSE(static_cast<NControl*>(mp.ActiveControls[i])->helpMessage.IsEmpty())
+        for (int i = 0; i < mp.Editor().ActiveControls.GetCount(); ++i)
+            EXPECT_FALSE(static_cast<NControl*>(mp.Editor().ActiveControls[i])->helpMessage.IsEmpty())
                 << "macro control " << n << "'s control has no help";
     }
 

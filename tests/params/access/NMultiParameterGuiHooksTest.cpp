@@ -68,8 +68,8 @@ struct Fixture
         mp.siblingCount = title.siblingCount = 2;
         title.Index = 1;
         title.SetValueParameterName();
-        mp.ActiveControls.Add(&a);
-        mp.ActiveControls.Add(&b);
+        mp.Editor().ActiveControls.Add(&a);
+        mp.Editor().ActiveControls.Add(&b);
     }
     ~Fixture()
     {
@@ -95,7 +95,7 @@ TEST(NMultiParameterGuiHooks, TheRefreshEnablesAndShowsTheBoundControls)
     EXPECT_TRUE(f.a.visible);
     f.mp.Enabled.SetParameterEdited(1.0);
 
-    f.mp.TitleEnableMultiParameter = &f.title;
+    f.mp.Editor().TitleEnableMultiParameter = &f.title;
     f.title.value.SetParameterEdited(0.4);
     f.mp.UpdateGUI(0);
     EXPECT_FALSE(f.a.enabled) << "the group's title switch is off";
@@ -227,17 +227,17 @@ TEST(NMultiParameterGuiHooks, SwitchClicksAndListEntries)
         }
         f.mp.ValueMode = c.valueMode;
         *f.mp.StepCount.value.value = c.steps;
-        NMultiParameter::NSwitcherValue* made = f.mp.InitializeSwitcherList(f.mp.SwitcherContents, f.mp.SwitcherValue);
+        NMultiParameter::NSwitcherValue* made = f.mp.InitializeSwitcherList(f.mp.Editor().SwitcherContents, f.mp.Editor().SwitcherValue);
         ASSERT_NE(made, nullptr) << c.name;
-        EXPECT_EQ(made, f.mp.SwitcherValue) << c.name;
+        EXPECT_EQ(made, f.mp.Editor().SwitcherValue) << c.name;
         std::vector<std::string> got;
-        for (int i = 0; i < f.mp.SwitcherContents.GetCount(); ++i)
-            got.push_back(Utf8(f.mp.SwitcherContents[i]->GetText()));
+        for (int i = 0; i < f.mp.Editor().SwitcherContents.GetCount(); ++i)
+            got.push_back(Utf8(f.mp.Editor().SwitcherContents[i]->GetText()));
         EXPECT_EQ(got, c.texts) << c.name;
         EXPECT_EQ(made->count, int(c.texts.size())) << c.name;
         // A second call with entries there builds nothing new.
-        EXPECT_EQ(f.mp.InitializeSwitcherList(f.mp.SwitcherContents, f.mp.SwitcherValue), made) << c.name;
-        EXPECT_EQ(f.mp.SwitcherContents.GetCount(), int(c.texts.size())) << c.name;
+        EXPECT_EQ(f.mp.InitializeSwitcherList(f.mp.Editor().SwitcherContents, f.mp.Editor().SwitcherValue), made) << c.name;
+        EXPECT_EQ(f.mp.Editor().SwitcherContents.GetCount(), int(c.texts.size())) << c.name;
         delete made;
     }
 }

@@ -176,6 +176,42 @@ TEST(NMultiParameterLazyParts, UnassignedControlIsSmallAndGrowsOnDemand)
     EXPECT_DOUBLE_EQ(f.Target(1), 0.9) << "a cleared dependent is left alone";
 }
 
+// What an editor binds to a control is made by the first binding: set-up,
+// refreshes, loads and an editor's closing leave a control no editor showed
+// without it, and its own settings take little room beside its parameters.
+TEST(NMultiParameterLazyParts, EditorLinksAreMadeByTheFirstBinding)
+{
+    MacroFixture f;
+    size_t const parameters = sizeof(f.mp.Enabled) + sizeof(f.mp.Visible) + sizeof(f.mp.value) + sizeof(f.mp.Speed) +
+                              sizeof(f.mp.SwitchTime) + sizeof(f.mp.StepCount);
+    EXPECT_LE(sizeof(NMultiParameter) - parameters, 520u) << "the control's own fields, beside its parameters";
+    f.AddTarget(0);
+    f.mp.Initialize();
+    f.mp.UpdateGUI(0);
+    f.Set(0.3);
+    NXmlItem saved;
+    f.mp.SaveValue(saved, 0);
+    f.mp.LoadValue(saved, nullptr, 0);
+    f.mp.DestroyActiveControls();
+    EXPECT_EQ(f.mp.FindEditor(), nullptr);
+    EXPECT_EQ(f.mp.GetLockFlagPointer(), nullptr);
+    EXPECT_EQ(f.mp.GetTitleEnableMultiParameter(), nullptr);
+
+    // A lock group's flag made by the editor still holds preset loads after it closes.
+    char flag = 1;
+    f.mp.Editor().lockFlagPointer = &flag;
+    f.mp.DestroyActiveControls();
+    NXmlItem other;
+    MacroFixture g;
+    g.Set(0.9);
+    g.mp.SaveValue(other, 0);
+    f.mp.LoadValue(other, nullptr, 0);
+    EXPECT_DOUBLE_EQ(f.mp.value.GetParameterEdited(), 0.3) << "a locked control keeps its value";
+    flag = 0;
+    f.mp.LoadValue(other, nullptr, 0);
+    EXPECT_DOUBLE_EQ(f.mp.value.GetParameterEdited(), 0.9);
+}
+
 // Every text and parse of a banks control reads the same whether its empty
 // names are unmade or made.
 TEST(NMultiParameterLazyParts, UnmadeBankNamesReadAsEmptyNames)

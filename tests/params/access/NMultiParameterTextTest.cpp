@@ -369,7 +369,7 @@ TEST(NMultiParameterHooks, TypedValuePanels)
 TEST(NMultiParameterHooks, EnabledAndHiddenStates)
 {
     TextFixture f;
-    f.mp.TitleEnableMultiParameter = &f.second;
+    f.mp.Editor().TitleEnableMultiParameter = &f.second;
     f.second.value.SetParameterEdited(0.2);
     f.mp.UpdateGUI(0);
     EXPECT_FALSE(f.mp.enabledForGUI) << "its title switch is off";
@@ -518,11 +518,11 @@ TEST(NMultiParameterHooks, SwitcherListValue)
     TextFixture f;
     f.Banks(3, {"a", "b", "c"}, NMultiParameterValueMode::kByBankNumber);
     f.mp.value.SetParameterEdited(0.5);
-    NMultiParameter::NSwitcherValue* made = f.mp.InitializeSwitcherList(f.mp.SwitcherContents, f.mp.SwitcherValue);
+    NMultiParameter::NSwitcherValue* made = f.mp.InitializeSwitcherList(f.mp.Editor().SwitcherContents, f.mp.Editor().SwitcherValue);
     std::unique_ptr<NMultiParameter::NSwitcherValue> owned(made); // the editor's control would hold it
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(f.mp.SwitcherValue, made);
-    EXPECT_EQ(f.mp.InitializeSwitcherList(f.mp.SwitcherContents, f.mp.SwitcherValue), made) << "built once";
+    EXPECT_EQ(f.mp.Editor().SwitcherValue, made);
+    EXPECT_EQ(f.mp.InitializeSwitcherList(f.mp.Editor().SwitcherContents, f.mp.Editor().SwitcherValue), made) << "built once";
     EXPECT_EQ(Utf8(made->name), "value");
     EXPECT_EQ(made->count, 3);
     EXPECT_EQ(made->GetIndex(), 1);
@@ -543,7 +543,7 @@ TEST(NMultiParameterHooks, SwitcherListValue)
     f.mp.OnMultiParameterBankSwitcherChanged(pick);
     EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), 1.0) << "the third of three banks";
     f.mp.DestroyActiveControls();
-    EXPECT_EQ(f.mp.SwitcherValue, nullptr);
-    EXPECT_EQ(f.mp.SwitcherContents.GetCount(), 0);
+    EXPECT_EQ(f.mp.Editor().SwitcherValue, nullptr);
+    EXPECT_EQ(f.mp.Editor().SwitcherContents.GetCount(), 0);
 }
 } // namespace

@@ -235,7 +235,7 @@ TEST_F(NCustomPluginPresetsTest, WithoutAFolderThePresetLiesAtTheTopAndReplacesA
 TEST_F(NCustomPluginPresetsTest, LoadingRestoresValuesDefaultsAndKeepsLockedOnes)
 {
     char lockFlag = 1;
-    Multi(2).lockFlagPointer = &lockFlag;
+    Multi(2).Editor().lockFlagPointer = &lockFlag;
     Multi(2).value.SetParameterEdited(0.6);
     Multi(1).SetDefaultValue(0.125);
     Multi(1).value.SetParameterEdited(0.9);
@@ -258,7 +258,7 @@ TEST_F(NCustomPluginPresetsTest, LoadingRestoresValuesDefaultsAndKeepsLockedOnes
     EXPECT_EQ(product->GetUndoStepCount(), steps + 2) << "the state before the load and its result";
     ASSERT_TRUE(product->Undo());
     EXPECT_DOUBLE_EQ(Multi(0).value.GetParameterEdited(), 0.5) << "the undo step holds the values before";
-    Multi(2).lockFlagPointer = nullptr;
+    Multi(2).Editor().lockFlagPointer = nullptr;
 }
 
 // After the values the host hears of every parameter and of the new preset, once.
