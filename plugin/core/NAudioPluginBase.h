@@ -130,9 +130,10 @@ public:
         void Relay(void (NAutomationEntry::*part)(P&), P& params) noexcept;
 
         // The parameter's entries in every registry that holds it, in the
-        // order they were attached, instead of a handler set per registry.
-        // Changed under the event lock; raising walks relayNext without one.
-        NAutomationEntry* relayPrev = nullptr;
+        // order they were attached, from the parameter's link on. Changed
+        // under the event lock; raising walks it without one. One way only:
+        // a relay is as long as the parameter is deep, and leaving it walks
+        // from the link.
         std::atomic<NAutomationEntry*> relayNext{nullptr};
     };
 
