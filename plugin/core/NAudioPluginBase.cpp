@@ -102,7 +102,7 @@ NAudioPluginBase::NAutomationEntry::~NAutomationEntry()
     Unlink();
     // A raise on another thread may still stand on this entry: once this
     // returns, none reaches it any more.
-    if (wasRelayed)
+    if ((relayState.load(std::memory_order_acquire) & kWasRelayed) != 0)
         NEventWaitForDispatches();
 }
 
@@ -113,7 +113,7 @@ void NAudioPluginBase::NAutomationEntry::Relay(void (NAutomationEntry::*part)(P&
 {
     for (NAutomationEntry* e = this; e != nullptr; e = e->relayNext.load(std::memory_order_acquire))
     {
-        if (!e->isRelayed.load(std::memory_order_acquire))
+        if (!e->IsAttached())
             continue;
         try
         {
@@ -156,7 +156,7 @@ void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
     for (NAutomationEntry* e = this; e != nullptr;)
     {
         NAutomationEntry* const next = e->relayNext.load(std::memory_order_relaxed);
-        e->isRelayed.store(false, std::memory_order_release);
+        e->relayState.fetch_and(uint8_t(~kRelayed), std::memory_order_acq_rel);
         e->relayNext.store(nullptr, std::memory_order_release);
         e = next;
     }
@@ -165,10 +165,9 @@ void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
 void NAudioPluginBase::NAutomationEntry::Attach()
 {
     NEventSynchronizer sync;
-    if (isRelayed.load(std::memory_order_relaxed))
+    if (IsAttached())
         return;
-    isRelayed.store(true, std::memory_order_release);
-    wasRelayed = true;
+    relayState.store(kRelayed | kWasRelayed, std::memory_order_release);
     // Left over from an earlier relay.
     relayNext.store(nullptr, std::memory_order_relaxed);
     // Only entries are ever a parameter's link.
@@ -186,9 +185,9 @@ void NAudioPluginBase::NAutomationEntry::Attach()
 void NAudioPluginBase::NAutomationEntry::Unlink()
 {
     NEventSynchronizer sync;
-    if (!isRelayed.load(std::memory_order_relaxed))
+    if (!IsAttached())
         return;
-    isRelayed.store(false, std::memory_order_release);
+    relayState.store(kWasRelayed, std::memory_order_release);
     // relayNext stays: a raise standing here still reaches the rest. The
     // parameter is still there (its destruction takes every entry out first).
     NAutomationEntry* const next = relayNext.load(std::memory_order_relaxed);
@@ -212,7 +211,7 @@ void NAudioPluginBase::NAutomationEntry::Unlink()
 NAudioPluginBase::NAutomationEntry* NAudioPluginBase::NAutomationEntry::GetRelayHead() noexcept
 {
     NEventSynchronizer sync;
-    if (!isRelayed.load(std::memory_order_relaxed))
+    if (!IsAttached())
         return this;
     return static_cast<NAutomationEntry*>(parameter->GetAutomationLink());
 }
@@ -221,8 +220,8 @@ namespace
 {
 // Gone with the last entry, so an unloaded library leaves no pool behind.
 using NEntryPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry, 65536>;
-// The flags and the position share the word after the table pointer.
-static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 72, "an entry per parameter and ancestor stays small");
+// The flags and the position share the schedule's last word: an entry is a cache line.
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 64, "an entry per parameter and ancestor stays small");
 } // namespace
 
 void* NAudioPluginBase::NAutomationEntry::operator new(size_t size)
