@@ -102,7 +102,7 @@ NAudioPluginBase::NAutomationEntry::~NAutomationEntry()
     Unlink();
     // A raise on another thread may still stand on this entry: once this
     // returns, none reaches it any more.
-    if (wasRelayed)
+    if ((relayState.load(std::memory_order_acquire) & kWasRelayed) != 0)
         NEventWaitForDispatches();
 }
 
@@ -113,7 +113,7 @@ void NAudioPluginBase::NAutomationEntry::Relay(void (NAutomationEntry::*part)(P&
 {
     for (NAutomationEntry* e = this; e != nullptr; e = e->relayNext.load(std::memory_order_acquire))
     {
-        if (!e->isRelayed.load(std::memory_order_acquire))
+        if (!e->IsAttached())
             continue;
         try
         {
@@ -156,8 +156,7 @@ void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
     for (NAutomationEntry* e = this; e != nullptr;)
     {
         NAutomationEntry* const next = e->relayNext.load(std::memory_order_relaxed);
-        e->isRelayed.store(false, std::memory_order_release);
-        e->relayPrev = nullptr;
+        e->relayState.fetch_and(uint8_t(~kRelayed), std::memory_order_acq_rel);
         e->relayNext.store(nullptr, std::memory_order_release);
         e = next;
     }
@@ -166,11 +165,9 @@ void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
 void NAudioPluginBase::NAutomationEntry::Attach()
 {
     NEventSynchronizer sync;
-    if (isRelayed.load(std::memory_order_relaxed))
+    if (IsAttached())
         return;
-    isRelayed.store(true, std::memory_order_release);
-    wasRelayed = true;
-    relayPrev = nullptr;
+    relayState.store(kRelayed | kWasRelayed, std::memory_order_release);
     // Left over from an earlier relay.
     relayNext.store(nullptr, std::memory_order_relaxed);
     // Only entries are ever a parameter's link.
@@ -182,46 +179,49 @@ void NAudioPluginBase::NAutomationEntry::Attach()
     }
     while (NAutomationEntry* next = tail->relayNext.load(std::memory_order_relaxed))
         tail = next;
-    relayPrev = tail;
     tail->relayNext.store(this, std::memory_order_release);
 }
 
 void NAudioPluginBase::NAutomationEntry::Unlink()
 {
     NEventSynchronizer sync;
-    if (!isRelayed.load(std::memory_order_relaxed))
+    if (!IsAttached())
         return;
-    isRelayed.store(false, std::memory_order_release);
+    relayState.store(kWasRelayed, std::memory_order_release);
+    // relayNext stays: a raise standing here still reaches the rest. The
+    // parameter is still there (its destruction takes every entry out first).
     NAutomationEntry* const next = relayNext.load(std::memory_order_relaxed);
-    if (next != nullptr)
-        next->relayPrev = relayPrev;
-    // relayNext stays: a raise standing here still reaches the rest.
-    if (relayPrev != nullptr)
+    auto* e = static_cast<NAutomationEntry*>(parameter->GetAutomationLink());
+    if (e == this)
     {
-        relayPrev->relayNext.store(next, std::memory_order_release);
-        relayPrev = nullptr;
+        // The first: the parameter's link passes on.
+        parameter->SetAutomationLink(next);
         return;
     }
-    // The first: the parameter is still there (its destruction takes every
-    // entry out first), and its link passes on.
-    parameter->SetAutomationLink(next);
+    for (; e != nullptr; e = e->relayNext.load(std::memory_order_relaxed))
+    {
+        if (e->relayNext.load(std::memory_order_relaxed) == this)
+        {
+            e->relayNext.store(next, std::memory_order_release);
+            return;
+        }
+    }
 }
 
 NAudioPluginBase::NAutomationEntry* NAudioPluginBase::NAutomationEntry::GetRelayHead() noexcept
 {
     NEventSynchronizer sync;
-    NAutomationEntry* e = this;
-    while (e->relayPrev != nullptr)
-        e = e->relayPrev;
-    return e;
+    if (!IsAttached())
+        return this;
+    return static_cast<NAutomationEntry*>(parameter->GetAutomationLink());
 }
 
 namespace
 {
 // Gone with the last entry, so an unloaded library leaves no pool behind.
 using NEntryPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry, 65536>;
-// The flag, the point switch and the position share the base's last word.
-static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 80, "an entry per parameter and ancestor stays small");
+// The flags and the position share the schedule's last word: an entry is a cache line.
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 64, "an entry per parameter and ancestor stays small");
 } // namespace
 
 void* NAudioPluginBase::NAutomationEntry::operator new(size_t size)
@@ -337,10 +337,11 @@ void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
 
 void NAudioPluginBase::CompactIndex()
 {
-    // Registration grows a small table fourfold; once the registry is
-    // complete it needs no more than half full (most registries stay so).
-    size_t const tight =
-        size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, 2 * std::max(indexedCount, entries.GetCount()))));
+    // Registration grows a small table fourfold and keeps it at most half
+    // full; the complete registry is read far more than it changes, and up
+    // to five eighths full a hit still takes under two probes on average.
+    int const n = std::max(indexedCount, entries.GetCount());
+    size_t const tight = size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, n + (n * 3 + 4) / 5)));
     if (tight >= registered.size())
         return;
     std::vector<NRegisteredSlot> table(tight, NRegisteredSlot{0});

@@ -52,23 +52,32 @@ public:
     // thread that raises the parameter's events.
     class NAutomationEntry final : public NParameterAutomationLink
     {
-        // In the parameter's relay; read without a lock by a raise walking it.
-        std::atomic<bool> isRelayed{false};
-        // Was in a relay once: a raise may still stand on it, so its
-        // destruction waits for the raises running.
-        bool wasRelayed = false;
+    public:
+        // Without a room until points can reach the entry: given at
+        // InitializeParameters of the top level to what the host addresses,
+        // on first use on other threads, from the top level's reserve on the
+        // audio thread (see ScheduleAutomationEvent). First and overlapping,
+        // so that the flags and the position fill the word its count leaves.
+        [[no_unique_address]] NAutomationSchedule schedule;
+
+    private:
+        // kRelayed: in the parameter's relay, read without a lock by a raise
+        // walking it. kWasRelayed: in one once, so a raise may still stand on
+        // the entry and its destruction waits for the raises running.
+        static constexpr uint8_t kRelayed = 1;
+        static constexpr uint8_t kWasRelayed = 2;
+        std::atomic<uint8_t> relayState{0};
 
     public:
         // Points wait in the owning plug-in's own entry: a container's entry
-        // for another plug-in's parameter never takes a room for them. With
-        // index, in the word after the table pointer: a graph holds an entry
-        // per parameter in each of its ancestors.
+        // for another plug-in's parameter never takes a room for them. A
+        // graph holds an entry per parameter in each of its ancestors.
         bool holdsPoints;
         int32_t index = -1;
 
         NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<4> const& section_)
-            : holdsPoints(HoldsPoints(plugin_, parameter_)), plugin(&plugin_), parameter(&parameter_), section(section_),
-              schedule(false)
+            : schedule(false), holdsPoints(HoldsPoints(plugin_, parameter_)), plugin(&plugin_), parameter(&parameter_),
+              section(section_)
         {
         }
         ~NAutomationEntry();
@@ -104,7 +113,7 @@ public:
         // first entry, hands the parameter's link to the next one, or clears
         // it when none follows.
         void Unlink();
-        bool IsAttached() const noexcept { return isRelayed.load(std::memory_order_acquire); }
+        bool IsAttached() const noexcept { return (relayState.load(std::memory_order_acquire) & kRelayed) != 0; }
         // The relay's first entry, this one when it is in none.
         NAutomationEntry* GetRelayHead() noexcept;
         NAutomationEntry* GetRelayNext() const noexcept { return relayNext.load(std::memory_order_acquire); }
@@ -113,11 +122,6 @@ public:
         NParameter* parameter;
         // Shared with the neighbouring entries of the same section.
         NStringT<4> section;
-        // Without a room until points can reach the entry: given at
-        // InitializeParameters of the top level to what the host addresses,
-        // on first use on other threads, from the top level's reserve on the
-        // audio thread (see ScheduleAutomationEvent).
-        NAutomationSchedule schedule;
 
     private:
         static bool HoldsPoints(NAudioPluginBase& plugin_, NParameter& parameter_);
@@ -130,9 +134,10 @@ public:
         void Relay(void (NAutomationEntry::*part)(P&), P& params) noexcept;
 
         // The parameter's entries in every registry that holds it, in the
-        // order they were attached, instead of a handler set per registry.
-        // Changed under the event lock; raising walks relayNext without one.
-        NAutomationEntry* relayPrev = nullptr;
+        // order they were attached, from the parameter's link on. Changed
+        // under the event lock; raising walks it without one. One way only:
+        // a relay is as long as the parameter is deep, and leaving it walks
+        // from the link.
         std::atomic<NAutomationEntry*> relayNext{nullptr};
     };
 

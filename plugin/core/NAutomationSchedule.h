@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 
 // The automation points of one parameter for the coming block, sorted by
 // sample offset. Fixed room: scheduling never allocates, so the audio thread
@@ -68,7 +69,10 @@ public:
 
 private:
     std::atomic<Point*> roomPoints;
-    int32_t count = 0;
+    // At most kCapacity: two bytes leave the rest of the word to an owner
+    // that holds the schedule as an overlapping member.
+    int16_t count = 0;
+    static_assert(kCapacity <= INT16_MAX, "the count fits");
 };
 
 // A few rooms made on the main thread for schedules that first get a point on

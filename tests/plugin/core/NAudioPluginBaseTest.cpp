@@ -370,6 +370,13 @@ TEST_F(NAudioPluginBaseTest, ParameterIndexFollowsTheRegisteredCount)
             EXPECT_LE(slots, std::max<size_t>(64, size_t(8 * n))) << "a small one grows fourfold";
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(p.GetParameterIndex(*p.params[size_t(i)]), i) << i;
+        // Complete, it narrows to at most five eighths full, no wider than that needs.
+        p.InitializeParameters(0);
+        size_t const compact = p.GetParameterIndexBytes() / slotBytes;
+        EXPECT_GE(compact * 5, size_t(8 * n)) << "at most five eighths full";
+        EXPECT_LE(compact * 5, std::max<size_t>(80, size_t(16 * n))) << "the narrowest power of two";
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(p.GetParameter(p.GetParameterIndex(*p.params[size_t(i)])), p.params[size_t(i)].get()) << i;
     }
 }
 
