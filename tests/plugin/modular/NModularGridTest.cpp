@@ -152,18 +152,25 @@ TEST_F(NModularGridTest, MetersHoldPeaksAndFallAtTheirRates)
 // A column of modules, each reading what the one above wrote: a module's
 // input meter takes the peak the output meter above measured, and each
 // output meter measures what its own module wrote, in place or not.
+// A column of gains in rows 0.., each adding its tag, with the meters on; started.
+template <size_t N>
+void PutMeteredGainColumn(NTestGrid& grid, float const (&tags)[N], NAudioPluginModular::NModularSubPlugin* (&cells)[N])
+{
+    grid.FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+    for (size_t row = 0; row < N; ++row)
+    {
+        cells[row] = grid.Put(0, int(row), "Gain");
+        grid.Module(cells[row]).tag = tags[row];
+    }
+    grid.Start();
+}
+
 TEST_F(NModularGridTest, MetersOfAColumnMeasureEachModulesOwnInputAndOutput)
 {
     auto grid = MakeTestGrid();
-    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
     float const tags[] = {0.0f, -0.25f, 0.5f};
     NAudioPluginModular::NModularSubPlugin* cells[3];
-    for (int row = 0; row < 3; ++row)
-    {
-        cells[row] = grid->Put(0, row, "Gain");
-        grid->Module(cells[row]).tag = tags[row];
-    }
-    grid->Start();
+    PutMeteredGainColumn(*grid, tags, cells);
     double const decay = cells[0]->Plugin->GetMeterDecayFactor();
     double const fall = cells[0]->Plugin->GetMeterFallRate();
     struct Meter
@@ -205,15 +212,9 @@ TEST_F(NModularGridTest, MetersOfAColumnMeasureEachModulesOwnInputAndOutput)
 TEST_F(NModularGridTest, MeterReadingsEqualTheRecurrenceWithALogarithmEveryBlock)
 {
     auto grid = MakeTestGrid();
-    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
     float const tags[] = {0.0f, -0.0625f};
     NAudioPluginModular::NModularSubPlugin* cells[2];
-    for (int row = 0; row < 2; ++row)
-    {
-        cells[row] = grid->Put(0, row, "Gain");
-        grid->Module(cells[row]).tag = tags[row];
-    }
-    grid->Start();
+    PutMeteredGainColumn(*grid, tags, cells);
     double const decay = cells[0]->Plugin->GetMeterDecayFactor();
     double const fall = cells[0]->Plugin->GetMeterFallRate();
     struct Meter
