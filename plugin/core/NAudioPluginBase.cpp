@@ -43,7 +43,7 @@ NStringT<60> IdentifierOf(NParameter& parameter)
 
 NStringT<60> NAudioPluginBase::NAutomationEntry::GetIdentifier() const
 {
-    return NParameter::AppendSectionName(section, IdentifierOf(*parameter));
+    return NParameter::AppendSectionName(section->text, IdentifierOf(*parameter));
 }
 
 NStringT<60> NAudioPluginBase::NAutomationEntry::GetIdentifierTail() const
@@ -53,7 +53,7 @@ NStringT<60> NAudioPluginBase::NAutomationEntry::GetIdentifierTail() const
 
 NStringT<60> NAudioPluginBase::NAutomationEntry::GetName() const
 {
-    return NParameter::AppendSectionName(section, parameter->GetParameterName(0));
+    return NParameter::AppendSectionName(section->text, parameter->GetParameterName(0));
 }
 
 void NAudioPluginBase::NAutomationEntry::RunChangeEdited(NOnNotifyParams&)
@@ -99,6 +99,7 @@ void NAudioPluginBase::NAutomationEntry::RunStartAutomation(NOnNotifyParams&)
 
 NAudioPluginBase::NAutomationEntry::~NAutomationEntry()
 {
+    ReleaseSection(section);
     Unlink();
     // A raise on another thread may still stand on this entry: once this
     // returns, none reaches it any more.
@@ -220,9 +221,25 @@ namespace
 {
 // Gone with the last entry, so an unloaded library leaves no pool behind.
 using NEntryPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry, 65536>;
-// The flags and the position share the schedule's last word: an entry is a cache line.
-static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 64, "an entry per parameter and ancestor stays small");
+// The flags and the position share the schedule's last word, the section is a pointer.
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 56, "an entry per parameter and ancestor stays small");
+// One per run of a section in a registry.
+using NSectionPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry::NSectionText, 16384>;
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry::NSectionText) == 24, "a text and its count");
 } // namespace
+
+NAudioPluginBase::NAutomationEntry::NSectionText* NAudioPluginBase::NAutomationEntry::NewSection(NStringT<4> const& text)
+{
+    return new (NSectionPool::Alloc()) NSectionText{text, 1};
+}
+
+void NAudioPluginBase::NAutomationEntry::ReleaseSection(NSectionText* s) noexcept
+{
+    if (s == nullptr || --s->holders > 0)
+        return;
+    s->~NSectionText();
+    NSectionPool::Free(s);
+}
 
 void* NAudioPluginBase::NAutomationEntry::operator new(size_t size)
 {
@@ -253,6 +270,7 @@ NAudioPluginBase::~NAudioPluginBase()
     // The parameters (members of derived classes) are gone; the entries only
     // release themselves.
     entries.Clear();
+    NAutomationEntry::ReleaseSection(lastSection);
 }
 
 void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section)
@@ -262,9 +280,13 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
     if (parameter.owner == nullptr)
         parameter.owner = this;
     // Sections repeat across instances and registries: one pooled block each.
-    if (!NParameterTextEquals(lastSection, section))
-        lastSection = NTextPool::Intern(section);
-    auto* entry = new NAutomationEntry(*this, parameter, lastSection);
+    if (lastSection == nullptr || !NParameterTextEquals(lastSection->text, section))
+    {
+        NAutomationEntry::NSectionText* const next = NAutomationEntry::NewSection(NTextPool::Intern(section));
+        NAutomationEntry::ReleaseSection(lastSection);
+        lastSection = next;
+    }
+    auto* entry = new NAutomationEntry(*this, parameter, *lastSection);
     entry->index = entries.GetCount();
     entries.Add(entry);
     IndexEntry(entry);
@@ -368,7 +390,8 @@ void NAudioPluginBase::ClearParameters()
     registered.clear();
     registered.shrink_to_fit();
     indexedCount = 0;
-    lastSection = NStringT<4>();
+    NAutomationEntry::ReleaseSection(lastSection);
+    lastSection = nullptr;
     hostParameterCount = 0;
     InvalidateLookup();
 }
@@ -619,7 +642,7 @@ NStringT<60> NAudioPluginBase::GetParameterIDForHost(int index, char flag) const
     if (e == nullptr)
         return NStringT<60>();
     if (e->parameter->HasParameterIDForHost())
-        return NParameter::AppendSectionName(e->section, e->parameter->GetParameterIDForHost(flag));
+        return NParameter::AppendSectionName(e->GetSection(), e->parameter->GetParameterIDForHost(flag));
     return e->GetIdentifier();
 }
 

@@ -75,12 +75,27 @@ public:
         bool holdsPoints;
         int32_t index = -1;
 
-        NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<4> const& section_)
-            : schedule(false), holdsPoints(HoldsPoints(plugin_, parameter_)), plugin(&plugin_), parameter(&parameter_),
-              section(section_)
+        // The section's text, held by every entry of its run and by the
+        // registry while the run is its latest: one pointer per entry instead
+        // of a string.
+        struct NSectionText
         {
+            NStringT<4> text;
+            int32_t holders;
+        };
+
+        NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NSectionText& section_)
+            : schedule(false), holdsPoints(HoldsPoints(plugin_, parameter_)), plugin(&plugin_), parameter(&parameter_),
+              section(&section_)
+        {
+            ++section_.holders;
         }
         ~NAutomationEntry();
+
+        // Main thread, as registration: a text held once. Release drops a
+        // hold and frees it with the last one.
+        static NSectionText* NewSection(NStringT<4> const& text);
+        static void ReleaseSection(NSectionText* s) noexcept;
 
         // A plug-in graph holds an entry per parameter in each of its
         // ancestors: they come from a pool instead of one heap call each.
@@ -118,10 +133,11 @@ public:
         NAutomationEntry* GetRelayHead() noexcept;
         NAutomationEntry* GetRelayNext() const noexcept { return relayNext.load(std::memory_order_acquire); }
 
+        // Shared with the neighbouring entries of the same section.
+        NStringT<4> const& GetSection() const noexcept { return section->text; }
+
         NAudioPluginBase* plugin;
         NParameter* parameter;
-        // Shared with the neighbouring entries of the same section.
-        NStringT<4> section;
 
     private:
         static bool HoldsPoints(NAudioPluginBase& plugin_, NParameter& parameter_);
@@ -139,6 +155,7 @@ public:
         // a relay is as long as the parameter is deep, and leaving it walks
         // from the link.
         std::atomic<NAutomationEntry*> relayNext{nullptr};
+        NSectionText* section;
     };
 
     using NotifyEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
@@ -424,7 +441,7 @@ private:
     int32_t hostParameterCount = 0;
     // The section of the latest registration: parameters come section by
     // section, so their entries share its text.
-    NStringT<4> lastSection;
+    NAutomationEntry::NSectionText* lastSection = nullptr;
     // Hash of a folded identifier and the registry position it names.
     struct NLookupSlot
     {

@@ -94,7 +94,7 @@ class NIdentifierView
 {
 public:
     explicit NIdentifierView(NAudioPluginBase::NAutomationEntry const& entry)
-        : section(entry.section), tail(entry.GetIdentifierTail())
+        : section(entry.GetSection()), tail(entry.GetIdentifierTail())
     {
         int const n = section.GetLength();
         bool const endsWithDash = n >= 2 && section[n - 2] == '-' && section[n - 1] == ' ';

@@ -34,9 +34,9 @@ void NAudioPlugin::AddSubPluginParameters(NAudioPlugin& sub, NStringT<60> const&
     for (int i = 0; i < sub.GetRegisteredCount(); ++i)
     {
         NAutomationEntry* entry = sub.GetEntry(i);
-        if (i == 0 || !NParameterTextEquals(inner, entry->section))
+        if (i == 0 || !NParameterTextEquals(inner, entry->GetSection()))
         {
-            inner = entry->section;
+            inner = entry->GetSection();
             joined = NParameter::AppendSectionName(section, NStringT<60>(inner));
         }
         AddParameter(*entry->parameter, joined);

@@ -348,6 +348,35 @@ TEST_F(NAudioPluginBaseTest, ManyRegistrationsShareTheirSectionsAndAreAllFound)
     EXPECT_EQ(p.GetParameterByIDIfExists(Text(Utf8(names[0]) + " - Param 0")), -1);
 }
 
+// Entries hold their run's section while later runs replace the registry's
+// latest, and a registry cleared and filled again names every run anew.
+TEST_F(NAudioPluginBaseTest, EntriesKeepTheSectionOfTheirRunAcrossRunsAndRebuilds)
+{
+    int const n = 12;
+    ManyPlugin p(n);
+    std::string const sections[] = {"First section, longer than any inline room", "Second", "",
+                                    "First section, longer than any inline room", "B"};
+    int const runs = int(std::size(sections));
+    for (int round = 0; round < 2; ++round)
+    {
+        // The second round registers in reverse, so each run changes its text.
+        auto sectionOf = [&](int i) { return sections[size_t(round == 0 ? i * runs / n : runs - 1 - i * runs / n)]; };
+        for (int i = 0; i < n; ++i)
+            p.AddParameter(*p.params[size_t(i)], Text(sectionOf(i)));
+        p.InitializeParameters(0);
+        for (int i = 0; i < n; ++i)
+        {
+            int const index = p.GetParameterIndex(*p.params[size_t(i)]);
+            ASSERT_GE(index, 0) << i;
+            std::string const tail = "Param " + std::to_string(i);
+            std::string const section = sectionOf(i);
+            EXPECT_EQ(Utf8(p.GetEntry(index)->GetSection()), section) << round << " " << i;
+            EXPECT_EQ(Utf8(p.GetParameterID(index)), section.empty() ? tail : section + " - " + tail) << round;
+        }
+        p.ClearParameters();
+    }
+}
+
 // The parameter-to-entry map stays at most half full; past 4096 slots it is
 // no wider than that needs, and it finds each parameter it grew past.
 TEST_F(NAudioPluginBaseTest, ParameterIndexFollowsTheRegisteredCount)

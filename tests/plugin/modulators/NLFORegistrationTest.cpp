@@ -106,7 +106,7 @@ std::vector<Registered> EntriesOf(NAudioPlugin& plugin, NLFO& lfo)
     for (int i = 0; i < plugin.GetRegisteredCount(); ++i)
     {
         NAudioPluginBase::NAutomationEntry* e = plugin.GetEntry(i);
-        std::string const s = Utf8(e->section);
+        std::string const s = Utf8(e->GetSection());
         if (s != section && s.rfind(section + " - ", 0) != 0)
             continue;
         char const* const at = reinterpret_cast<char const*>(e->parameter);
