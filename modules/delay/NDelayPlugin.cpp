@@ -327,8 +327,9 @@ void NDelayPlugin::SetupBasicPlugin()
 void NDelayPlugin::ReleaseAudioStorage()
 {
     Voice.Release();
-    std::vector<float>().swap(inputScratch);
-    std::vector<double>().swap(voiceValues);
+    blockScratch.reset();
+    voiceValues = nullptr;
+    inputScratch = nullptr;
     scratchFrames = 0;
     NAudioPlugin::ReleaseAudioStorage();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dsp/delay/NDelayMod.h"
@@ -234,8 +236,10 @@ private:
     void FilterInput(NVoice& voice, float** inputs, float** filtered, int offset, int count);
     // Set-up: the input scratch and the voices' per-sample values for the largest block.
     void PrepareScratch();
-    std::vector<float> inputScratch;
-    std::vector<double> voiceValues;
+    // Both within one block only: in the block scratch this depth's modules share.
+    std::shared_ptr<std::vector<std::byte>> blockScratch;
+    double* voiceValues = nullptr;
+    float* inputScratch = nullptr;
     int32_t scratchFrames = 0;
     // Pending synced delays of voice mode, handed from the event thread to the next voice block.
     std::atomic<int32_t> pendingVoiceDelay[2] = {-1, -1};

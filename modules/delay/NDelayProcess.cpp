@@ -106,7 +106,7 @@ void NDelayPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int count
     if (!Voice.FeedbackFilter && (Voice.HighPassActive || Voice.LowPassActive) && channels >= 1)
     {
         for (int c = 0; c < channels; ++c)
-            filtered[c] = inputScratch.data() + size_t(c) * size_t(scratchFrames);
+            filtered[c] = inputScratch + size_t(c) * size_t(scratchFrames);
         FilterInput(Voice, inputs, filtered, 0, count);
         source = filtered;
     }
@@ -236,7 +236,7 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
     }
     int const channels = GetChannelCount();
     size_t const frames = size_t(scratchFrames);
-    double* room = voiceValues.data();
+    double* room = voiceValues;
     NVoicedValue const minF = NVoicedValueOf(MinFrequency, info, count, room, false);
     NVoicedValue const maxF = NVoicedValueOf(MaxFrequency, info, count, room + frames, false);
     NVoicedValue const res = NVoicedValueOf(Resonance, info, count, room + 2 * frames, false);
@@ -255,7 +255,7 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
                          delay[t].perSample;
     float* filtered[kMaxProcessChannels];
     for (int c = 0; c < channels && c < kMaxProcessChannels; ++c)
-        filtered[c] = inputScratch.data() + size_t(c) * frames;
+        filtered[c] = inputScratch + size_t(c) * frames;
     int const interval = std::max(modulationInterval, 1);
     bool const serial = DelayMode.GetIndex() == 1;
 
@@ -309,6 +309,8 @@ void NDelayPlugin::PrepareScratch()
 {
     int const frames = std::max({GetMaxBlockSize(), GetHostMaxBlockSize(), 1}) * std::max(GetOversamplingFactor(), 1);
     scratchFrames = frames;
-    inputScratch.assign(size_t(frames) * size_t(std::max(GetChannelCount(), 1)), 0.0f);
-    voiceValues.assign(size_t(frames) * 12u, 0.0);
+    size_t const values = size_t(frames) * 12u * sizeof(double);
+    blockScratch = BindBlockScratch(values + size_t(frames) * size_t(std::max(GetChannelCount(), 1)) * sizeof(float));
+    voiceValues = reinterpret_cast<double*>(blockScratch->data());
+    inputScratch = reinterpret_cast<float*>(blockScratch->data() + values);
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -478,6 +479,9 @@ protected:
     NAudioPlugin* parent = nullptr;
     // The root of the tree (the plug-in itself at the top level).
     NAudioPlugin* rootPlugin = this;
+    // Main thread, in set-up: at least this many bytes a plug-in writes before it reads within one
+    // of its blocks, shared by the tree's plug-ins of its depth (which run one after the other).
+    std::shared_ptr<std::vector<std::byte>> BindBlockScratch(size_t bytes);
 
 public:
     int32_t subPluginIndex = -1;
@@ -1059,6 +1063,8 @@ private:
     std::shared_ptr<std::vector<float>> partScratch;
     // In the root: each depth's part scratch of each length, while a plug-in holds it.
     std::vector<std::vector<std::weak_ptr<std::vector<float>>>> partScratchPool;
+    // In the root: each depth's block scratch of the modules, while one holds it.
+    std::vector<std::vector<std::weak_ptr<std::vector<std::byte>>>> blockScratchPool;
     float* voiceScratch = nullptr;
     std::vector<float> dryRing;
     int32_t dryRingSize = 0;

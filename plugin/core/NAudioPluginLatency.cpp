@@ -210,6 +210,32 @@ void NAudioPlugin::BindPartScratch(size_t samples)
     partScratch = std::move(made);
 }
 
+std::shared_ptr<std::vector<std::byte>> NAudioPlugin::BindBlockScratch(size_t bytes)
+{
+    size_t depth = 0;
+    NAudioPlugin* root = this;
+    while (root->parent != nullptr)
+    {
+        root = root->parent;
+        ++depth;
+    }
+    auto& pool = root->blockScratchPool;
+    if (pool.size() <= depth)
+        pool.resize(depth + 1);
+    auto& held = pool[depth];
+    std::erase_if(held, [](std::weak_ptr<std::vector<std::byte>> const& w) { return w.expired(); });
+    // The largest, so that a smaller one goes once its holders are set up again.
+    std::shared_ptr<std::vector<std::byte>> best;
+    for (auto const& w : held)
+        if (auto live = w.lock(); live != nullptr && live->size() >= bytes && (best == nullptr || live->size() > best->size()))
+            best = std::move(live);
+    if (best != nullptr)
+        return best;
+    auto made = std::make_shared<std::vector<std::byte>>(std::max(bytes, size_t(1)));
+    held.push_back(made);
+    return made;
+}
+
 void NAudioPlugin::ReleaseProcessing() noexcept
 {
     pipelineReady = false;

@@ -75,10 +75,11 @@ void NChorusPlugin::NVoice::Release()
     DryLines.reset();
     FeedbackLines.reset();
     for (auto& lfo : LFO)
-        std::vector<float>().swap(lfo);
-    std::vector<float>().swap(Entry);
-    std::vector<double>().swap(Work);
-    std::vector<float>().swap(Pan);
+        lfo = {};
+    Entry = {};
+    Work = {};
+    Pan = {};
+    Scratch.reset();
     std::vector<NFilterState>().swap(LowPassStates);
     std::vector<NFilterState>().swap(HighPassStates);
     std::vector<LimiterState>().swap(LimiterStates);
@@ -108,7 +109,7 @@ void NChorusPlugin::NVoice::Grow(int feedbackRoom, int haasRoom)
     }
 }
 
-void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner, int feedbackRoom, int haasRoom)
+void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner, int feedbackRoom, int haasRoom, bool sharedScratch)
 {
     VoiceCount = 0;
     ChannelPhaseStep = 0.0;
@@ -152,16 +153,26 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner, int feedbackRoom, int ha
         ClearLine(DryLines[size_t(c)]);
         Reserve(FeedbackLines[size_t(c)], feedbackRoom);
     }
-    Entry.assign(size_t(std::max(channels, 1)) * size_t(kChunk), 0.0f);
-    Work.assign(6u * size_t(kChunk), 0.0);
-    Pan.assign(2u * size_t(kChunk), 0.0f);
+    // Doubles first, so every piece is aligned for its type.
+    size_t const perChannel = size_t(std::max(channels, 1)) * size_t(kChunk);
+    size_t const work = 6u * size_t(kChunk);
+    size_t const floats = perChannel * size_t(1 + kMaxVoices) + 2u * size_t(kChunk);
+    size_t const bytes = work * sizeof(double) + floats * sizeof(float);
+    Scratch = sharedScratch ? owner.BindBlockScratch(bytes) : std::make_shared<std::vector<std::byte>>(bytes);
+    Work = {reinterpret_cast<double*>(Scratch->data()), work};
+    float* at = reinterpret_cast<float*>(Scratch->data() + work * sizeof(double));
+    Entry = {at, perChannel};
+    at += perChannel;
+    Pan = {at, 2u * size_t(kChunk)};
+    at += 2u * size_t(kChunk);
     // A voice reads at most 2 x the longest range + the longest delay + the read margin back.
     int const room = length - (2 * owner.MaximumRange + owner.MaximumDelay + 64);
     ChunkLength = std::clamp(room, 1, kChunk);
     for (int i = 0; i < kMaxVoices; ++i)
     {
         CrossFades[i].Initialize(channels, fs);
-        LFO[i].assign(size_t(std::max(channels, 1)) * size_t(kChunk), 0.0f);
+        LFO[i] = {at, perChannel};
+        at += perChannel;
         Reserve(Haas[i][0], haasRoom);
         Reserve(Haas[i][1], haasRoom);
     }
@@ -499,7 +510,7 @@ void NChorusPlugin::SetupBasicPlugin()
     askedHaas.store(0, std::memory_order_relaxed);
     // The module's own voice holds what the settings reach now and grows on the main thread;
     // voices an owner creates hold the longest (nothing grows them later).
-    Voice.Setup(*this, FeedbackReach(), HaasReach());
+    Voice.Setup(*this, FeedbackReach(), HaasReach(), true);
 }
 
 int NChorusPlugin::FeedbackReach()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "dsp/delay/NDelay.h"
@@ -87,8 +89,9 @@ public:
         // rate, reserves the feedback and Haas lines for their longest settings and clears it.
         void Setup(NChorusPlugin& owner);
         // The same with the feedback and Haas lines reserved for delays of feedbackRoom and
-        // haasRoom samples.
-        void Setup(NChorusPlugin& owner, int feedbackRoom, int haasRoom);
+        // haasRoom samples. Only the module's own voice, set up with the module, takes the shared
+        // block scratch: voice-by-voice instances are made apart from the module's set-up.
+        void Setup(NChorusPlugin& owner, int feedbackRoom, int haasRoom, bool sharedScratch = false);
         // Under the owner's exclusive locks: the feedback and Haas lines hold delays of
         // feedbackRoom and haasRoom samples, their samples kept. Allocates.
         void Grow(int feedbackRoom, int haasRoom);
@@ -114,15 +117,18 @@ public:
         double GainRR[kMaxVoices] = {};
         double Depth[kMaxVoices] = {};
         NAudioEffectCrossFade CrossFades[kMaxVoices];
+        // Written and read within one chunk only, so they live in the block scratch the
+        // modules of this depth share (Scratch holds it).
+        std::shared_ptr<std::vector<std::byte>> Scratch;
         // Per chorus voice: kChunk values per channel, channel c at c * kChunk.
-        std::vector<float> LFO[kMaxVoices];
+        std::span<float> LFO[kMaxVoices];
         // Per channel kChunk samples: the filtered and saturated input of a chunk (instances
         // without feedback prepare a chunk's line input before its voices).
-        std::vector<float> Entry;
+        std::span<float> Entry;
         // Scratch of the voice-by-voice instances: per-sample wet and dry gains, two sums and two
         // voice reads (doubles), two panned voice signals (floats), kChunk each.
-        std::vector<double> Work;
-        std::vector<float> Pan;
+        std::span<double> Work;
+        std::span<float> Pan;
         // The longest run written ahead of the voices' reads: kChunk, or less where the line
         // leaves less room behind its longest read.
         int32_t ChunkLength = kChunk;

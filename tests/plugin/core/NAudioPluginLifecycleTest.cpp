@@ -658,3 +658,55 @@ TEST_F(NAudioPluginLifecycleTest, RegistriesThatLeaveTheRelayLeaveTheOthersWorki
         EXPECT_EQ(OutsideHandlers(t.leaf.gain), 0) << c.what;
     }
 }
+
+// Exposes the block scratch a module binds in its set-up.
+class NScratchPlugin : public NTracePlugin
+{
+public:
+    using NAudioPlugin::BindBlockScratch;
+};
+
+TEST_F(NAudioPluginLifecycleTest, BlockScratchIsSharedOnlyByPluginsOfOneDepthInOneTree)
+{
+    // root over a and b; a over c. Another tree: lone.
+    NScratchPlugin root, a, b, c, lone;
+    root.PrepareSubPlugin(a, 0);
+    root.PrepareSubPlugin(b, 0);
+    a.PrepareSubPlugin(c, 0);
+
+    auto fromA = a.BindBlockScratch(4096);
+    ASSERT_NE(fromA, nullptr);
+    ASSERT_GE(fromA->size(), 4096u);
+    struct Case
+    {
+        char const* what;
+        NScratchPlugin* plugin;
+        size_t bytes;
+        bool sameAsA;
+    };
+    Case const cases[] = {
+        {"a sibling asking as much", &b, 4096, true},
+        {"a sibling asking less", &b, 100, true},
+        {"a sibling asking more gets room of its own", &b, 4097, false},
+        {"a plug-in one level below runs inside a: never shared", &c, 4096, false},
+        {"the root runs around a: never shared", &root, 4096, false},
+        {"another tree", &lone, 4096, false},
+    };
+    for (Case const& k : cases)
+    {
+        auto const got = k.plugin->BindBlockScratch(k.bytes);
+        ASSERT_NE(got, nullptr) << k.what;
+        EXPECT_GE(got->size(), k.bytes) << k.what;
+        EXPECT_EQ(got == fromA, k.sameAsA) << k.what;
+    }
+
+    // Once a larger one is made, the depth's next set-ups take it, so the smaller goes with its last holder.
+    auto const larger = b.BindBlockScratch(8192);
+    EXPECT_NE(larger, fromA);
+    std::weak_ptr<std::vector<std::byte>> const smaller = fromA;
+    auto rebound = a.BindBlockScratch(4096);
+    EXPECT_EQ(rebound, larger);
+    EXPECT_EQ(b.BindBlockScratch(16), larger);
+    fromA.reset();
+    EXPECT_TRUE(smaller.expired());
+}
