@@ -47,8 +47,6 @@ NEnvelopeComputer& NEnvelopeComputer::operator=(NEnvelopeComputer const& other)
 void NEnvelopeComputer::Clear()
 {
     builtEnvelope = nullptr;
-    pointCopy.points.Clear();
-    pending.Clear();
     segments.Clear();
 }
 
@@ -70,11 +68,8 @@ void NEnvelopeComputer::Build(NEnvelope& envelope, char ignoreSnapshot)
     builtStamp = envelope.changeStamp;
     builtEnvelope = &envelope;
     segments.Clear(0, 0);
-    pending.Clear(0, 0);
     silenceStart = kEndless;
     const int n = envelope.GetCount();
-    if (pending.GetCapacity() != 2 * n)
-        pending.AllocateSpecific(2 * n);
     if (n == 0)
     {
         segments.Add(ItemConstant(kEndless, (envelope.MinY + envelope.MaxY) / 2.0));
@@ -86,7 +81,7 @@ void NEnvelopeComputer::Build(NEnvelope& envelope, char ignoreSnapshot)
         return;
     }
 
-    pointCopy.points.Clear(0, 0);
+    PointCopy pointCopy;
     pointCopy.points.AllocateUp(n);
     for (int i = 0; i < n; ++i)
         pointCopy.points.Add(envelope.Point(i));
@@ -113,16 +108,18 @@ void NEnvelopeComputer::Build(NEnvelope& envelope, char ignoreSnapshot)
                 [](NEnvelopeItem const& a, NEnvelopeItem const& b) { return NEnvelopeComparePoints(a, b); }});
     }
 
+    PendingList pending;
+    pending.AllocateSpecific(2 * n);
     segments.AllocateUp(2 * n + 1);
     segments.Add(ItemConstant(pointCopy.Point(0).x, pointCopy.Point(0).y));
     for (int i = 0; i + 1 < n; ++i)
-        AppendPair(i, n);
+        AppendPair(pointCopy, pending, i, n);
     segments.Add(ItemConstant(kEndless, pointCopy.Point(n - 1).y));
-    CompletePending();
-    SmoothCorners();
+    CompletePending(pending);
+    SmoothCorners(pointCopy);
 }
 
-void NEnvelopeComputer::AppendPair(int i, int n)
+void NEnvelopeComputer::AppendPair(PointCopy const& pointCopy, PendingList& pending, int i, int n)
 {
     NEnvelopeItem const& p = pointCopy.Point(i);
     NEnvelopeItem const& q = pointCopy.Point(i + 1);
@@ -189,7 +186,7 @@ void NEnvelopeComputer::AppendPair(int i, int n)
     }
 }
 
-void NEnvelopeComputer::CompletePending()
+void NEnvelopeComputer::CompletePending(PendingList const& pending)
 {
     for (int r = 0; r < pending.GetCount(); ++r)
     {
@@ -215,7 +212,7 @@ void NEnvelopeComputer::CompletePending()
     }
 }
 
-void NEnvelopeComputer::SmoothCorners()
+void NEnvelopeComputer::SmoothCorners(PointCopy const& pointCopy)
 {
     const int n = pointCopy.GetCount();
     bool inZeroRun = true;

@@ -201,8 +201,6 @@ public:
     int GetSegmentCount() const noexcept { return segments.GetCount(); }
     Item const& GetSegment(int i) const noexcept { return segments[i]; }
 
-    NEnvelopeT<NStaticList<NEnvelopeItem, 8>> pointCopy;
-    NListT<NEnvelopeComputerItemToInitialize, NItemType::Value, 1, 8> pending;
     NListT<Item, NItemType::Value, 1, 8> segments;
     int32_t builtStamp = -1;
     NEnvelope* builtEnvelope = nullptr;
@@ -212,10 +210,15 @@ public:
     double silenceStart = kEndless;
 
 private:
+    // The build's working lists live on the building thread's stack for one build only, so a
+    // computer between builds holds its segments alone.
+    using PointCopy = NEnvelopeT<NStaticList<NEnvelopeItem, 8>>;
+    using PendingList = NListT<NEnvelopeComputerItemToInitialize, NItemType::Value, 1, 8>;
+
     void Build(NEnvelope& envelope, char ignoreSnapshot);
-    void AppendPair(int i, int n);
-    void CompletePending();
-    void SmoothCorners();
+    void AppendPair(PointCopy const& points, PendingList& pending, int i, int n);
+    void CompletePending(PendingList const& pending);
+    void SmoothCorners(PointCopy const& points);
     int FindSegment(int start, double x) const noexcept;
 };
 

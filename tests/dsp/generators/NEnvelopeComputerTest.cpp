@@ -494,3 +494,48 @@ TEST(NEnvelopeComputer, ClearForgetsAndAssignmentCopiesSegmentsUnbound)
     EXPECT_TRUE(c.Initialize(e, 0, 0));
     EXPECT_DOUBLE_EQ(c.Get(0.5), 0.5);
 }
+
+// Between builds a computer holds its segments and a few positions; the build's point copy and
+// waiting smooth segments are gone with the build.
+static_assert(sizeof(NEnvelopeComputer) <= sizeof(NListT<NEnvelopeComputer::Item, NItemType::Value, 1, 8>) + 64,
+              "a built computer keeps nothing of its build but the segments");
+
+TEST(NEnvelopeComputer, LongSmoothEnvelopesMatchTheirFourPointNeighbourhoods)
+{
+    // A smooth segment depends on its two points and their outer neighbours only, so a long
+    // envelope (more waiting segments than fit inline, rebuilt in place) must give every
+    // segment the four-point envelope around it gives.
+    const int counts[] = {6, 24};
+    for (int n : counts)
+    {
+        std::vector<double> ys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            ys[size_t(i)] = 0.5 + 0.45 * std::sin(i * 1.7);
+        NEnvelope e;
+        for (int i = 0; i < n; ++i)
+            AddPoint(e, i, ys[size_t(i)], NEnvelopeItemType::kSmooth2);
+        NEnvelopeComputer c(e);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            ASSERT_EQ(c.GetSegmentCount(), n + 1) << n;
+            for (int i = 0; i + 1 < n; ++i)
+            {
+                const int b = i > 0 ? i - 1 : i, a = i + 2 < n ? i + 2 : i + 1;
+                NEnvelope piece;
+                std::vector<int> at;
+                for (int k : {b, i, i + 1, a})
+                    if (at.empty() || at.back() != k)
+                    {
+                        AddPoint(piece, k, ys[size_t(k)], NEnvelopeItemType::kSmooth2);
+                        at.push_back(k);
+                    }
+                NEnvelopeComputer small(piece);
+                const int s = i > 0 ? 2 : 1;
+                for (double t : {0.25, 0.5, 0.75})
+                    EXPECT_EQ(c.GetSegment(i + 1).Get(i + t), small.GetSegment(s).Get(i + t))
+                        << "points " << n << ", segment " << i << ", pass " << pass;
+            }
+            EXPECT_TRUE(c.Initialize(e, 0, 1)); // forced: the same shapes again
+        }
+    }
+}
