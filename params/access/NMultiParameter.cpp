@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/core/NException.h"
 #include "base/core/NLockerT.h"
 #include "base/core/NSynchronizer.h"
+#include "base/events/NEvent.h"
+#include "base/events/NEventDispatch.h"
 #include "base/strings/NTextPool.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
@@ -151,16 +154,42 @@ NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_) : NParameterAcce
 {
     NMultiParameter::SetUndefined();
     Enabled.OnChange.Add(this, &NMultiParameter::OnEnabledChange);
-    Enabled.OnChangeProcessing().Add(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
     Visible.OnChange.Add(this, &NMultiParameter::OnVisibleChange);
     value.OnChange.Add(this, &NMultiParameter::OnValueChange);
-    value.OnChangeProcessing().Add(this, &NMultiParameter::OnPerformProcess);
+    // The processing handlers of Enabled, Speed, SwitchTime and the value
+    // are direct calls, first as the first attached handlers were.
+    Enabled.processingOwner = this;
+    Speed.processingOwner = this;
+    SwitchTime.processingOwner = this;
+    ownHandlers = true;
 }
 
 NMultiParameter::~NMultiParameter()
 {
     // Handlers on the own parameters go before the parameters do.
+    ownHandlers = false;
     Clear();
+}
+
+void NMultiParameter::RunOwnHandler(bool process) noexcept
+{
+    if (!ownHandlers)
+        return;
+    NEventDispatchGuard guard;
+    try
+    {
+        if (process)
+            Process(false, false);
+        else if (plugin != nullptr)
+            plugin->UpdateAnyMultiParameterProcessing();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NEventReportHandlerException("NEvent::ExecuteImmediately");
+    }
 }
 
 void NMultiParameter::SetUndefined()
@@ -185,14 +214,12 @@ void NMultiParameter::SetUndefined()
     Speed.value.OnRangeChanged();
     Speed.SetD(nullptr, "Speed", "~", NStringT<60>(""));
     *Speed.value.value = 0.0;
-    Speed.OnChangeProcessing().AddAvoidDuplicates(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
     SwitchTime.value.minimum = 0.0;
     SwitchTime.value.maximum = 60.0;
     SwitchTime.value.defaultValue = 0.0;
     SwitchTime.value.OnRangeChanged();
     SwitchTime.SetD(nullptr, "Switch time", "~", NStringT<60>(""));
     *SwitchTime.value.value = 0.0;
-    SwitchTime.OnChangeProcessing().AddAvoidDuplicates(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
     StepCount.value.minimum = 1;
     StepCount.value.OnRangeChanged();
     StepCount.value.maximum = 1000;
@@ -683,10 +710,9 @@ void NMultiParameter::PrepareParameters()
 bool NMultiParameter::UpdateParameterSet()
 {
     bool const changed = NParameterAccessSetT<NMultiParameterItem>::UpdateParameterSet();
+    // Proxies made here apply the control (a direct call, as first handler).
     if (changed && proxies)
-        for (int row = 0; row < kProxyRows; ++row)
-            for (int field = 0; field < kProxyFields; ++field)
-                proxies[row][field].OnChangeProcessing().AddAvoidDuplicates(this, &NMultiParameter::OnPerformProcess);
+        proxiesProcess = true;
     return changed;
 }
 

@@ -116,6 +116,20 @@ public:
     bool Interpolate = true;
 };
 
+// A parameter of a macro control whose new processing value the control
+// always answers (it may need per-block work): a direct call to the control,
+// so the parameter holds no event block for it. Null: a lone parameter.
+template <class P>
+class NMultiParameterOwnT : public P
+{
+public:
+    using P::P;
+    NMultiParameter* processingOwner = nullptr;
+
+protected:
+    void OnOwnProcessingChange() override;
+};
+
 // A macro control: one automatable value 0..1 that drives its targets by
 // range, steps, banks, an XY pad, switch or trigger transitions, smoothing,
 // transfer curves and expressions, with ten ways to show its value.
@@ -155,6 +169,10 @@ public:
         bool HasParameterIDForHost() override { return !owner.Name.IsEmpty(); }
         // "Group -> Name" in full, else "Name (Group)"; empty for a "*" name.
         NStringT<60> GetParameterIDForHost(char full) override;
+
+    protected:
+        // A new processing value is applied at once.
+        void OnOwnProcessingChange() override;
 
     private:
         NMultiParameter& owner;
@@ -356,7 +374,8 @@ public:
     // not ask each control while none is left; null for a lone control.
     std::atomic<bool>* pendingWriteSignal = nullptr;
     // Handlers: a new processing value (of the value or a range proxy) is
-    // applied at once; the GUI follows a change.
+    // applied at once; the GUI follows a change. The processing ones are
+    // called directly by the own parameters (RunOwnHandler).
     void OnPerformProcess(NOnNotifyParams& params);
     void OnValueChange(NOnNotifyParams& params);
     void OnEnabledChange(NOnNotifyParams& params);
@@ -483,7 +502,7 @@ public:
     int32_t GUISelectedTab = 0;
     double SmoothedValue = 0.5;
     // Stored as "GUIEnabled" and "GUIVisible"; no host ID.
-    NParameterBool Enabled;
+    NMultiParameterOwnT<NParameterBool> Enabled;
     NParameterBool Visible;
     NParameterMultiParameter value{*this};
     double valueIncrement = 0.00025;
@@ -507,10 +526,11 @@ public:
     double SwitchDirection = 0.0;
     double TriggerLastInput = 0.0;
     // Seconds for a sweep of the whole range, 0..10; 0 = immediate.
-    NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double> Speed{NTypeStorage<double, double>(0.0), 0.0, 10.0};
+    NMultiParameterOwnT<NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>> Speed{
+        NTypeStorage<double, double>(0.0), 0.0, 10.0};
     // Seconds of a switch or trigger transition, 0..60; 0 = immediate.
-    NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double> SwitchTime{NTypeStorage<double, double>(0.0), 0.0,
-                                                                             60.0};
+    NMultiParameterOwnT<NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>> SwitchTime{
+        NTypeStorage<double, double>(0.0), 0.0, 60.0};
     // Levels of the value, 1..1000; 1 = continuous ("Off").
     NParameterIntT<NValueMinOffT<NValueNumber<int, int, 1, 0>>> StepCount{NTypeStorage<int, int>(1), 1, 1000};
     int32_t Index = 0;
@@ -562,6 +582,21 @@ public:
     bool enabledForGUI = true;
     bool hiddenForGUI = false;
 
+    // The own parameters' processing handlers as direct calls, counted and
+    // guarded as an event's dispatch is: process applies the value, else the
+    // plug-in hears that a control may need per-block work. Nothing before
+    // the constructor has attached them or once the destructor has begun.
+    void RunOwnHandler(bool process) noexcept;
+
+protected:
+    // A range proxy's new processing value: applied at once, by the proxies
+    // UpdateParameterSet made (those of the set's constructor never were).
+    void OnProxyProcessingChange() override
+    {
+        if (proxiesProcess)
+            RunOwnHandler(true);
+    }
+
 private:
     void SetValueBoth(double v) noexcept;
     // RequiresInterpolatedProcessing for every mode.
@@ -605,8 +640,17 @@ private:
     std::unique_ptr<int32_t[]> dependents;
     int32_t dependentCount = 0;
     std::unique_ptr<NEditorLinks> editorLinks;
+    bool ownHandlers = false;
+    bool proxiesProcess = false;
     friend class NValueMultiParameter;
 };
+
+template <class P>
+void NMultiParameterOwnT<P>::OnOwnProcessingChange()
+{
+    if (processingOwner != nullptr)
+        processingOwner->RunOwnHandler(false);
+}
 
 // Similarity of a name and a typed text (ASCII case ignored): containment
 // either way scores 1000 per occurrence and length, shorter names first;

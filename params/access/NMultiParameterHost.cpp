@@ -80,6 +80,11 @@ void NMultiParameter::NParameterMultiParameter::SetParameterProcessing(double ra
     NParameterDoubleT<NValueMultiParameter, double>::SetParameterProcessing(ratio);
 }
 
+void NMultiParameter::NParameterMultiParameter::OnOwnProcessingChange()
+{
+    owner.RunOwnHandler(true);
+}
+
 void NMultiParameter::NParameterMultiParameter::InitializeByEdited()
 {
     owner.MarkMoving();

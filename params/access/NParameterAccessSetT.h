@@ -64,6 +64,13 @@ public:
         NParameterAccessSetT* set = nullptr;
         int32_t itemIndex = 0;
         int32_t field = 0;
+
+    protected:
+        void OnOwnProcessingChange() override
+        {
+            if (set != nullptr)
+                set->OnProxyProcessingChange();
+        }
     };
 
     // With the automation compatibility mode on, the proxies exist from the start.
@@ -212,6 +219,12 @@ public:
                 }
     }
 
+protected:
+    // A proxy's new processing value, before its event's handlers; the same
+    // thread and rules as SetParameterProcessing.
+    virtual void OnProxyProcessingChange() {}
+
+public:
     // Deletes every access.
     virtual void SetUndefined()
     {

@@ -105,6 +105,7 @@ void NParameter::SetParameterProcessing(double)
 {
     if ((flags & NParameterFlags::NotifyOwner) != 0 && owner != nullptr)
         owner->SetParametersChanged();
+    OnOwnProcessingChange();
     // Never made: nobody listens, and the audio thread makes nothing.
     changeProcessing.ExecuteImmediately(NOnNotifyParams(this, 0));
 }

@@ -201,6 +201,11 @@ public:
 
 protected:
     NParameter() = default;
+    // Called by SetParameterProcessing before the event's handlers, on the
+    // same thread: an object that always reacts to its own member parameter
+    // overrides this instead of holding an event block per parameter. Never
+    // allocates or waits when the raise may come from the audio thread.
+    virtual void OnOwnProcessingChange() {}
 
 private:
     NParameterAutomationEvents& AutomationEvents();

@@ -133,11 +133,11 @@ TEST(NMultiParameterLazyParts, UnassignedControlIsSmallAndGrowsOnDemand)
         EXPECT_EQ(fresh->BankNames.GetCount(), 0) << "names stay unmade";
         EXPECT_EQ(fresh->GetBankNameCount(), 4);
     }
-    // Its own parts, and the seven events of its own parameters it listens on
-    // (each made by its first handler): the processing change of the value,
-    // the switch, the speed and the switch time; the change of the value, the
-    // switch and the visibility.
-    EXPECT_LE(made, 15) << "a fresh control allocates only its own parts";
+    // Its own parts, and the three events of its own parameters it listens on
+    // (each made by its first handler): the change of the value, the switch
+    // and the visibility. Its answers to their processing changes are direct
+    // calls and make no event.
+    EXPECT_LE(made, 11) << "a fresh control allocates only its own parts";
     EXPECT_LE(bytes, 48 * 1024);
 
     // A dependent added later is processed, on the audio thread, without allocating.
@@ -806,6 +806,114 @@ TEST(NMultiParameterProcess, WhichControlsNeedBlockWork)
         SetSeconds(f.mp.Speed, c.speed);
         SetSeconds(f.mp.SwitchTime, c.switchTime);
         EXPECT_EQ(f.mp.NeedsBlockProcessing(), c.needs) << c.mode << " " << c.speed << " " << c.switchTime;
+    }
+}
+
+// What an outside processing handler sees when it runs: the plug-in's count
+// of "a control may need per-block work" and the first target.
+struct NProcessingWitness : NEventTarget
+{
+    NTestAccessHost* host = nullptr;
+    MacroFixture* fixture = nullptr;
+    int calls = 0;
+    int updatesSeen = -1;
+    double targetSeen = -1.0;
+    void On(NOnNotifyParams&)
+    {
+        ++calls;
+        updatesSeen = host->processingUpdates;
+        targetSeen = fixture->Target(0);
+    }
+};
+
+// The control's own answers to a new processing value of its switch, speed,
+// switch time and value come first, before any outside handler, hold no
+// event block and allocate nothing, as the first attached handlers did.
+TEST(NMultiParameterOwnHandlers, RunFirstWithoutAnEventBlock)
+{
+    MacroFixture f;
+    f.AddTarget(0, NRangeMode::FromTo, 0.0, 1.0);
+    NParameter* const own[] = {&f.mp.Enabled, &f.mp.Speed, &f.mp.SwitchTime, &f.mp.value};
+    for (NParameter* p : own)
+        EXPECT_EQ(static_cast<NParameter const&>(*p).OnChangeProcessing().GetHandlerCount(), 0)
+            << Utf8(NStringT<60>(p->GetID())) << ": no event made for the control's own handler";
+
+    struct Case
+    {
+        NParameter* parameter;
+        double ratio;
+        int updates;   // plug-in notices the raise gives
+        double target; // the first target after it
+    };
+    Case const cases[] = {
+        {&f.mp.value, 0.8, 0, 0.8},
+        {&f.mp.Enabled, 1.0, 1, 0.5},
+        {&f.mp.Speed, 0.3, 1, 0.5},
+        {&f.mp.SwitchTime, 0.2, 1, 0.5},
+    };
+    for (Case const& c : cases)
+    {
+        // Immediate moves, so the applied value is the new one.
+        SetSeconds(f.mp.Speed, 0.0);
+        SetSeconds(f.mp.SwitchTime, 0.0);
+        f.Set(0.5);
+        ASSERT_DOUBLE_EQ(f.Target(0), 0.5);
+        NProcessingWitness outside;
+        outside.host = &f.host;
+        outside.fixture = &f;
+        c.parameter->OnChangeProcessing().Add(&outside, &NProcessingWitness::On);
+        int const before = f.host.processingUpdates;
+        if (c.parameter == &f.mp.value)
+            f.mp.value.SetParameterEdited(c.ratio);
+        {
+            zntest::AllocationScope scope;
+            c.parameter->SetParameterProcessing(c.ratio);
+            EXPECT_EQ(scope.Count(), 0) << "the raise allocates nothing";
+        }
+        std::string const name = Utf8(NStringT<60>(c.parameter->GetID()));
+        EXPECT_EQ(f.host.processingUpdates - before, c.updates) << name;
+        EXPECT_EQ(outside.calls, 1) << name << ": outside handlers still run";
+        EXPECT_EQ(outside.updatesSeen, before + c.updates) << name << ": the control's answer came first";
+        EXPECT_DOUBLE_EQ(outside.targetSeen, c.target) << name << ": the value was applied before it";
+        EXPECT_DOUBLE_EQ(f.Target(0), c.target) << name;
+        c.parameter->OnChangeProcessing().Delete(&outside);
+    }
+}
+
+// A range proxy made by UpdateParameterSet applies the control when the host
+// moves it; one the set's constructor made (automation compatibility mode)
+// never had that handler and still leaves the targets until the next apply.
+TEST(NMultiParameterOwnHandlers, RangeProxiesApplyTheControlWhenMadeByUpdate)
+{
+    for (bool const compatibility : {false, true})
+    {
+        bool const saved = NParameterAccessAutomationCompatibilityMode;
+        NParameterAccessAutomationCompatibilityMode = compatibility;
+        {
+            MacroFixture f;
+            NParameterAccessAutomationCompatibilityMode = saved;
+            f.mp.ParameterRangesEnabled = true;
+            EXPECT_NE(f.mp.UpdateParameterSet(), compatibility) << "the constructor made them already";
+            ASSERT_TRUE(f.mp.proxies);
+            f.AddTarget(0, NRangeMode::FromTo, 0.0, 1.0);
+            f.Set(0.5);
+            ASSERT_DOUBLE_EQ(f.Target(0), 0.5);
+            // "Parameter 1 Value": the start of the first target's range.
+            auto& from = f.mp.proxies[0][0];
+            EXPECT_EQ(static_cast<NParameter const&>(from).OnChangeProcessing().GetHandlerCount(), 0);
+            // As a host moves it: the edited value, then the processing one.
+            from.SetParameterEdited(0.5);
+            {
+                zntest::AllocationScope scope;
+                from.SetParameterProcessing(0.5);
+                EXPECT_EQ(scope.Count(), 0);
+            }
+            double const applied = compatibility ? 0.5 : 0.75;
+            EXPECT_DOUBLE_EQ(f.Target(0), applied) << "compatibility " << compatibility;
+            f.mp.Process(false, true);
+            EXPECT_DOUBLE_EQ(f.Target(0), 0.75) << "the next apply takes the new range";
+        }
+        NParameterAccessAutomationCompatibilityMode = saved;
     }
 }
 
