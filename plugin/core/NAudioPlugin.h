@@ -938,6 +938,9 @@ public:
     void SetupProcessing();
     // Main thread: partScratch, of this many samples, from the root's pool for this depth.
     void BindPartScratch(size_t samples);
+    // The root of the tree and this plug-in's depth below it: plug-ins of one depth run one
+    // after the other, so they may share the root's storages for that depth.
+    NAudioPlugin& RootAndDepth(size_t& depth) noexcept;
     // Audio thread: clears delays, fades, filters and queues.
     void ResetProcessing() noexcept;
     // Main thread under the exclusive locks: frees what SetupProcessing

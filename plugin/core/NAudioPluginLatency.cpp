@@ -183,17 +183,22 @@ void NAudioPlugin::SetupProcessing()
     pipelineReady = true;
 }
 
-void NAudioPlugin::BindPartScratch(size_t samples)
+NAudioPlugin& NAudioPlugin::RootAndDepth(size_t& depth) noexcept
 {
-    // A plug-in runs only inside the parts of the plug-ins above it.
-    size_t depth = 0;
+    depth = 0;
     NAudioPlugin* root = this;
     while (root->parent != nullptr)
     {
         root = root->parent;
         ++depth;
     }
-    auto& pool = root->partScratchPool;
+    return *root;
+}
+
+void NAudioPlugin::BindPartScratch(size_t samples)
+{
+    size_t depth = 0;
+    auto& pool = RootAndDepth(depth).partScratchPool;
     if (pool.size() <= depth)
         pool.resize(depth + 1);
     auto& lengths = pool[depth];
@@ -213,13 +218,7 @@ void NAudioPlugin::BindPartScratch(size_t samples)
 std::shared_ptr<std::vector<std::byte>> NAudioPlugin::BindBlockScratch(size_t bytes)
 {
     size_t depth = 0;
-    NAudioPlugin* root = this;
-    while (root->parent != nullptr)
-    {
-        root = root->parent;
-        ++depth;
-    }
-    auto& pool = root->blockScratchPool;
+    auto& pool = RootAndDepth(depth).blockScratchPool;
     if (pool.size() <= depth)
         pool.resize(depth + 1);
     auto& held = pool[depth];

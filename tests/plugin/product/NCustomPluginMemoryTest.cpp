@@ -54,8 +54,8 @@ TEST_F(NCustomPluginMemoryTest, AnIdleInstanceStaysWithinItsHeapBudget)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     constexpr int64_t kMiB = 1024 * 1024;
-    constexpr int64_t kLiveBudget = 86 * kMiB;
-    constexpr int64_t kAskedBudget = 122 * kMiB;
+    constexpr int64_t kLiveBudget = 50 * kMiB;
+    constexpr int64_t kAskedBudget = 70 * kMiB;
     // The first instance also makes the process-wide tables.
     ProductPtr const warm = MakeDefaultProduct();
     int64_t live = 0;
