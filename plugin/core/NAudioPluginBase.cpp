@@ -157,7 +157,7 @@ void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
     for (NAutomationEntry* e = this; e != nullptr;)
     {
         NAutomationEntry* const next = e->relayNext.load(std::memory_order_relaxed);
-        e->relayState.fetch_and(uint8_t(~kRelayed), std::memory_order_acq_rel);
+        e->relayState.store(kWasRelayed | kParameterGone, std::memory_order_release);
         e->relayNext.store(nullptr, std::memory_order_release);
         e = next;
     }
@@ -166,7 +166,7 @@ void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
 void NAudioPluginBase::NAutomationEntry::Attach()
 {
     NEventSynchronizer sync;
-    if (IsAttached())
+    if (IsAttached() || !HasParameter())
         return;
     relayState.store(kRelayed | kWasRelayed, std::memory_order_release);
     // Left over from an earlier relay.
@@ -384,7 +384,8 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
 void NAudioPluginBase::ClearParameters()
 {
     for (NAutomationEntry* e : entries)
-        e->parameter->SetFlag(NParameterFlags::Automated, false);
+        if (e->HasParameter())
+            e->parameter->SetFlag(NParameterFlags::Automated, false);
     pendingEntryCount = 0;
     entries.Clear();
     registered.clear();

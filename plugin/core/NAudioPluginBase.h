@@ -66,6 +66,8 @@ public:
         // the entry and its destruction waits for the raises running.
         static constexpr uint8_t kRelayed = 1;
         static constexpr uint8_t kWasRelayed = 2;
+        // kParameterGone: the parameter was destroyed before this entry.
+        static constexpr uint8_t kParameterGone = 4;
         std::atomic<uint8_t> relayState{0};
 
     public:
@@ -129,6 +131,8 @@ public:
         // it when none follows.
         void Unlink();
         bool IsAttached() const noexcept { return (relayState.load(std::memory_order_acquire) & kRelayed) != 0; }
+        // False once the parameter was destroyed before this entry: nothing may touch it then.
+        bool HasParameter() const noexcept { return (relayState.load(std::memory_order_acquire) & kParameterGone) == 0; }
         // The relay's first entry, this one when it is in none.
         NAutomationEntry* GetRelayHead() noexcept;
         NAutomationEntry* GetRelayNext() const noexcept { return relayNext.load(std::memory_order_acquire); }

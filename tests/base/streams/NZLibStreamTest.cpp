@@ -11,6 +11,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/streams/NZLibStream.h"
 #include "tests/base/streams/StreamTestSupport.h"
+#include "tests/support/NSanitizerBudget.h"
 
 using namespace streamtest;
 
@@ -324,12 +325,17 @@ TEST(NBZIPStreamTest, DecoderMemoryIsSmallAndGoesWithTheLastByte)
         z.Reset(&source, 0, 100);
         ASSERT_EQ(z.Read(out.data(), first), first);
         long long const open = HeapInUse() - before;
-        EXPECT_GT(open, 2000000) << first;  // the block memory is there while bytes remain
-        EXPECT_LT(open, 2600000) << first;  // and it is the small decoder's
+        // A sanitizer's allocator is not malloc's: its heap is not counted there.
+        if (!zntest::kSanitized)
+        {
+            EXPECT_GT(open, 2000000) << first;  // the block memory is there while bytes remain
+            EXPECT_LT(open, 2600000) << first;  // and it is the small decoder's
+        }
         EXPECT_FALSE(z.Eof());
         ASSERT_EQ(z.Read(out.data() + first, (long long)plain.size() - first), (long long)plain.size() - first);
         EXPECT_TRUE(z.Eof()) << first;
-        EXPECT_LT(HeapInUse() - before, 65536) << first;
+        if (!zntest::kSanitized)
+            EXPECT_LT(HeapInUse() - before, 65536) << first;
         EXPECT_EQ(out, plain);
         unsigned char more;
         EXPECT_EQ(z.Read(&more, 1), 0);
