@@ -335,7 +335,9 @@ TEST(NBZIPStreamTest, DecoderMemoryIsSmallAndGoesWithTheLastByte)
         ASSERT_EQ(z.Read(out.data() + first, (long long)plain.size() - first), (long long)plain.size() - first);
         EXPECT_TRUE(z.Eof()) << first;
         if (!zntest::kSanitized)
+        {
             EXPECT_LT(HeapInUse() - before, 65536) << first;
+        }
         EXPECT_EQ(out, plain);
         unsigned char more;
         EXPECT_EQ(z.Read(&more, 1), 0);
