@@ -397,8 +397,9 @@ class Harness:
     # ---- Ardour's windows ----
 
     def main_window(self):
+        # A modified session's title starts with "*".
         def found():
-            ids = self.d.named("^zentrave - Ardour$")
+            ids = self.d.named(r"^\*?zentrave - Ardour$")
             return ids[0] if ids else None
         try:
             return wait_for(found, 120, "Ardour's editor window did not appear")
@@ -406,6 +407,19 @@ class Harness:
             _, path = self.shot("no-ardour")
             names = sorted({w[1] for w in self.d.windows() if w[1]})
             raise Failure(f"{failure}; windows named {names}; see {path}")
+
+    def activate_main(self):
+        """Raises Ardour's main window; under load Ardour may have replaced the
+        window first found, so a vanished one is looked up again by its title."""
+        for attempt in range(3):
+            try:
+                self.d.xdotool("windowactivate", "--sync", self.main)
+                return
+            except Failure as failure:
+                if "BadWindow" not in str(failure) or attempt == 2:
+                    raise
+                time.sleep(1.0)
+                self.main = self.main_window()
 
     def geometry(self, window):
         for w in self.d.windows():
@@ -518,7 +532,7 @@ class Harness:
     def save(self, step):
         """Ctrl+S in Ardour's editor window; answers what the saved file holds."""
         before = self.session.stamp()
-        self.d.xdotool("windowactivate", "--sync", self.main)
+        self.activate_main()
         time.sleep(0.3)
         self.d.xdotool("key", "--clearmodifiers", "ctrl+s")
 
