@@ -54,7 +54,8 @@ float Peak(float** channels, int n, int channelCount) noexcept
 }
 
 // Writes a meter's number into both values and queues its change event, as
-// the plug-in's meter update does.
+// the plug-in's meter update does. The queue takes the event lock, which the
+// audio thread must not wait for: nobody listening, it is not asked at all.
 template <class P>
 void SetMeterValue(P& meter, double number) noexcept
 {
@@ -64,7 +65,8 @@ void SetMeterValue(P& meter, double number) noexcept
     *meter.value.value = v;
     *meter.processing = v;
     meter.previous = v;
-    meter.QueueChange();
+    if (meter.OnChange.GetHandlerCount() != 0)
+        meter.QueueChange();
 }
 
 // One part in a million: far above the logarithm's rounding, far below a
