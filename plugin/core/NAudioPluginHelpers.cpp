@@ -265,7 +265,8 @@ void NAudioPluginBase::AddSourceToDestination(float** in, float** out, int n)
 
 namespace
 {
-// Writes a meter's number into both values and queues its change event.
+// Writes a meter's number into both values and queues its change event;
+// with nobody listening, without the event lock the queue takes.
 template <class P>
 void SetMeter(P& meter, double number)
 {
@@ -275,7 +276,8 @@ void SetMeter(P& meter, double number)
     *meter.value.value = v;
     *meter.processing = v;
     meter.previous = v;
-    meter.QueueChange();
+    if (meter.OnChange.GetHandlerCount() != 0)
+        meter.QueueChange();
 }
 } // namespace
 

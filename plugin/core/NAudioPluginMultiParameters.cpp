@@ -132,6 +132,12 @@ bool NAudioPlugin::SettleMultiParameters() noexcept
     movingMultiParameters.ForEach([&](int i) {
         ++multiParameterVisits;
         NMultiParameter& mp = *multiParameters[i];
+        // A meter with a target never settles: it stays in the set as it is.
+        if (mp.Mode == NMultiParameterMode::kMeter && mp.items.GetCount() > 0)
+        {
+            moving = moving || mp.IsMoving();
+            return;
+        }
         // Unmarked before the look: a write meanwhile marks it again.
         movingMultiParameters.Unmark(i);
         if (!mp.IsSettled())

@@ -54,7 +54,8 @@ float Peak(float** channels, int n, int channelCount) noexcept
 }
 
 // Writes a meter's number into both values and queues its change event, as
-// the plug-in's meter update does.
+// the plug-in's meter update does. The queue takes the event lock, which the
+// audio thread must not wait for: nobody listening, it is not asked at all.
 template <class P>
 void SetMeterValue(P& meter, double number) noexcept
 {
@@ -64,7 +65,8 @@ void SetMeterValue(P& meter, double number) noexcept
     *meter.value.value = v;
     *meter.processing = v;
     meter.previous = v;
-    meter.QueueChange();
+    if (meter.OnChange.GetHandlerCount() != 0)
+        meter.QueueChange();
 }
 
 // One part in a million: far above the logarithm's rounding, far below a
@@ -214,13 +216,14 @@ void NAudioPluginWithFX::NSubPlugin::Store(NXmlStore& store)
         settings->Delete();
 }
 
-void NAudioPluginWithFX::NSubPlugin::UpdateMeters(NParameterVolumeSqrT<NValueVolumeSqr>& level,
-                                                  NParameterGainT<NValueGainCO>& db, NMeterLogRef& log,
-                                                  float** channels, int n, int channelCount,
+void NAudioPluginWithFX::NSubPlugin::UpdateMeters(bool output, float** channels, int n, int channelCount,
                                                   NMeterPeakMemo* memo) noexcept
 {
     if (channels == nullptr || (Owner->FXOptions & FXOptionMeters) == 0 || channels[0] == nullptr || n < 1)
         return;
+    NParameterVolumeSqrT<NValueVolumeSqr>& level = output ? MeterOut : MeterIn;
+    NParameterGainT<NValueGainCO>& db = output ? MeterOutDB : MeterInDB;
+    NMeterLogRef& log = output ? MeterOutLog : MeterInLog;
     int const count = channelCount < 1 ? 1 : channelCount;
     bool const memoFits = memo != nullptr && count <= NMeterPeakMemo::kChannels;
     bool held = memoFits && memo->count == count && memo->n == n;
@@ -290,18 +293,6 @@ void NAudioPluginWithFX::NSubPlugin::UpdateMeters(NParameterVolumeSqrT<NValueVol
         reading = fallen > decibels ? fallen : decibels;
     }
     SetMeterValue(db, reading);
-}
-
-void NAudioPluginWithFX::NSubPlugin::ProcessMetersSrc(float** channels, int n, int channelCount,
-                                                      NMeterPeakMemo* memo) noexcept
-{
-    UpdateMeters(MeterIn, MeterInDB, MeterInLog, channels, n, channelCount, memo);
-}
-
-void NAudioPluginWithFX::NSubPlugin::ProcessMetersDst(float** channels, int n, int channelCount,
-                                                      NMeterPeakMemo* memo) noexcept
-{
-    UpdateMeters(MeterOut, MeterOutDB, MeterOutLog, channels, n, channelCount, memo);
 }
 
 void NAudioPluginWithFX::NSubPlugin::UpdateGainReduction(double gain, int n) noexcept

@@ -62,8 +62,15 @@ public:
 
         // Audio thread, no allocation: peak meters of one block. With a memo,
         // channels it holds take its peak and the peak measured is kept.
-        void ProcessMetersSrc(float** channels, int n, int channelCount, NMeterPeakMemo* memo = nullptr) noexcept;
-        void ProcessMetersDst(float** channels, int n, int channelCount, NMeterPeakMemo* memo = nullptr) noexcept;
+        // Inline: the grid calls one or the other 24 times a block.
+        void ProcessMetersSrc(float** channels, int n, int channelCount, NMeterPeakMemo* memo = nullptr) noexcept
+        {
+            UpdateMeters(false, channels, n, channelCount, memo);
+        }
+        void ProcessMetersDst(float** channels, int n, int channelCount, NMeterPeakMemo* memo = nullptr) noexcept
+        {
+            UpdateMeters(true, channels, n, channelCount, memo);
+        }
         // Audio thread: the reported gain factor (1 = none) and detector level.
         void UpdateGainReduction(double gain, int n) noexcept;
         void UpdateLevelDetector(double level, int n) noexcept;
@@ -90,9 +97,8 @@ public:
             double peak = -1.0;
             double decibels = 0.0;
         };
-        void UpdateMeters(NParameterVolumeSqrT<NValueVolumeSqr>& level, NParameterGainT<NValueGainCO>& db,
-                          NMeterLogRef& log, float** channels, int n, int channelCount,
-                          NMeterPeakMemo* memo) noexcept;
+        // The output meters, or the input meters.
+        void UpdateMeters(bool output, float** channels, int n, int channelCount, NMeterPeakMemo* memo) noexcept;
         NMeterLogRef MeterInLog;
         NMeterLogRef MeterOutLog;
         // The module's decay factor to the power of the last block's length.

@@ -127,4 +127,35 @@ TEST_F(NAudioPluginMultiParametersTest, RefusedWriteIsRetriedByTheNextBlock)
         EXPECT_FALSE(mp.HasPendingWrite()) << sleeping;
     }
 }
+// A meter with a target stays among the moving controls and takes its
+// target's level at every part without cutting the block; no longer a
+// meter, it leaves the set once at rest.
+TEST_F(NAudioPluginMultiParametersTest, AMeterFollowsItsTargetEveryPartAndLeavesTheSetAsAnotherMode)
+{
+    NGainTestPlugin plugin;
+    plugin.InitializePlugin();
+    plugin.sampleRate = 48000.0;
+    plugin.Setup();
+    NMultiParameter& mp = FirstControlOnGain(plugin);
+    mp.Mode = NMultiParameterMode::kMeter;
+    plugin.UpdateAnyMultiParameterProcessing();
+    ASSERT_TRUE(plugin.anyMultiParameterProcessing.load());
+    mp.MarkMoving();
+    int position = 0;
+    for (double level : {0.25, 0.75, 0.0, 1.0, 0.5})
+    {
+        *plugin.gain.value.value = level;
+        EXPECT_EQ(plugin.PrepareMultiParameterPart(position, position + 64), position + 64)
+            << "a meter never cuts a block";
+        plugin.multiParameterClock += 64;
+        position += 64;
+        EXPECT_TRUE(plugin.movingMultiParameters.IsMarked(mp.Index)) << level;
+        EXPECT_DOUBLE_EQ(mp.value.GetProcessing(), level);
+        EXPECT_DOUBLE_EQ(mp.value.GetEdited(), level);
+    }
+    mp.Mode = NMultiParameterMode::kNormal;
+    mp.SmoothedValue = mp.value.GetProcessing();
+    plugin.PrepareMultiParameterPart(position, position + 64);
+    EXPECT_FALSE(plugin.movingMultiParameters.IsMarked(mp.Index));
+}
 } // namespace

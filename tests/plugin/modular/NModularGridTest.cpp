@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 
+#include "base/events/NEventSynchronizer.h"
 #include "tests/plugin/modular/NModularTestSupport.h"
 #include "tests/support/NBlockSplit.h"
 #include "tests/support/NCountingAllocator.h"
@@ -147,6 +151,94 @@ TEST_F(NModularGridTest, MetersHoldPeaksAndFallAtTheirRates)
     EXPECT_NEAR(cell->MeterOut.GetEdited(), std::sqrt(0.5) * std::pow(decay, 100.0), 1e-9);
     EXPECT_NEAR(cell->MeterOutDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
     EXPECT_NEAR(cell->MeterInDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
+}
+
+// Counts the change events a meter delivered.
+struct MeterListener : NEventTarget
+{
+    ~MeterListener() override { Clear(); }
+    void OnChange(NOnNotifyParams&) { ++count; }
+    int count = 0;
+};
+
+// Every meter a cell moves in a block: the in and out meters through the
+// grid, the gain reduction and level detector as the module reports them.
+TEST_F(NModularGridTest, MeterChangesReachListenersAndWithoutOneNeverWaitForTheEventLock)
+{
+    auto grid = MakeTestGrid();
+    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+    auto* cell = grid->Put(0, 0, "Gain");
+    grid->Start();
+    NParameter* const meters[] = {&cell->MeterIn,  &cell->MeterInDB,          &cell->MeterOut,
+                                  &cell->MeterOutDB, &cell->MeterGainReduction, &cell->MeterLevelDetector};
+    struct Step
+    {
+        float level;
+        double gain;
+    };
+    // Each step moves every meter: rising peaks, then falls the meters follow.
+    Step const steps[] = {{0.5f, 0.5}, {0.75f, 0.25}, {0.0f, 1.0}, {0.125f, 0.9}};
+    auto run = [&](Step const& step, double (&readings)[6]) {
+        for (int k = 0; k < 6; ++k)
+            readings[k] = meters[k]->GetParameterEdited();
+        RunBlock(*grid, 64, {step.level}, {0.0f});
+        cell->UpdateGainReduction(step.gain, 64);
+        cell->UpdateLevelDetector(step.level, 64);
+    };
+
+    // The event lock is real only once the globals are up.
+    char const was = NGlobalsInitialized.exchange(1);
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool held = false, blocksDone = false;
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        {
+            NEventSynchronizer eventLock;
+            std::unique_lock<std::mutex> lock(mutex);
+            held = true;
+            wake.notify_all();
+            // Bounded so a block that does wait fails the test instead of hanging it.
+            wake.wait_for(lock, std::chrono::seconds(30), [&] { return blocksDone; });
+        }
+        released.store(true);
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return held; });
+    }
+    int moved = 0;
+    for (Step const& step : steps)
+    {
+        double before[6];
+        run(step, before);
+        for (int k = 0; k < 6; ++k)
+            moved += meters[k]->GetParameterEdited() != before[k] ? 1 : 0;
+    }
+    bool const finishedWhileHeld = !released.load();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        blocksDone = true;
+    }
+    wake.notify_all();
+    holder.join();
+    EXPECT_TRUE(finishedWhileHeld) << "a meter waited for the event lock with nobody listening";
+    EXPECT_EQ(moved, 6 * 4) << "every meter moved in every block";
+
+    // Listened to, each change is queued once until delivered.
+    MeterListener listeners[6];
+    for (int k = 0; k < 6; ++k)
+        meters[k]->OnChange.Add(&listeners[k], &MeterListener::OnChange);
+    for (Step const& step : steps)
+    {
+        double before[6];
+        run(step, before);
+        run(step, before);
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(listeners[k].count, 4) << meters[k]->GetParameterEdited();
+    NGlobalsInitialized.store(was);
 }
 
 // A column of modules, each reading what the one above wrote: a module's
