@@ -130,38 +130,35 @@ void NAudioPluginBase::NAutomationEntry::Relay(void (NAutomationEntry::*part)(P&
     }
 }
 
-void NAudioPluginBase::NAutomationEntry::RelayChangeEdited(NOnNotifyParams& params) noexcept
+namespace
 {
-    Relay(&NAutomationEntry::RunChangeEdited, params);
-}
+using NEntry = NAudioPluginBase::NAutomationEntry;
+// Only entries are ever a parameter's link.
+NEntry& EntryOf(NParameterAutomationLink& link) noexcept { return static_cast<NEntry&>(link); }
+} // namespace
 
-void NAudioPluginBase::NAutomationEntry::RelayTouch(NOnSystemEventParams& params) noexcept
-{
-    Relay(&NAutomationEntry::RunTouch, params);
-}
-
-void NAudioPluginBase::NAutomationEntry::RelaySendAutomation(NOnNotifyParams& params) noexcept
-{
-    Relay(&NAutomationEntry::RunSendAutomation, params);
-}
-
-void NAudioPluginBase::NAutomationEntry::RelayStartAutomation(NOnNotifyParams& params) noexcept
-{
-    Relay(&NAutomationEntry::RunStartAutomation, params);
-}
-
-void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
-{
-    NEventSynchronizer sync;
-    // Nothing raises a parameter while it is destroyed: the relay comes apart.
-    for (NAutomationEntry* e = this; e != nullptr;)
+NParameterAutomationLink::Relays const NAudioPluginBase::NAutomationEntry::kRelays{
+    [](NParameterAutomationLink& link, NOnNotifyParams& params) noexcept
+    { EntryOf(link).Relay(&NAutomationEntry::RunChangeEdited, params); },
+    [](NParameterAutomationLink& link, NOnSystemEventParams& params) noexcept
+    { EntryOf(link).Relay(&NAutomationEntry::RunTouch, params); },
+    [](NParameterAutomationLink& link, NOnNotifyParams& params) noexcept
+    { EntryOf(link).Relay(&NAutomationEntry::RunSendAutomation, params); },
+    [](NParameterAutomationLink& link, NOnNotifyParams& params) noexcept
+    { EntryOf(link).Relay(&NAutomationEntry::RunStartAutomation, params); },
+    [](NParameterAutomationLink& link) noexcept
     {
-        NAutomationEntry* const next = e->relayNext.load(std::memory_order_relaxed);
-        e->relayState.store(kWasRelayed | kParameterGone, std::memory_order_release);
-        e->relayNext.store(nullptr, std::memory_order_release);
-        e = next;
-    }
-}
+        NEventSynchronizer sync;
+        // Nothing raises a parameter while it is destroyed: the relay comes apart.
+        for (NAutomationEntry* e = &EntryOf(link); e != nullptr;)
+        {
+            NAutomationEntry* const next = e->relayNext.load(std::memory_order_relaxed);
+            e->relayState.store(kWasRelayed | kParameterGone, std::memory_order_release);
+            e->relayNext.store(nullptr, std::memory_order_release);
+            e = next;
+        }
+    },
+};
 
 void NAudioPluginBase::NAutomationEntry::Attach()
 {
@@ -222,7 +219,7 @@ namespace
 // Gone with the last entry, so an unloaded library leaves no pool behind.
 using NEntryPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry, 65536>;
 // The flags and the position share the schedule's last word, the section is a pointer.
-static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 56, "an entry per parameter and ancestor stays small");
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 48, "an entry per parameter and ancestor stays small");
 // One per run of a section in a registry.
 using NSectionPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry::NSectionText, 16384>;
 static_assert(sizeof(NAudioPluginBase::NAutomationEntry::NSectionText) == 24, "a text and its count");
@@ -261,6 +258,8 @@ std::atomic<int32_t> NAudioPluginBase::UndoInProgress{0};
 
 NAudioPluginBase::NAudioPluginBase()
 {
+    // Before any entry of this registry can be a parameter's link.
+    NParameterAutomationLink::SetRelays(NAutomationEntry::kRelays);
     OnParameterSetChange.Add(this, &NAudioPluginBase::OnParameterSetChangeHandler);
     OnParameterSetChangeAfter.Add(this, &NAudioPluginBase::OnParameterSetChangeAfterHandler);
 }

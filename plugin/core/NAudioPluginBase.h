@@ -116,11 +116,7 @@ public:
         // The parameter's announcements, reaching the relay's first entry
         // through the parameter's link: each runs its own part for every
         // entry of the relay still in it, in the order they were attached.
-        void RelayChangeEdited(NOnNotifyParams& params) noexcept override;
-        void RelayTouch(NOnSystemEventParams& params) noexcept override;
-        void RelaySendAutomation(NOnNotifyParams& params) noexcept override;
-        void RelayStartAutomation(NOnNotifyParams& params) noexcept override;
-        void ParameterGone() noexcept override;
+        static NParameterAutomationLink::Relays const kRelays;
 
         // Main thread; takes the event lock. Joins the end of the parameter's
         // relay (the first entry becomes the parameter's link); nothing when
