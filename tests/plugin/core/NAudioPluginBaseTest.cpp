@@ -452,6 +452,10 @@ TEST_F(NAudioPluginBaseTest, ParameterIndexFollowsTheRegisteredCount)
         EXPECT_LE(compact * 5, std::max<size_t>(80, size_t(16 * n))) << "the narrowest power of two";
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(p.GetParameter(p.GetParameterIndex(*p.params[size_t(i)])), p.params[size_t(i)].get()) << i;
+        // A parameter it never registered probes to an empty slot, wherever the table wraps.
+        ManyPlugin stranger(64);
+        for (auto const& q : stranger.params)
+            ASSERT_EQ(p.GetParameterIndex(*q), -1);
     }
 }
 
