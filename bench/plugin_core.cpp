@@ -1,6 +1,7 @@
 // Plug-in core costs at the product's size: initialising a plug-in with 50
 // sub-plug-ins and 2000 registered parameters, looking identifiers up through
-// the map against a scan, the size of a bare plug-in object, and tempo sync.
+// the map against a scan, a parameter's registry position, the size of a bare
+// plug-in object, and tempo sync.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -132,6 +133,26 @@ void BM_FindParameterByIDLinear(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindParameterByIDLinear);
+
+// The parameter-to-entry map of a complete registry of 2000, every parameter
+// in turn: what registration and the audio thread's point targets ask.
+void BM_GetParameterIndexProductSize(benchmark::State& state)
+{
+    NProductPlugin plugin;
+    plugin.SetBasic(true);
+    plugin.InitializePlugin();
+    std::vector<NParameter*> parameters;
+    for (int i = 0; i < plugin.GetRegisteredCount(); ++i)
+        parameters.push_back(plugin.GetParameter(i));
+    size_t k = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(plugin.GetParameterIndex(*parameters[k]));
+        k = k + 1 < parameters.size() ? k + 1 : 0;
+    }
+    state.counters["index_bytes"] = double(plugin.GetParameterIndexBytes());
+}
+BENCHMARK(BM_GetParameterIndexProductSize);
 
 void BM_BarePluginObject(benchmark::State& state)
 {

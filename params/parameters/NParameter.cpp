@@ -11,6 +11,8 @@
 #include "params/parameters/NParameterControl.h"
 #include "params/values/NValueNumber.h"
 
+constinit std::atomic<NParameterAutomationLink::Relays const*> NParameterAutomationLink::relays{nullptr};
+
 NParameter::~NParameter()
 {
     // Handlers of other objects' events must not run into a half-destroyed parameter.

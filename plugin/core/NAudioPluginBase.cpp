@@ -105,6 +105,9 @@ NAudioPluginBase::NAutomationEntry::~NAutomationEntry()
     // returns, none reaches it any more.
     if ((relayState.load(std::memory_order_acquire) & kWasRelayed) != 0)
         NEventWaitForDispatches();
+    // Last, as a member would go: a raise that stood here may have scheduled.
+    if (holdsPoints)
+        Points().~NAutomationSchedule();
 }
 
 // Every entry's part runs even when an earlier one throws, as it did with a
@@ -130,38 +133,35 @@ void NAudioPluginBase::NAutomationEntry::Relay(void (NAutomationEntry::*part)(P&
     }
 }
 
-void NAudioPluginBase::NAutomationEntry::RelayChangeEdited(NOnNotifyParams& params) noexcept
+namespace
 {
-    Relay(&NAutomationEntry::RunChangeEdited, params);
-}
+using NEntry = NAudioPluginBase::NAutomationEntry;
+// Only entries are ever a parameter's link.
+NEntry& EntryOf(NParameterAutomationLink& link) noexcept { return static_cast<NEntry&>(link); }
+} // namespace
 
-void NAudioPluginBase::NAutomationEntry::RelayTouch(NOnSystemEventParams& params) noexcept
-{
-    Relay(&NAutomationEntry::RunTouch, params);
-}
-
-void NAudioPluginBase::NAutomationEntry::RelaySendAutomation(NOnNotifyParams& params) noexcept
-{
-    Relay(&NAutomationEntry::RunSendAutomation, params);
-}
-
-void NAudioPluginBase::NAutomationEntry::RelayStartAutomation(NOnNotifyParams& params) noexcept
-{
-    Relay(&NAutomationEntry::RunStartAutomation, params);
-}
-
-void NAudioPluginBase::NAutomationEntry::ParameterGone() noexcept
-{
-    NEventSynchronizer sync;
-    // Nothing raises a parameter while it is destroyed: the relay comes apart.
-    for (NAutomationEntry* e = this; e != nullptr;)
+NParameterAutomationLink::Relays const NAudioPluginBase::NAutomationEntry::kRelays{
+    [](NParameterAutomationLink& link, NOnNotifyParams& params) noexcept
+    { EntryOf(link).Relay(&NAutomationEntry::RunChangeEdited, params); },
+    [](NParameterAutomationLink& link, NOnSystemEventParams& params) noexcept
+    { EntryOf(link).Relay(&NAutomationEntry::RunTouch, params); },
+    [](NParameterAutomationLink& link, NOnNotifyParams& params) noexcept
+    { EntryOf(link).Relay(&NAutomationEntry::RunSendAutomation, params); },
+    [](NParameterAutomationLink& link, NOnNotifyParams& params) noexcept
+    { EntryOf(link).Relay(&NAutomationEntry::RunStartAutomation, params); },
+    [](NParameterAutomationLink& link) noexcept
     {
-        NAutomationEntry* const next = e->relayNext.load(std::memory_order_relaxed);
-        e->relayState.store(kWasRelayed | kParameterGone, std::memory_order_release);
-        e->relayNext.store(nullptr, std::memory_order_release);
-        e = next;
-    }
-}
+        NEventSynchronizer sync;
+        // Nothing raises a parameter while it is destroyed: the relay comes apart.
+        for (NAutomationEntry* e = &EntryOf(link); e != nullptr;)
+        {
+            NAutomationEntry* const next = e->relayNext.load(std::memory_order_relaxed);
+            e->relayState.store(kWasRelayed | kParameterGone, std::memory_order_release);
+            e->relayNext.store(nullptr, std::memory_order_release);
+            e = next;
+        }
+    },
+};
 
 void NAudioPluginBase::NAutomationEntry::Attach()
 {
@@ -221,8 +221,18 @@ namespace
 {
 // Gone with the last entry, so an unloaded library leaves no pool behind.
 using NEntryPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry, 65536>;
-// The flags and the position share the schedule's last word, the section is a pointer.
-static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 56, "an entry per parameter and ancestor stays small");
+// An entry that holds points and its schedule after it.
+struct NEntryWithPoints
+{
+    alignas(NAudioPluginBase::NAutomationEntry) alignas(NAutomationSchedule) unsigned char
+        bytes[sizeof(NAudioPluginBase::NAutomationEntry) + sizeof(NAutomationSchedule)];
+};
+using NPointEntryPool = NSharedPoolT<NEntryWithPoints, 65536>;
+// The flags and the position share a word, the section is a pointer.
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) == 40, "an entry per parameter and ancestor stays small");
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) % alignof(NAutomationSchedule) == 0,
+              "the schedule follows the entry aligned");
+static_assert(sizeof(NEntryWithPoints) == 56, "an entry that holds points and its schedule");
 // One per run of a section in a registry.
 using NSectionPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry::NSectionText, 16384>;
 static_assert(sizeof(NAudioPluginBase::NAutomationEntry::NSectionText) == 24, "a text and its count");
@@ -241,19 +251,32 @@ void NAudioPluginBase::NAutomationEntry::ReleaseSection(NSectionText* s) noexcep
     NSectionPool::Free(s);
 }
 
-void* NAudioPluginBase::NAutomationEntry::operator new(size_t size)
+NAudioPluginBase::NAutomationEntry* NAudioPluginBase::NAutomationEntry::Make(NAudioPluginBase& plugin_,
+                                                                             NParameter& parameter_,
+                                                                             NSectionText& section_)
 {
-    if (size != sizeof(NAutomationEntry))
-        return ::operator new(size);
-    return NEntryPool::Alloc();
+    bool const holds = HoldsPoints(plugin_, parameter_);
+    void* const place = holds ? NPointEntryPool::Alloc() : NEntryPool::Alloc();
+    auto* entry = new (place) NAutomationEntry(plugin_, parameter_, section_, holds);
+    if (holds)
+        new (reinterpret_cast<unsigned char*>(place) + sizeof(NAutomationEntry)) NAutomationSchedule(false);
+    return entry;
 }
 
-void NAudioPluginBase::NAutomationEntry::operator delete(void* p, size_t size) noexcept
+void NAudioPluginBase::NAutomationEntry::operator delete(NAutomationEntry* entry, std::destroying_delete_t) noexcept
 {
-    if (size != sizeof(NAutomationEntry))
-        ::operator delete(p);
+    bool const holds = entry->holdsPoints;
+    entry->~NAutomationEntry();
+    if (holds)
+        NPointEntryPool::Free(entry);
     else
-        NEntryPool::Free(p);
+        NEntryPool::Free(entry);
+}
+
+NAutomationSchedule const& NAudioPluginBase::NAutomationEntry::NoSchedule() noexcept
+{
+    static NAutomationSchedule const none(false);
+    return none;
 }
 
 std::atomic<uint8_t> NAudioPluginBase::AutomationCompatibilityMode{255};
@@ -261,6 +284,8 @@ std::atomic<int32_t> NAudioPluginBase::UndoInProgress{0};
 
 NAudioPluginBase::NAudioPluginBase()
 {
+    // Before any entry of this registry can be a parameter's link.
+    NParameterAutomationLink::SetRelays(NAutomationEntry::kRelays);
     OnParameterSetChange.Add(this, &NAudioPluginBase::OnParameterSetChangeHandler);
     OnParameterSetChangeAfter.Add(this, &NAudioPluginBase::OnParameterSetChangeAfterHandler);
 }
@@ -286,7 +311,7 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
         NAutomationEntry::ReleaseSection(lastSection);
         lastSection = next;
     }
-    auto* entry = new NAutomationEntry(*this, parameter, *lastSection);
+    auto* entry = NAutomationEntry::Make(*this, parameter, *lastSection);
     entry->index = entries.GetCount();
     entries.Add(entry);
     IndexEntry(entry);
@@ -551,7 +576,8 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
         NAutomationEntry* e = entries[i];
         NParameter* p = e->parameter;
         e->index = i;
-        e->schedule.Clear();
+        if (e->holdsPoints)
+            e->Points().Clear();
         e->Attach();
         p->SetFlag(NParameterFlags::Automated, true);
         if (reinitialize != 0)
@@ -580,7 +606,7 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
             NAudioPluginBase* owner = this;
             NAutomationEntry* target = PointTargetOf(*entries[i], owner);
             if (target->holdsPoints && !target->parameter->HasFlag(NParameterFlags::Discrete))
-                target->schedule.EnsureRoom();
+                target->Points().EnsureRoom();
         }
         pointRoomReserve.Fill();
     }
@@ -594,7 +620,7 @@ int NAudioPluginBase::GetRoomCount() const noexcept
 {
     int n = 0;
     for (NAutomationEntry const* e : entries)
-        n += e->schedule.HasRoom() ? 1 : 0;
+        n += e->GetSchedule().HasRoom() ? 1 : 0;
     return n;
 }
 

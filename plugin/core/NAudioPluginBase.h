@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -53,13 +54,6 @@ public:
     class NAutomationEntry final : public NParameterAutomationLink
     {
     public:
-        // Without a room until points can reach the entry: given at
-        // InitializeParameters of the top level to what the host addresses,
-        // on first use on other threads, from the top level's reserve on the
-        // audio thread (see ScheduleAutomationEvent). First and overlapping,
-        // so that the flags and the position fill the word its count leaves.
-        [[no_unique_address]] NAutomationSchedule schedule;
-
     private:
         // kRelayed: in the parameter's relay, read without a lock by a raise
         // walking it. kWasRelayed: in one once, so a raise may still stand on
@@ -74,7 +68,7 @@ public:
         // Points wait in the owning plug-in's own entry: a container's entry
         // for another plug-in's parameter never takes a room for them. A
         // graph holds an entry per parameter in each of its ancestors.
-        bool holdsPoints;
+        bool const holdsPoints;
         int32_t index = -1;
 
         // The section's text, held by every entry of its run and by the
@@ -86,13 +80,21 @@ public:
             int32_t holders;
         };
 
-        NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NSectionText& section_)
-            : schedule(false), holdsPoints(HoldsPoints(plugin_, parameter_)), plugin(&plugin_), parameter(&parameter_),
-              section(&section_)
-        {
-            ++section_.holders;
-        }
+        // Main thread (allocates): an entry of plugin_'s registry, with a
+        // schedule when it holds points.
+        static NAutomationEntry* Make(NAudioPluginBase& plugin_, NParameter& parameter_, NSectionText& section_);
         ~NAutomationEntry();
+
+        // The points waiting for the coming block. Only an entry that holds
+        // points has a schedule of its own, in the bytes that follow it: most
+        // entries of a graph stand for a nested plug-in's parameter. Without
+        // a room until points can reach the entry: given at
+        // InitializeParameters of the top level to what the host addresses,
+        // on first use on other threads, from the top level's reserve on the
+        // audio thread (see ScheduleAutomationEvent). Any thread.
+        NAutomationSchedule const& GetSchedule() const noexcept { return holdsPoints ? *OwnSchedule() : NoSchedule(); }
+        // Only where holdsPoints is set.
+        NAutomationSchedule& Points() noexcept { return *const_cast<NAutomationSchedule*>(OwnSchedule()); }
 
         // Main thread, as registration: a text held once. Release drops a
         // hold and frees it with the last one.
@@ -100,9 +102,10 @@ public:
         static void ReleaseSection(NSectionText* s) noexcept;
 
         // A plug-in graph holds an entry per parameter in each of its
-        // ancestors: they come from a pool instead of one heap call each.
-        static void* operator new(size_t size);
-        static void operator delete(void* p, size_t size) noexcept;
+        // ancestors: they come from two pools, by whether they hold points,
+        // instead of one heap call each. Only Make creates them.
+        static void* operator new(size_t, void* place) noexcept { return place; }
+        static void operator delete(NAutomationEntry* entry, std::destroying_delete_t) noexcept;
 
         // Identifier under which lookups find the parameter: the section, " - "
         // and the parameter's ID (its name when it has none).
@@ -116,11 +119,7 @@ public:
         // The parameter's announcements, reaching the relay's first entry
         // through the parameter's link: each runs its own part for every
         // entry of the relay still in it, in the order they were attached.
-        void RelayChangeEdited(NOnNotifyParams& params) noexcept override;
-        void RelayTouch(NOnSystemEventParams& params) noexcept override;
-        void RelaySendAutomation(NOnNotifyParams& params) noexcept override;
-        void RelayStartAutomation(NOnNotifyParams& params) noexcept override;
-        void ParameterGone() noexcept override;
+        static NParameterAutomationLink::Relays const kRelays;
 
         // Main thread; takes the event lock. Joins the end of the parameter's
         // relay (the first entry becomes the parameter's link); nothing when
@@ -144,7 +143,19 @@ public:
         NParameter* parameter;
 
     private:
+        NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NSectionText& section_, bool holds)
+            : holdsPoints(holds), plugin(&plugin_), parameter(&parameter_), section(&section_)
+        {
+            ++section_.holders;
+        }
         static bool HoldsPoints(NAudioPluginBase& plugin_, NParameter& parameter_);
+        NAutomationSchedule const* OwnSchedule() const noexcept
+        {
+            return std::launder(reinterpret_cast<NAutomationSchedule const*>(
+                reinterpret_cast<unsigned char const*>(this) + sizeof(NAutomationEntry)));
+        }
+        // The schedule of an entry that holds no points: never a room, never a point.
+        static NAutomationSchedule const& NoSchedule() noexcept;
 
         void RunChangeEdited(NOnNotifyParams& params);
         void RunTouch(NOnSystemEventParams& params);

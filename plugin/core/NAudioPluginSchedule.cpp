@@ -51,23 +51,23 @@ NAudioPluginBase::NAutomationEntry* NAudioPluginBase::PointTargetOf(NAutomationE
 
 bool NAudioPluginBase::FindRoom(NAudioPluginBase& owner, NAutomationEntry& target) noexcept
 {
-    if (target.schedule.HasRoom())
-        return true;
     if (!target.holdsPoints)
         return false;
+    if (target.Points().HasRoom())
+        return true;
     NAudioPluginBase& root = owner.GetPointRoot();
     // A block in progress on this thread: the audio thread, which takes a
     // room made beforehand.
     if (root.processingLock.IsReadByCaller() || owner.processingLock.IsReadByCaller())
     {
-        if (root.pointRoomReserve.GiveRoom(target.schedule))
+        if (root.pointRoomReserve.GiveRoom(target.Points()))
             return true;
         root.pointsWithoutRoom.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
     try
     {
-        target.schedule.EnsureRoom();
+        target.Points().EnsureRoom();
         return true;
     }
     catch (...)
@@ -83,7 +83,13 @@ void NAudioPluginBase::ScheduleAutomationEvent(NAutomationEntry& entry, int offs
     bool const subBlock = p.HasFlag(NParameterFlags::SubBlockAutomation);
     NAudioPluginBase* owner = this;
     NAutomationEntry* target = PointTargetOf(entry, owner);
-    NAutomationSchedule& schedule = target->schedule;
+    if (!target->holdsPoints)
+    {
+        // Nowhere to wait (a nested plug-in's parameter it has not registered).
+        p.SetParameterProcessing(ratio);
+        return;
+    }
+    NAutomationSchedule& schedule = target->Points();
     if (schedule.GetCount() == 0)
     {
         if (owner->pendingEntryCount >= int32_t(owner->pendingEntries.size()) || !FindRoom(*owner, *target))
@@ -106,7 +112,7 @@ int NAudioPluginBase::InterpolationPrepare(int position, int end, int factor) co
     int64_t next = end;
     for (int e = 0; e < pendingEntryCount; ++e)
     {
-        NAutomationSchedule const& schedule = pendingEntries[size_t(e)]->schedule;
+        NAutomationSchedule const& schedule = pendingEntries[size_t(e)]->Points();
         // Every point ends the sub-block before it, switch or not: a value the
         // host sets at offset s holds from s, however the host cuts its blocks.
         for (int i = 0; i < schedule.GetCount(); ++i)
@@ -139,7 +145,7 @@ void NAudioPluginBase::ApplyScheduledPoints(int end, int factor) noexcept
     for (int e = 0; e < pendingEntryCount; ++e)
     {
         NAutomationEntry* entry = pendingEntries[size_t(e)];
-        NAutomationSchedule& schedule = entry->schedule;
+        NAutomationSchedule& schedule = entry->Points();
         int used = 0;
         while (used < schedule.GetCount() && LocalOffset(*this, schedule[used].offset, factor) < end)
             ++used;
@@ -161,7 +167,7 @@ void NAudioPluginBase::ClearScheduledPoints() noexcept
     for (int e = 0; e < pendingEntryCount; ++e)
     {
         NAutomationEntry* entry = pendingEntries[size_t(e)];
-        NAutomationSchedule& schedule = entry->schedule;
+        NAutomationSchedule& schedule = entry->Points();
         if (schedule.GetCount() > 0)
             entry->parameter->SetParameterProcessing(schedule[schedule.GetCount() - 1].ratio);
         schedule.Clear();

@@ -108,6 +108,52 @@ TEST_F(NAudioPluginBaseTest, RegistrationSetsAMissingOwnerAndIgnoresRepeats)
     EXPECT_EQ(p.GetRegisteredCount(), 0);
 }
 
+// An entry for another plug-in's parameter holds no points and carries no
+// schedule of its own: a host point waits in that plug-in's entry, or applies
+// at once where the plug-in has not registered the parameter.
+static_assert(sizeof(NAudioPluginBase::NAutomationEntry) <= 40, "an entry per parameter and ancestor");
+
+TEST_F(NAudioPluginBaseTest, AnotherPluginsParameterWaitsInItsOwnersEntryOrAppliesAtOnce)
+{
+    for (bool registeredByOwner : {false, true})
+    {
+        OrderPlugin p;
+        OrderPlugin other;
+        if (registeredByOwner)
+        {
+            other.AddParameter(other.a, NStringT<60>());
+            other.InitializeParameters(0);
+        }
+        p.AddParameter(p.a, NStringT<60>());
+        p.AddParameter(other.a, "Other");
+        p.InitializeParameters(0);
+        NAudioPluginBase::NAutomationEntry& own = *p.GetEntry(p.GetParameterIndex(p.a));
+        NAudioPluginBase::NAutomationEntry& foreign = *p.GetEntry(p.GetParameterIndex(other.a));
+        EXPECT_TRUE(own.holdsPoints);
+        EXPECT_FALSE(foreign.holdsPoints);
+        ASSERT_LT(p.GetParameterIndex(other.a), p.GetParameterCount());
+
+        p.ProcessHostAutomationRequest(7, p.GetParameterIndex(other.a), 0.25);
+        EXPECT_EQ(foreign.GetSchedule().GetCount(), 0) << registeredByOwner;
+        EXPECT_FALSE(foreign.GetSchedule().HasRoom()) << registeredByOwner;
+        if (registeredByOwner)
+        {
+            NAutomationSchedule const& waiting = other.GetEntry(other.GetParameterIndex(other.a))->GetSchedule();
+            ASSERT_EQ(waiting.GetCount(), 1);
+            EXPECT_EQ(waiting[0].offset, 7);
+            EXPECT_DOUBLE_EQ(other.a.GetParameterProcessing(), 0.0) << "the point waits for its sample";
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ(other.a.GetParameterProcessing(), 0.25) << "nowhere to wait";
+        }
+        p.ProcessHostAutomationRequest(9, p.GetParameterIndex(p.a), 0.5);
+        ASSERT_EQ(own.GetSchedule().GetCount(), 1);
+        EXPECT_EQ(own.GetSchedule()[0].offset, 9);
+        p.ClearParameters();
+    }
+}
+
 // Identifiers: "Delay - Time", "Delay - Feedback", "Filter - Cutoff",
 // "Filter - Resonance"; older versions called the cutoff "Frequency".
 struct LookupPlugin : NAudioPlugin
@@ -184,7 +230,7 @@ TEST_F(NAudioPluginBaseTest, HostAutomationSetsEditedAndSchedulesOrAppliesAtOnce
     p.ProcessHostAutomationRequest(10, mix, 0.25);
     EXPECT_DOUBLE_EQ(p.mix.GetEdited(), 25.0);
     EXPECT_DOUBLE_EQ(p.mix.GetProcessing(), 50.0) << "continuous values wait for their point";
-    NAutomationSchedule const& s = p.GetEntry(mix)->schedule;
+    NAutomationSchedule const& s = p.GetEntry(mix)->GetSchedule();
     ASSERT_EQ(s.GetCount(), 1);
     EXPECT_EQ(s[0].offset, 10);
     EXPECT_DOUBLE_EQ(s[0].ratio, 0.25);
@@ -196,7 +242,7 @@ TEST_F(NAudioPluginBaseTest, HostAutomationSetsEditedAndSchedulesOrAppliesAtOnce
 
     p.ProcessHostAutomationRequest(5, active, 0.0);
     EXPECT_FALSE(p.active.GetState()) << "a discrete parameter takes the value at once";
-    EXPECT_EQ(p.GetEntry(active)->schedule.GetCount(), 0);
+    EXPECT_EQ(p.GetEntry(active)->GetSchedule().GetCount(), 0);
 
     p.appliesAutomationAtOnce = true;
     p.ProcessHostAutomationRequest(30, mix, 1.5);
@@ -281,15 +327,15 @@ TEST_F(NAudioPluginBaseTest, EditorChangeSendsToTheHostAndSchedulesForProcessing
     ASSERT_EQ(p.sent.size(), 1u);
     EXPECT_EQ(p.sent[0].index, mix);
     EXPECT_DOUBLE_EQ(p.sent[0].ratio, 0.75);
-    ASSERT_EQ(p.GetEntry(mix)->schedule.GetCount(), 1);
-    EXPECT_EQ(p.GetEntry(mix)->schedule[0].offset, 0);
+    ASSERT_EQ(p.GetEntry(mix)->GetSchedule().GetCount(), 1);
+    EXPECT_EQ(p.GetEntry(mix)->GetSchedule()[0].offset, 0);
 
     // An internal parameter is not sent, but its value still travels.
     p.sent.clear();
     p.tone.SetParameterEdited(1.0);
     p.tone.NotifyChanged(1, 0, 1);
     EXPECT_TRUE(p.sent.empty());
-    EXPECT_EQ(p.GetEntry(p.GetParameterIndex(p.tone))->schedule.GetCount(), 1);
+    EXPECT_EQ(p.GetEntry(p.GetParameterIndex(p.tone))->GetSchedule().GetCount(), 1);
 }
 
 // A graph registers tens of thousands of parameters in each ancestor:
@@ -406,6 +452,10 @@ TEST_F(NAudioPluginBaseTest, ParameterIndexFollowsTheRegisteredCount)
         EXPECT_LE(compact * 5, std::max<size_t>(80, size_t(16 * n))) << "the narrowest power of two";
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(p.GetParameter(p.GetParameterIndex(*p.params[size_t(i)])), p.params[size_t(i)].get()) << i;
+        // A parameter it never registered probes to an empty slot, wherever the table wraps.
+        ManyPlugin stranger(64);
+        for (auto const& q : stranger.params)
+            ASSERT_EQ(p.GetParameterIndex(*q), -1);
     }
 }
 
@@ -487,7 +537,7 @@ TEST_F(NAudioPluginBaseTest, RoomsGoToTheEntriesThatPointsReach)
         {&p.active, false}, {&p.filter, false}, {&p.cutoff, true}, {&p.tone, false}, {&p.page, false},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(p.GetEntry(p.GetParameterIndex(*c.parameter))->schedule.HasRoom(), c.room)
+        EXPECT_EQ(p.GetEntry(p.GetParameterIndex(*c.parameter))->GetSchedule().HasRoom(), c.room)
             << Utf8(c.parameter->GetParameterName(0));
     EXPECT_EQ(p.GetRoomCount(), 4);
     EXPECT_EQ(p.pointRoomReserve.GetAvailable(), NAutomationRoomReserve::kSize);
@@ -496,7 +546,7 @@ TEST_F(NAudioPluginBaseTest, RoomsGoToTheEntriesThatPointsReach)
     // An edit of the internal parameter on the main thread gives it one.
     p.tone.SetParameterEdited(0.75);
     p.tone.NotifyChanged(1, 0, 1);
-    EXPECT_TRUE(p.GetEntry(p.GetParameterIndex(p.tone))->schedule.HasRoom());
+    EXPECT_TRUE(p.GetEntry(p.GetParameterIndex(p.tone))->GetSchedule().HasRoom());
     EXPECT_EQ(p.GetRoomCount(), 5);
     EXPECT_EQ(p.pointRoomReserve.GetAvailable(), NAutomationRoomReserve::kSize);
     EXPECT_EQ(p.pointsWithoutRoom.load(), 0);
@@ -509,7 +559,7 @@ TEST_F(NAudioPluginBaseTest, AFirstPointInsideABlockTakesAReservedRoomOrIsDroppe
 {
     NTestPlugin p;
     NAudioPluginBase::NAutomationEntry& entry = *p.GetEntry(p.GetParameterIndex(p.tone));
-    NAutomationSchedule& schedule = entry.schedule;
+    NAutomationSchedule const& schedule = entry.GetSchedule();
     std::vector<std::unique_ptr<NAutomationSchedule>> taken;
     ASSERT_FALSE(schedule.HasRoom());
     for (int i = 0; i < NAutomationRoomReserve::kSize; ++i)

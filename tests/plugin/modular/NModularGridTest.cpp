@@ -721,13 +721,13 @@ TEST_F(NModularGridTest, OnlyTheModuleEntriesTheHostReachesHoldRooms)
         NAudioPluginBase* owner = nullptr;
         NAudioPluginBase::NAutomationEntry* target = grid->PointTargetOf(entry, owner);
         bool const reaches = i < grid->GetParameterCount() && !entry.parameter->HasFlag(NParameterFlags::Discrete);
-        EXPECT_EQ(target->schedule.HasRoom(), reaches) << NTestText(grid->GetParameterID(i));
+        EXPECT_EQ(target->GetSchedule().HasRoom(), reaches) << NTestText(grid->GetParameterID(i));
         if (target != &entry)
         {
-            EXPECT_FALSE(entry.schedule.HasRoom()) << NTestText(grid->GetParameterID(i));
+            EXPECT_FALSE(entry.GetSchedule().HasRoom()) << NTestText(grid->GetParameterID(i));
         }
-        rooms += target->schedule.HasRoom() ? 1 : 0;
-        inModule += target->schedule.HasRoom() && owner == cell->Plugin ? 1 : 0;
+        rooms += target->GetSchedule().HasRoom() ? 1 : 0;
+        inModule += target->GetSchedule().HasRoom() && owner == cell->Plugin ? 1 : 0;
         reachable += reaches ? 1 : 0;
     }
     EXPECT_GT(inModule, 0);
@@ -750,7 +750,7 @@ TEST_F(NModularGridTest, HostAutomationOfAModuleParameterLandsAtItsOffset)
         int const index = grid->GetParameterByIDIfExists(NStringT<60>("Gain 1 - Gain"));
         EXPECT_GE(index, 0);
         EXPECT_LT(index, grid->GetParameterCount()) << "offered to the host";
-        EXPECT_FALSE(grid->GetEntry(index)->schedule.HasRoom()) << "points wait in the module's own entry";
+        EXPECT_FALSE(grid->GetEntry(index)->GetSchedule().HasRoom()) << "points wait in the module's own entry";
         std::vector<float> result;
         NMIDIState state;
         int done = 0;

@@ -211,7 +211,7 @@ TEST_F(NCustomPluginTest, OnlyTheHostsMacroControlsHoldPointRooms)
     for (int i = 0; i < p->GetRegisteredCount(); ++i)
     {
         NAudioPluginBase* owner = nullptr;
-        if (p->PointTargetOf(*p->GetEntry(i), owner)->schedule.HasRoom())
+        if (p->PointTargetOf(*p->GetEntry(i), owner)->GetSchedule().HasRoom())
         {
             ++rooms;
             EXPECT_LT(i, p->GetParameterCount()) << Utf8(p->GetParameterID(i));
