@@ -208,22 +208,14 @@ void NMultiParameter::SetUndefined()
     value.value.origin = 0.0;
     value.SetFlag(NParameterFlags::SubBlockAutomation, true);
     SetValueParameterName();
-    Speed.value.minimum = 0.0;
-    Speed.value.maximum = 10.0;
-    Speed.value.defaultValue = 0.0;
-    Speed.value.OnRangeChanged();
+    // Their ranges and defaults are their value types'.
+    Speed.value.EnsureRange();
     Speed.SetD(nullptr, "Speed", "~", NStringT<60>(""));
     *Speed.value.value = 0.0;
-    SwitchTime.value.minimum = 0.0;
-    SwitchTime.value.maximum = 60.0;
-    SwitchTime.value.defaultValue = 0.0;
-    SwitchTime.value.OnRangeChanged();
+    SwitchTime.value.EnsureRange();
     SwitchTime.SetD(nullptr, "Switch time", "~", NStringT<60>(""));
     *SwitchTime.value.value = 0.0;
-    StepCount.value.minimum = 1;
-    StepCount.value.OnRangeChanged();
-    StepCount.value.maximum = 1000;
-    StepCount.value.OnRangeChanged();
+    StepCount.value.EnsureRange();
     StepCount.SetI(nullptr, "Step count", "~", NStringT<60>(""), 1);
     Mode = NMultiParameterMode::kNormal;
     Randomizer = false;

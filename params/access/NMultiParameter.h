@@ -23,6 +23,7 @@
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterInt.h"
 #include "params/values/NValueContentListT.h"
+#include "params/values/NValueFixedRange.h"
 #include "params/values/NValueOffT.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueScaleT.h"
@@ -526,13 +527,12 @@ public:
     double SwitchDirection = 0.0;
     double TriggerLastInput = 0.0;
     // Seconds for a sweep of the whole range, 0..10; 0 = immediate.
-    NMultiParameterOwnT<NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>> Speed{
-        NTypeStorage<double, double>(0.0), 0.0, 10.0};
+    // The three hold their ranges in their value types: every control's are the same.
+    NMultiParameterOwnT<NParameterDoubleT<NValueFixedTimeT<10>, double>> Speed;
     // Seconds of a switch or trigger transition, 0..60; 0 = immediate.
-    NMultiParameterOwnT<NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>> SwitchTime{
-        NTypeStorage<double, double>(0.0), 0.0, 60.0};
+    NMultiParameterOwnT<NParameterDoubleT<NValueFixedTimeT<60>, double>> SwitchTime;
     // Levels of the value, 1..1000; 1 = continuous ("Off").
-    NParameterIntT<NValueMinOffT<NValueNumber<int, int, 1, 0>>> StepCount{NTypeStorage<int, int>(1), 1, 1000};
+    NParameterIntT<NValueFixedCountOffT<1, 1000>> StepCount;
     int32_t Index = 0;
     bool CyclicMode = false;
     NListT<NStringT<60>, NItemType::Value, 0, 0> BankNames;

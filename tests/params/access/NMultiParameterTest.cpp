@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/locks/NRWLock.h"
+#include "base/strings/NLocale.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/access/NMultiParameter.h"
@@ -18,7 +19,8 @@
 namespace
 {
 // A time setting's value, edited and processing alike.
-void SetSeconds(NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>& p, double seconds)
+template <class V>
+void SetSeconds(NParameterDoubleT<V, double>& p, double seconds)
 {
     *p.value.value = seconds;
     *p.processing = seconds;
@@ -174,6 +176,23 @@ TEST(NMultiParameterLazyParts, UnassignedControlIsSmallAndGrowsOnDemand)
     moveSecondTarget(0.9);
     f.Set(0.5);
     EXPECT_DOUBLE_EQ(f.Target(1), 0.9) << "a cleared dependent is left alone";
+}
+
+// The speed, switch time and step count keep their ranges in their value
+// types: each holds its parameter's parts and its own number, no range.
+TEST(NMultiParameterLazyParts, TimesAndStepCountHoldNoRange)
+{
+    MacroFixture f;
+    EXPECT_LE(sizeof(f.mp.Speed), sizeof(NParameterDoubleBase) + sizeof(NValue) + 64);
+    EXPECT_LE(sizeof(f.mp.SwitchTime), sizeof(NParameterDoubleBase) + sizeof(NValue) + 64);
+    EXPECT_LE(sizeof(f.mp.StepCount), sizeof(NParameterWithGUI) + sizeof(NValue) + 32);
+    // The kinds' ranges, as hosts and documents see them.
+    EXPECT_EQ(f.mp.Speed.Maximum(), 10.0);
+    EXPECT_EQ(f.mp.SwitchTime.Maximum(), 60.0);
+    EXPECT_EQ(f.mp.StepCount.GetParameterValueCount(), 1000);
+    EXPECT_EQ(f.mp.StepCount.GetInt(), 1);
+    EXPECT_EQ(Utf8(f.mp.StepCount.GetParameterValueText()), "Off");
+    EXPECT_EQ(Utf8(f.mp.SwitchTime.GetParameterValueTextFrom01(0.5)), Utf8(Locale.TimeToStringMS(15.0)));
 }
 
 // What an editor binds to a control is made by the first binding: set-up,
