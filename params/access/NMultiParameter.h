@@ -35,23 +35,53 @@ class NXmlStore;
 class NMultiParameter;
 
 // The value type of a macro control: a number 0..1 whose texts, both ways,
-// are its owner's (value modes, banks, expressions).
-class NValueMultiParameter : public NValueNumber<double, double, 0, 0>
+// are its owner's (value modes, banks, expressions). Its range is every
+// control's and its steps are the owner's (valueIncrement and
+// valueMaximumIncrement), so it holds only its number, default and origin;
+// otherwise it answers as the general number type over 0..1.
+class NValueMultiParameter : public NValue
 {
 public:
+    static constexpr double minimum = 0.0;
+    static constexpr double maximum = 1.0;
+
     explicit NValueMultiParameter(NMultiParameter& owner_);
     ~NValueMultiParameter() override = default;
 
+    NStringT<60> GetString() const override;
+    void ParseString(NStringT<60> const& text) override;
+    void SetDefault() override;
+    bool IsDefault() const override;
+    NCharFilter::Interface const& GetCharFilter() const override;
     NStringT<60> GetText_() const override;
     bool SetText_(NStringT<60> const& text) override;
+    void CustomizeTextEditor(NEditTextDialog& dialog) override;
+    void EnsureRange() override;
+    bool UpDown(int count, int shift) override;
+    bool Increase(int amount) override;
+    double ValueToRatio(double number) const override;
+    double GetRatio() const override { return ValueToRatio(*value); }
+    bool SetRatio(double ratio) override;
     NStringT<60> GetRatioText(double ratio) const override;
     double ParseRatioText(NStringT<60> const& text) const override;
-    void CustomizeTextEditor(NEditTextDialog& dialog) override;
+    double GetOrigin() const override { return ConvertRatio(origin); }
+    int GetAvailableValueCount() const override { return 0; }
 
+    // Ratio to number. Audio thread safe.
+    double RatioToValue(double ratio) const { return minimum + GetRange() * ConvertRatioBack(ratio); }
+    static constexpr double GetRange() { return maximum - minimum; }
+    double GetValue() const { return *value; }
+
+    double* value;
+    bool changed = true;
     // The step count the value's editors show (the owner's StepCount).
     int32_t EffectiveStepCount = 1;
+    double defaultValue = 0.5;
+    double origin = 0.0;
 
 private:
+    bool StoreNumber(double number);
+    double ownNumber = 0.5;
     NMultiParameter& owner;
 };
 

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -193,6 +196,75 @@ TEST(NMultiParameterLazyParts, TimesAndStepCountHoldNoRange)
     EXPECT_EQ(f.mp.StepCount.GetInt(), 1);
     EXPECT_EQ(Utf8(f.mp.StepCount.GetParameterValueText()), "Off");
     EXPECT_EQ(Utf8(f.mp.SwitchTime.GetParameterValueTextFrom01(0.5)), Utf8(Locale.TimeToStringMS(15.0)));
+}
+
+// The value of a control steps, maps and stores as the general number type
+// over 0..1 with the control's steps did, bit for bit, in fine control too;
+// its texts are the control's.
+TEST(NMultiParameterLazyParts, TheValueAnswersAsTheGeneralUnitNumber)
+{
+    for (bool fine : {false, true})
+    {
+        MacroFixture f;
+        f.mp.GUIFineControl = fine;
+        f.mp.Initialize();
+        NValueMultiParameter& v = f.mp.value.value;
+        NValueNumber<double, double, 0, 0> general(NTypeStorage<double, double>(0.5), 0.0, 1.0);
+        general.increment = f.mp.valueIncrement;
+        general.largeIncrement = f.mp.valueMaximumIncrement;
+        f.mp.SetDefaultValue(0.25);
+        general.defaultValue = 0.25;
+        auto same = [&](std::string const& what) {
+            EXPECT_EQ(std::memcmp(v.value, general.value, sizeof(double)), 0) << what << " fine " << fine;
+            EXPECT_EQ(v.changed, general.changed) << what;
+            EXPECT_EQ(Utf8(v.GetString()), Utf8(general.GetString())) << what;
+            EXPECT_EQ(v.GetRatio(), general.GetRatio()) << what;
+            EXPECT_EQ(v.GetRatioVisual(), general.GetRatioVisual()) << what;
+            EXPECT_EQ(v.IsDefault(), general.IsDefault()) << what;
+            EXPECT_EQ(v.GetOrigin(), general.GetOrigin()) << what;
+            EXPECT_EQ(Utf8(v.GetText_()), Utf8(f.mp.GetRatioText(*general.value))) << what;
+            v.changed = general.changed = false;
+        };
+        same("fresh");
+        struct Step
+        {
+            char const* what;
+            std::function<bool(NValue&)> apply;
+        };
+        Step const steps[] = {
+            {"ratio 0.3", [](NValue& x) { return x.SetRatio(0.3); }},
+            {"ratio 1.7", [](NValue& x) { return x.SetRatio(1.7); }},
+            {"ratio nan", [](NValue& x) { return x.SetRatio(std::nan("")); }},
+            {"ratio -0", [](NValue& x) { return x.SetRatio(-0.0); }},
+            {"up 3", [](NValue& x) { return x.UpDown(3, 0); }},
+            {"up 7 shift 5", [](NValue& x) { return x.UpDown(7, 5); }},
+            {"down 1000 shift 2", [](NValue& x) { return x.UpDown(-1000, 2); }},
+            {"down 2 shift -4", [](NValue& x) { return x.UpDown(-2, -4); }},
+            {"wheel 5", [](NValue& x) { return x.Increase(5); }},
+            {"wheel -17", [](NValue& x) { return x.Increase(-17); }},
+            {"wheel 100000", [](NValue& x) { return x.Increase(100000); }},
+            {"string 0.125", [](NValue& x) { x.ParseString(NStringT<60>("0.125")); return false; }},
+            {"string nan", [](NValue& x) { x.ParseString(NStringT<60>("nan")); return false; }},
+            {"string 7", [](NValue& x) { x.ParseString(NStringT<60>("7")); return false; }},
+            {"default", [](NValue& x) { x.SetDefault(); return false; }},
+        };
+        for (Step const& step : steps)
+        {
+            EXPECT_EQ(step.apply(v), step.apply(general)) << step.what;
+            same(step.what);
+        }
+        for (double x : {-1.0, 0.0, 0.2, 0.5, 1.0, 3.0, std::nan("")})
+        {
+            EXPECT_EQ(v.ValueToRatio(x), general.ValueToRatio(x)) << x;
+            double const a = v.RatioToValue(x);
+            double const b = general.RatioToValue(x);
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x;
+        }
+        EXPECT_EQ(&v.GetCharFilter(), &general.GetCharFilter());
+        EXPECT_EQ(v.GetAvailableValueCount(), general.GetAvailableValueCount());
+    }
+    // Neither range nor steps inline: the number, its default and origin.
+    EXPECT_LE(sizeof(NValueMultiParameter), sizeof(NValue) + 48);
 }
 
 // What an editor binds to a control is made by the first binding: set-up,
