@@ -259,8 +259,9 @@ bool NValueMultiParameter::StoreNumber(double number)
 NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_) : NParameterAccessSetT<NMultiParameterItem>(plugin_)
 {
     NMultiParameter::SetUndefined();
-    Enabled.OnChange.Add(this, &NMultiParameter::OnEnabledChange);
-    Visible.OnChange.Add(this, &NMultiParameter::OnVisibleChange);
+    // The switch's and the visibility's change handlers come with the editor
+    // links (Editor()): their only handler, whose refresh without bound
+    // controls nobody reads before the binding's own refresh.
     value.OnChange.Add(this, &NMultiParameter::OnValueChange);
     // The processing handlers of Enabled, Speed, SwitchTime and the value
     // are direct calls, first as the first attached handlers were.

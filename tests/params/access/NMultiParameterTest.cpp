@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/events/NEventProcessor.h"
 #include "base/locks/NRWLock.h"
 #include "base/strings/NLocale.h"
 #include "base/xml/NXmlItem.h"
@@ -265,6 +266,45 @@ TEST(NMultiParameterLazyParts, TheValueAnswersAsTheGeneralUnitNumber)
     }
     // Neither range nor steps inline: the number, its default and origin.
     EXPECT_LE(sizeof(NValueMultiParameter), sizeof(NValue) + 48);
+}
+
+// A control no editor binds holds no change events for its switch and its
+// visibility; the first binding attaches the refresh, which then follows a
+// delivered change.
+TEST(NMultiParameterLazyParts, SwitchAndVisibilityEventsComeWithTheEditor)
+{
+    MacroFixture f;
+    EXPECT_EQ(f.mp.Enabled.OnChange.Find(), nullptr);
+    EXPECT_EQ(f.mp.Visible.OnChange.Find(), nullptr);
+    EXPECT_EQ(f.mp.value.OnChange.GetHandlerCount(), 1) << "the value's refresh stays first";
+    f.mp.Visible.SetParameterEdited(0.0);
+    NEventProcessor::Global.ExecuteEvents();
+    f.mp.Visible.SetParameterEdited(1.0);
+    NEventProcessor::Global.ExecuteEvents();
+    f.mp.Editor();
+    f.mp.Editor();
+    EXPECT_EQ(f.mp.Enabled.OnChange.GetHandlerCount(), 1);
+    EXPECT_EQ(f.mp.Visible.OnChange.GetHandlerCount(), 1) << "attached once";
+    struct Case
+    {
+        NParameterBool* changed;
+        double ratio;
+        bool enabled;
+        bool hidden;
+    };
+    Case const cases[] = {
+        {&f.mp.Visible, 0.0, true, true},
+        {&f.mp.Visible, 1.0, true, false},
+        {&f.mp.Enabled, 0.0, false, false},
+        {&f.mp.Enabled, 1.0, true, false},
+    };
+    for (Case const& c : cases)
+    {
+        c.changed->SetParameterEdited(c.ratio);
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_EQ(f.mp.enabledForGUI, c.enabled) << c.ratio;
+        EXPECT_EQ(f.mp.hiddenForGUI, c.hidden) << c.ratio;
+    }
 }
 
 // What an editor binds to a control is made by the first binding: set-up,
