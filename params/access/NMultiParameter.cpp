@@ -119,8 +119,46 @@ void NMultiParameterItem::Store(NXmlStore& store, NParameterAccessSetT<NMultiPar
 }
 
 NValueMultiParameter::NValueMultiParameter(NMultiParameter& owner_)
-    : NValueNumber(NTypeStorage<double, double>(0.5), 0.0, 1.0), owner(owner_)
+    : NValue(NStringT<60>("value")), value(&ownNumber), owner(owner_)
 {
+}
+
+NStringT<60> NValueMultiParameter::GetString() const
+{
+    NStringT<60> text;
+    text.InitializeFloat(*value, 10);
+    return text;
+}
+
+void NValueMultiParameter::ParseString(NStringT<60> const& text)
+{
+    // A non-finite number in a document counts as a missing entry.
+    double const number = text.GetDouble();
+    if (!std::isfinite(number))
+    {
+        SetDefault();
+        return;
+    }
+    *value = number;
+    EnsureRange();
+}
+
+void NValueMultiParameter::SetDefault()
+{
+    changed = true;
+    if (*value != defaultValue)
+        *value = defaultValue;
+    EnsureRange();
+}
+
+bool NValueMultiParameter::IsDefault() const
+{
+    return std::fabs(*value - defaultValue) < 1e-10;
+}
+
+NCharFilter::Interface const& NValueMultiParameter::GetCharFilter() const
+{
+    return NCharFilter::Float;
 }
 
 NStringT<60> NValueMultiParameter::GetText_() const
@@ -133,6 +171,62 @@ bool NValueMultiParameter::SetText_(NStringT<60> const& text)
 {
     double const r = owner.ParseRatioText(text);
     return StoreNumber(std::isfinite(r) ? RatioToValue(r) : defaultValue);
+}
+
+void NValueMultiParameter::EnsureRange()
+{
+    if (*value > maximum)
+    {
+        *value = maximum;
+        changed = true;
+    }
+    if (*value < minimum)
+    {
+        *value = minimum;
+        changed = true;
+    }
+}
+
+bool NValueMultiParameter::UpDown(int count, int shift)
+{
+    double const before = *value;
+    double step = std::ldexp(owner.valueIncrement, shift);
+    if (step > owner.valueMaximumIncrement)
+        step = owner.valueMaximumIncrement;
+    *value = *value + step * double(count);
+    changed = true;
+    EnsureRange();
+    return *value != before;
+}
+
+bool NValueMultiParameter::Increase(int amount)
+{
+    double const before = *value;
+    *value = *value + double(amount) * owner.valueIncrement;
+    changed = true;
+    EnsureRange();
+    return *value != before;
+}
+
+double NValueMultiParameter::ValueToRatio(double number) const
+{
+    double q = (number - minimum) / GetRange();
+    if (std::isnan(q))
+        q = 1.0;
+    q = q > 1.0 ? 1.0 : q;
+    q = q < 0.0 ? 0.0 : q;
+    return ConvertRatio(q);
+}
+
+bool NValueMultiParameter::SetRatio(double ratio)
+{
+    double const number = RatioToValue(ratio);
+    changed = true;
+    bool const differs = number != *value;
+    if (differs)
+        *value = number;
+    EnsureRange();
+    return differs;
 }
 
 NStringT<60> NValueMultiParameter::GetRatioText(double ratio) const
@@ -150,11 +244,24 @@ void NValueMultiParameter::CustomizeTextEditor(NEditTextDialog& dialog)
     owner.CustomizeTextEditor(dialog);
 }
 
+bool NValueMultiParameter::StoreNumber(double number)
+{
+    // A NaN would pass every range check; it changes nothing.
+    if (std::isnan(number))
+        return false;
+    double const before = *value;
+    changed = true;
+    *value = number;
+    EnsureRange();
+    return *value != before;
+}
+
 NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_) : NParameterAccessSetT<NMultiParameterItem>(plugin_)
 {
     NMultiParameter::SetUndefined();
-    Enabled.OnChange.Add(this, &NMultiParameter::OnEnabledChange);
-    Visible.OnChange.Add(this, &NMultiParameter::OnVisibleChange);
+    // The switch's and the visibility's change handlers come with the editor
+    // links (Editor()): their only handler, whose refresh without bound
+    // controls nobody reads before the binding's own refresh.
     value.OnChange.Add(this, &NMultiParameter::OnValueChange);
     // The processing handlers of Enabled, Speed, SwitchTime and the value
     // are direct calls, first as the first attached handlers were.
@@ -200,30 +307,20 @@ void NMultiParameter::SetUndefined()
     Visible.SetFlag(NParameterFlags::HostVisible, false);
     SmoothedValue = 0.5;
     value.SetD(nullptr, NStringT<4>("Value"), NStringT<4>("~"), NStringT<60>(""));
-    value.value.minimum = 0.0;
-    value.value.maximum = 1.0;
-    value.value.OnRangeChanged();
+    value.value.EnsureRange();
     value.value.defaultValue = 0.5;
     SetValueBoth(0.5);
     value.value.origin = 0.0;
     value.SetFlag(NParameterFlags::SubBlockAutomation, true);
     SetValueParameterName();
-    Speed.value.minimum = 0.0;
-    Speed.value.maximum = 10.0;
-    Speed.value.defaultValue = 0.0;
-    Speed.value.OnRangeChanged();
+    // Their ranges and defaults are their value types'.
+    Speed.value.EnsureRange();
     Speed.SetD(nullptr, "Speed", "~", NStringT<60>(""));
     *Speed.value.value = 0.0;
-    SwitchTime.value.minimum = 0.0;
-    SwitchTime.value.maximum = 60.0;
-    SwitchTime.value.defaultValue = 0.0;
-    SwitchTime.value.OnRangeChanged();
+    SwitchTime.value.EnsureRange();
     SwitchTime.SetD(nullptr, "Switch time", "~", NStringT<60>(""));
     *SwitchTime.value.value = 0.0;
-    StepCount.value.minimum = 1;
-    StepCount.value.OnRangeChanged();
-    StepCount.value.maximum = 1000;
-    StepCount.value.OnRangeChanged();
+    StepCount.value.EnsureRange();
     StepCount.SetI(nullptr, "Step count", "~", NStringT<60>(""), 1);
     Mode = NMultiParameterMode::kNormal;
     Randomizer = false;
@@ -316,9 +413,8 @@ void NMultiParameter::UpdateIncrements() noexcept
     valueIncrement = range * (GUIFineControl ? 2.5e-5 : 0.00025);
     if (!(valueIncrement > 0.0))
         valueIncrement = 1.0;
+    // The value's steps read these.
     valueMaximumIncrement = 10.0 * valueIncrement;
-    value.value.increment = valueIncrement;
-    value.value.largeIncrement = valueMaximumIncrement;
 }
 
 void NMultiParameter::Refresh(bool finishMoves)

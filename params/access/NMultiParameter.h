@@ -23,6 +23,7 @@
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterInt.h"
 #include "params/values/NValueContentListT.h"
+#include "params/values/NValueFixedRange.h"
 #include "params/values/NValueOffT.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueScaleT.h"
@@ -34,23 +35,53 @@ class NXmlStore;
 class NMultiParameter;
 
 // The value type of a macro control: a number 0..1 whose texts, both ways,
-// are its owner's (value modes, banks, expressions).
-class NValueMultiParameter : public NValueNumber<double, double, 0, 0>
+// are its owner's (value modes, banks, expressions). Its range is every
+// control's and its steps are the owner's (valueIncrement and
+// valueMaximumIncrement), so it holds only its number, default and origin;
+// otherwise it answers as the general number type over 0..1.
+class NValueMultiParameter : public NValue
 {
 public:
+    static constexpr double minimum = 0.0;
+    static constexpr double maximum = 1.0;
+
     explicit NValueMultiParameter(NMultiParameter& owner_);
     ~NValueMultiParameter() override = default;
 
+    NStringT<60> GetString() const override;
+    void ParseString(NStringT<60> const& text) override;
+    void SetDefault() override;
+    bool IsDefault() const override;
+    NCharFilter::Interface const& GetCharFilter() const override;
     NStringT<60> GetText_() const override;
     bool SetText_(NStringT<60> const& text) override;
+    void CustomizeTextEditor(NEditTextDialog& dialog) override;
+    void EnsureRange() override;
+    bool UpDown(int count, int shift) override;
+    bool Increase(int amount) override;
+    double ValueToRatio(double number) const override;
+    double GetRatio() const override { return ValueToRatio(*value); }
+    bool SetRatio(double ratio) override;
     NStringT<60> GetRatioText(double ratio) const override;
     double ParseRatioText(NStringT<60> const& text) const override;
-    void CustomizeTextEditor(NEditTextDialog& dialog) override;
+    double GetOrigin() const override { return ConvertRatio(origin); }
+    int GetAvailableValueCount() const override { return 0; }
 
+    // Ratio to number. Audio thread safe.
+    double RatioToValue(double ratio) const { return minimum + GetRange() * ConvertRatioBack(ratio); }
+    static constexpr double GetRange() { return maximum - minimum; }
+    double GetValue() const { return *value; }
+
+    double* value;
+    bool changed = true;
     // The step count the value's editors show (the owner's StepCount).
     int32_t EffectiveStepCount = 1;
+    double defaultValue = 0.5;
+    double origin = 0.0;
 
 private:
+    bool StoreNumber(double number);
+    double ownNumber = 0.5;
     NMultiParameter& owner;
 };
 
@@ -526,13 +557,12 @@ public:
     double SwitchDirection = 0.0;
     double TriggerLastInput = 0.0;
     // Seconds for a sweep of the whole range, 0..10; 0 = immediate.
-    NMultiParameterOwnT<NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>> Speed{
-        NTypeStorage<double, double>(0.0), 0.0, 10.0};
+    // The three hold their ranges in their value types: every control's are the same.
+    NMultiParameterOwnT<NParameterDoubleT<NValueFixedTimeT<10>, double>> Speed;
     // Seconds of a switch or trigger transition, 0..60; 0 = immediate.
-    NMultiParameterOwnT<NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>> SwitchTime{
-        NTypeStorage<double, double>(0.0), 0.0, 60.0};
+    NMultiParameterOwnT<NParameterDoubleT<NValueFixedTimeT<60>, double>> SwitchTime;
     // Levels of the value, 1..1000; 1 = continuous ("Off").
-    NParameterIntT<NValueMinOffT<NValueNumber<int, int, 1, 0>>> StepCount{NTypeStorage<int, int>(1), 1, 1000};
+    NParameterIntT<NValueFixedCountOffT<1, 1000>> StepCount;
     int32_t Index = 0;
     bool CyclicMode = false;
     NListT<NStringT<60>, NItemType::Value, 0, 0> BankNames;

@@ -474,7 +474,11 @@ void NMultiParameter::CustomizeTextEditor(NEditTextDialog& dialog)
 NMultiParameter::NEditorLinks& NMultiParameter::Editor()
 {
     if (editorLinks == nullptr)
+    {
         editorLinks = std::make_unique<NEditorLinks>();
+        Enabled.OnChange.Add(this, &NMultiParameter::OnEnabledChange);
+        Visible.OnChange.Add(this, &NMultiParameter::OnVisibleChange);
+    }
     return *editorLinks;
 }
 

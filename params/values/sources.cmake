@@ -10,6 +10,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueStereo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueTextByParameter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueTime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueFixedRange.cpp
 )
 # number values: steps, shapes, logarithmic frequencies
 list(APPEND ZN_AREA_SOURCES

@@ -3,11 +3,16 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "base/events/NEventProcessor.h"
 #include "base/locks/NRWLock.h"
+#include "base/strings/NLocale.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/access/NMultiParameter.h"
@@ -18,7 +23,8 @@
 namespace
 {
 // A time setting's value, edited and processing alike.
-void SetSeconds(NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>& p, double seconds)
+template <class V>
+void SetSeconds(NParameterDoubleT<V, double>& p, double seconds)
 {
     *p.value.value = seconds;
     *p.processing = seconds;
@@ -174,6 +180,131 @@ TEST(NMultiParameterLazyParts, UnassignedControlIsSmallAndGrowsOnDemand)
     moveSecondTarget(0.9);
     f.Set(0.5);
     EXPECT_DOUBLE_EQ(f.Target(1), 0.9) << "a cleared dependent is left alone";
+}
+
+// The speed, switch time and step count keep their ranges in their value
+// types: each holds its parameter's parts and its own number, no range.
+TEST(NMultiParameterLazyParts, TimesAndStepCountHoldNoRange)
+{
+    MacroFixture f;
+    EXPECT_LE(sizeof(f.mp.Speed), sizeof(NParameterDoubleBase) + sizeof(NValue) + 64);
+    EXPECT_LE(sizeof(f.mp.SwitchTime), sizeof(NParameterDoubleBase) + sizeof(NValue) + 64);
+    EXPECT_LE(sizeof(f.mp.StepCount), sizeof(NParameterWithGUI) + sizeof(NValue) + 32);
+    // The kinds' ranges, as hosts and documents see them.
+    EXPECT_EQ(f.mp.Speed.Maximum(), 10.0);
+    EXPECT_EQ(f.mp.SwitchTime.Maximum(), 60.0);
+    EXPECT_EQ(f.mp.StepCount.GetParameterValueCount(), 1000);
+    EXPECT_EQ(f.mp.StepCount.GetInt(), 1);
+    EXPECT_EQ(Utf8(f.mp.StepCount.GetParameterValueText()), "Off");
+    EXPECT_EQ(Utf8(f.mp.SwitchTime.GetParameterValueTextFrom01(0.5)), Utf8(Locale.TimeToStringMS(15.0)));
+}
+
+// The value of a control steps, maps and stores as the general number type
+// over 0..1 with the control's steps did, bit for bit, in fine control too;
+// its texts are the control's.
+TEST(NMultiParameterLazyParts, TheValueAnswersAsTheGeneralUnitNumber)
+{
+    for (bool fine : {false, true})
+    {
+        MacroFixture f;
+        f.mp.GUIFineControl = fine;
+        f.mp.Initialize();
+        NValueMultiParameter& v = f.mp.value.value;
+        NValueNumber<double, double, 0, 0> general(NTypeStorage<double, double>(0.5), 0.0, 1.0);
+        general.increment = f.mp.valueIncrement;
+        general.largeIncrement = f.mp.valueMaximumIncrement;
+        f.mp.SetDefaultValue(0.25);
+        general.defaultValue = 0.25;
+        auto same = [&](std::string const& what) {
+            EXPECT_EQ(std::memcmp(v.value, general.value, sizeof(double)), 0) << what << " fine " << fine;
+            EXPECT_EQ(v.changed, general.changed) << what;
+            EXPECT_EQ(Utf8(v.GetString()), Utf8(general.GetString())) << what;
+            EXPECT_EQ(v.GetRatio(), general.GetRatio()) << what;
+            EXPECT_EQ(v.GetRatioVisual(), general.GetRatioVisual()) << what;
+            EXPECT_EQ(v.IsDefault(), general.IsDefault()) << what;
+            EXPECT_EQ(v.GetOrigin(), general.GetOrigin()) << what;
+            EXPECT_EQ(Utf8(v.GetText_()), Utf8(f.mp.GetRatioText(*general.value))) << what;
+            v.changed = general.changed = false;
+        };
+        same("fresh");
+        struct Step
+        {
+            char const* what;
+            std::function<bool(NValue&)> apply;
+        };
+        Step const steps[] = {
+            {"ratio 0.3", [](NValue& x) { return x.SetRatio(0.3); }},
+            {"ratio 1.7", [](NValue& x) { return x.SetRatio(1.7); }},
+            {"ratio nan", [](NValue& x) { return x.SetRatio(std::nan("")); }},
+            {"ratio -0", [](NValue& x) { return x.SetRatio(-0.0); }},
+            {"up 3", [](NValue& x) { return x.UpDown(3, 0); }},
+            {"up 7 shift 5", [](NValue& x) { return x.UpDown(7, 5); }},
+            {"down 1000 shift 2", [](NValue& x) { return x.UpDown(-1000, 2); }},
+            {"down 2 shift -4", [](NValue& x) { return x.UpDown(-2, -4); }},
+            {"wheel 5", [](NValue& x) { return x.Increase(5); }},
+            {"wheel -17", [](NValue& x) { return x.Increase(-17); }},
+            {"wheel 100000", [](NValue& x) { return x.Increase(100000); }},
+            {"string 0.125", [](NValue& x) { x.ParseString(NStringT<60>("0.125")); return false; }},
+            {"string nan", [](NValue& x) { x.ParseString(NStringT<60>("nan")); return false; }},
+            {"string 7", [](NValue& x) { x.ParseString(NStringT<60>("7")); return false; }},
+            {"default", [](NValue& x) { x.SetDefault(); return false; }},
+        };
+        for (Step const& step : steps)
+        {
+            EXPECT_EQ(step.apply(v), step.apply(general)) << step.what;
+            same(step.what);
+        }
+        for (double x : {-1.0, 0.0, 0.2, 0.5, 1.0, 3.0, std::nan("")})
+        {
+            EXPECT_EQ(v.ValueToRatio(x), general.ValueToRatio(x)) << x;
+            double const a = v.RatioToValue(x);
+            double const b = general.RatioToValue(x);
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x;
+        }
+        EXPECT_EQ(&v.GetCharFilter(), &general.GetCharFilter());
+        EXPECT_EQ(v.GetAvailableValueCount(), general.GetAvailableValueCount());
+    }
+    // Neither range nor steps inline: the number, its default and origin.
+    EXPECT_LE(sizeof(NValueMultiParameter), sizeof(NValue) + 48);
+}
+
+// A control no editor binds holds no change events for its switch and its
+// visibility; the first binding attaches the refresh, which then follows a
+// delivered change.
+TEST(NMultiParameterLazyParts, SwitchAndVisibilityEventsComeWithTheEditor)
+{
+    MacroFixture f;
+    EXPECT_EQ(f.mp.Enabled.OnChange.Find(), nullptr);
+    EXPECT_EQ(f.mp.Visible.OnChange.Find(), nullptr);
+    EXPECT_EQ(f.mp.value.OnChange.GetHandlerCount(), 1) << "the value's refresh stays first";
+    f.mp.Visible.SetParameterEdited(0.0);
+    NEventProcessor::Global.ExecuteEvents();
+    f.mp.Visible.SetParameterEdited(1.0);
+    NEventProcessor::Global.ExecuteEvents();
+    f.mp.Editor();
+    f.mp.Editor();
+    EXPECT_EQ(f.mp.Enabled.OnChange.GetHandlerCount(), 1);
+    EXPECT_EQ(f.mp.Visible.OnChange.GetHandlerCount(), 1) << "attached once";
+    struct Case
+    {
+        NParameterBool* changed;
+        double ratio;
+        bool enabled;
+        bool hidden;
+    };
+    Case const cases[] = {
+        {&f.mp.Visible, 0.0, true, true},
+        {&f.mp.Visible, 1.0, true, false},
+        {&f.mp.Enabled, 0.0, false, false},
+        {&f.mp.Enabled, 1.0, true, false},
+    };
+    for (Case const& c : cases)
+    {
+        c.changed->SetParameterEdited(c.ratio);
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_EQ(f.mp.enabledForGUI, c.enabled) << c.ratio;
+        EXPECT_EQ(f.mp.hiddenForGUI, c.hidden) << c.ratio;
+    }
 }
 
 // What an editor binds to a control is made by the first binding: set-up,

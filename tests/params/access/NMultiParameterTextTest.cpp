@@ -450,6 +450,82 @@ TEST(NMultiParameterSettings, SaveLoadSaveIsStable)
     EXPECT_EQ(f.Xml(second), f.Xml(firstNamed));
 }
 
+// The speed, switch time and step count are written under their keys only
+// when they differ from the store's defaults (0.2 s, 0 s, 1), read back
+// limited to their ranges, and a missing key loads that default.
+TEST(NMultiParameterSettings, TimesAndStepCountRoundTrip)
+{
+    struct Case
+    {
+        char const* key;
+        double set;       // what the control holds before saving
+        bool written;     // whether the key is in the document
+        double loaded;    // what a control reads back
+        double stored;    // a number put in the document instead (NaN: keep)
+        double clamped;   // what that number loads as
+    };
+    Case const cases[] = {
+        {"Speed", 0.0, true, 0.0, 25.0, 10.0},
+        {"Speed", 0.2, false, 0.2, -3.0, 0.0},
+        {"Speed", 7.25, true, 7.25, 9.5, 9.5},
+        {"SwitchTime", 0.0, false, 0.0, 75.0, 60.0},
+        {"SwitchTime", 42.5, true, 42.5, 0.125, 0.125},
+        {"StepCount", 1.0, false, 1.0, 5000.0, 1000.0},
+        {"StepCount", 12.0, true, 12.0, 0.0, 1.0},
+    };
+    auto hold = [](NMultiParameter& mp, std::string const& key) {
+        if (key == "Speed")
+            return *mp.Speed.value.value;
+        if (key == "SwitchTime")
+            return *mp.SwitchTime.value.value;
+        return double(mp.StepCount.GetInt());
+    };
+    for (Case const& c : cases)
+    {
+        std::string const key = c.key;
+        TextFixture f;
+        // Speed's own default is 0: a fresh control saves it against the store's 0.2.
+        if (key == "Speed")
+            *f.mp.Speed.value.value = c.set;
+        else if (key == "SwitchTime")
+            *f.mp.SwitchTime.value.value = c.set;
+        else
+            *f.mp.StepCount.value.value = int(c.set);
+        NXmlItem item;
+        {
+            NXmlStore store(&item, NXmlStore::kStoring);
+            f.mp.StoreSettings(store);
+        }
+        NStringAndHashT<24> const attribute{NStringT<60>(c.key)};
+        EXPECT_EQ(item.HasAttribute(attribute), c.written) << key << " " << c.set;
+        if (c.written && item.HasAttribute(attribute))
+        {
+            EXPECT_DOUBLE_EQ(item.GetAttribute().GetDouble(), c.set) << key;
+        }
+        TextFixture g;
+        {
+            NXmlStore store(&item, 0);
+            g.mp.StoreSettings(store);
+        }
+        EXPECT_DOUBLE_EQ(hold(g.mp, key), c.loaded) << key << " " << c.set;
+        if (key == "StepCount")
+            item.SetAttribute(attribute, NVariant(int32_t(c.stored)));
+        else
+            item.SetAttribute(attribute, NVariant(c.stored));
+        TextFixture h;
+        {
+            NXmlStore store(&item, 0);
+            h.mp.StoreSettings(store);
+        }
+        EXPECT_DOUBLE_EQ(hold(h.mp, key), c.clamped) << key << " stored " << c.stored;
+        if (key != "StepCount")
+        {
+            auto& p = key == "Speed" ? static_cast<NParameter&>(h.mp.Speed) : static_cast<NParameter&>(h.mp.SwitchTime);
+            EXPECT_DOUBLE_EQ(p.GetParameterProcessing(), p.GetParameterEdited()) << key << " both values load";
+        }
+    }
+}
+
 TEST(NMultiParameterSettings, FieldsOfOtherModesAreReset)
 {
     struct Case

@@ -11,6 +11,7 @@ list(APPEND ZN_TEST_SOURCES
 # number values: steps, shapes, logarithmic frequencies
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueStepDoubleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueFixedRangeTest.cpp
 )
 # enumeration values
 list(APPEND ZN_TEST_SOURCES
