@@ -102,10 +102,12 @@ NOscillator::ParameterSetHarmonics::ParameterSetHarmonics()
     magnitudes[0] = 1.0f;
 }
 
-NOscillator::NSettingsHarmonics::NSettingsHarmonics()
+NOscillator::NSettingsHarmonics::NSettingsHarmonics() = default;
+
+NOscillator::NSampleSpectrum::Values const& NOscillator::NSampleSpectrum::Zeros() noexcept
 {
-    std::fill(SampleMagnitudes.begin(), SampleMagnitudes.end(), 0.0f);
-    std::fill(SamplePhases.begin(), SamplePhases.end(), 0.0f);
+    static Values const zeros{};
+    return zeros;
 }
 
 void NOscillator::NSettingsHarmonics::SetDefault()
@@ -121,8 +123,8 @@ void NOscillator::NSettingsHarmonics::SetDefault()
     Sample.clear();
     SampleRate = 0.0;
     SamplePeriod.clear();
-    std::fill(SampleMagnitudes.begin(), SampleMagnitudes.end(), 0.0f);
-    std::fill(SamplePhases.begin(), SamplePhases.end(), 0.0f);
+    SampleMagnitudes.Release();
+    SamplePhases.Release();
     AnalysisMessage = NStringT<60>();
 }
 

@@ -158,6 +158,44 @@ public:
         PostProcessSettings PostProcess;
     };
 
+    // One of the analysed sample's harmonic arrays, all zero and without storage until an analysis
+    // or a load writes it: Write and the non-const index make the storage (main thread), Read and
+    // the const index never do. Only harmonics mode with an analysed sample reads it.
+    class NSampleSpectrum
+    {
+    public:
+        using Values = NArray<float, kMaxHarmonics, 0>;
+        NSampleSpectrum() = default;
+        NSampleSpectrum(NSampleSpectrum const& other) { *this = other; }
+        NSampleSpectrum& operator=(NSampleSpectrum const& other)
+        {
+            if (this != &other)
+            {
+                if (other.values)
+                    Write() = *other.values;
+                else
+                    values.reset();
+            }
+            return *this;
+        }
+        float operator[](int i) const noexcept { return Read()[i]; }
+        float& operator[](int i) { return Write()[i]; }
+        Values const& Read() const noexcept { return values ? *values : Zeros(); }
+        Values& Write()
+        {
+            if (!values)
+                values = std::make_unique<Values>();
+            return *values;
+        }
+        // All zero again, the storage released.
+        void Release() noexcept { values.reset(); }
+        bool HoldsStorage() const noexcept { return values != nullptr; }
+
+    private:
+        static Values const& Zeros() noexcept;
+        std::unique_ptr<Values> values;
+    };
+
     // Harmonics-mode settings that are not modulatable.
     struct NSettingsHarmonics
     {
@@ -174,8 +212,8 @@ public:
         std::vector<float> Sample;
         double SampleRate = 0.0;
         std::vector<float> SamplePeriod;
-        NArray<float, kMaxHarmonics, 0> SampleMagnitudes;
-        NArray<float, kMaxHarmonics, 0> SamplePhases;
+        NSampleSpectrum SampleMagnitudes;
+        NSampleSpectrum SamplePhases;
         NStringT<60> AnalysisMessage;
     };
 

@@ -165,8 +165,8 @@ void NOscillator::HarmonicGenerator(ParameterSetHarmonics& set)
     double w = 1.0;
     if (sh.SampleAvailable)
     {
-        set.magnitudes = sh.SampleMagnitudes;
-        set.phases = sh.SamplePhases;
+        set.magnitudes = sh.SampleMagnitudes.Read();
+        set.phases = sh.SamplePhases.Read();
         w = 1.0 - set.SampleRatio;
     }
     GeneratorRandom random(sh.Seed);

@@ -478,8 +478,8 @@ void NOscillator::StoreHarmonicGenerator(NXmlStore& store)
     if (sh.SampleAvailable)
     {
         const int n = std::clamp<int32_t>(sh.Count, 1, kMaxHarmonics);
-        StoreBinary(store, "SampleMagnitudes", sh.SampleMagnitudes, n);
-        StoreBinary(store, "SamplePhases", sh.SamplePhases, n);
+        StoreBinary(store, "SampleMagnitudes", sh.SampleMagnitudes.Write(), n);
+        StoreBinary(store, "SamplePhases", sh.SamplePhases.Write(), n);
     }
     StoreDouble(store, "PostProcess.Sharpen", h.PostProcess.Sharpen, 0.0);
     StoreDouble(store, "PostProcess.Noise", h.PostProcess.Noise, 0.0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/NRandT.h"
@@ -265,6 +266,72 @@ TEST(NOscillatorStore, FailedLoadLeavesEverythingAsItWas)
         EXPECT_THROW(o.LoadPreset(item, nullptr), NException) << bad.what;
         EXPECT_EQ(o.edited.Shape, 9.5);
     }
+}
+
+// The analysed sample's spectrum takes memory only while an analysis or a loaded state gave
+// one; a state, a copy and a failed load carry it exactly.
+TEST(NOscillatorStore, SampleSpectrumIsHeldOnlyWhileASampleWasAnalysed)
+{
+    static_assert(sizeof(NOscillator::NSettingsHarmonics) <= 512, "the spectrum arrays live outside the settings");
+    NOscillator a;
+    auto& sh = a.SettingsHarmonics;
+    EXPECT_FALSE(sh.SampleMagnitudes.HoldsStorage());
+    EXPECT_FALSE(sh.SamplePhases.HoldsStorage());
+    EXPECT_EQ(std::as_const(sh.SampleMagnitudes)[3], 0.0f);
+    NXmlItem plain;
+    Save(a, plain);
+
+    sh.SampleRate = 48000.0;
+    sh.Sample.resize(72000);
+    for (size_t i = 0; i < sh.Sample.size(); ++i)
+    {
+        const double phi = 2 * M_PI * 220.0 * double(i) / 48000.0;
+        sh.Sample[i] = float(0.6 * std::sin(phi) + 0.3 * std::sin(2 * phi + 0.4) + 0.1 * std::sin(5 * phi));
+    }
+    a.HarmonicGeneratorAnalyzeSample();
+    ASSERT_TRUE(sh.SampleAvailable);
+    ASSERT_TRUE(sh.SampleMagnitudes.HoldsStorage());
+    ASSERT_TRUE(sh.SamplePhases.HoldsStorage());
+    EXPECT_GT(std::as_const(sh.SampleMagnitudes)[4], 0.1f);
+    a.editedHarmonics.SampleRatio = 0.75;
+    a.HarmonicGenerator(a.editedHarmonics);
+    a.InitializeByEdited();
+    a.Initialize();
+    NXmlItem analysed;
+    Save(a, analysed);
+
+    NOscillator b;
+    Load(b, analysed);
+    auto const& bh = std::as_const(b.SettingsHarmonics);
+    ASSERT_TRUE(bh.SampleAvailable);
+    ASSERT_TRUE(bh.SampleMagnitudes.HoldsStorage());
+    for (int k = 0; k < NOscillator::kMaxHarmonics; ++k)
+    {
+        const bool stored = k < sh.Count;
+        ASSERT_EQ(bh.SampleMagnitudes[k], stored ? std::as_const(sh.SampleMagnitudes)[k] : 0.0f) << k;
+        ASSERT_EQ(bh.SamplePhases[k], stored ? std::as_const(sh.SamplePhases)[k] : 0.0f) << k;
+    }
+    b.HarmonicGenerator(b.editedHarmonics);
+    for (int k = 0; k < sh.Count; ++k)
+        ASSERT_EQ(b.editedHarmonics.magnitudes[k], a.editedHarmonics.magnitudes[k]) << k;
+
+    // A failed load puts the spectrum back from its copy.
+    NXmlItem bad;
+    bad.SetAttribute(Key("value"), NVariant(2.0));
+    bad.GetSubItem(NStringT<60>("Step"))->GetSubItem(NStringT<60>("Item3"));
+    EXPECT_THROW(Load(b, bad), NException);
+    ASSERT_TRUE(bh.SampleAvailable);
+    EXPECT_EQ(bh.SampleMagnitudes[1], std::as_const(sh.SampleMagnitudes)[1]);
+    EXPECT_EQ(bh.SamplePhases[1], std::as_const(sh.SamplePhases)[1]);
+
+    // A state without an analysed sample, and the defaults, release it.
+    Load(b, plain);
+    EXPECT_FALSE(bh.SampleAvailable);
+    EXPECT_FALSE(bh.SampleMagnitudes.HoldsStorage());
+    EXPECT_FALSE(bh.SamplePhases.HoldsStorage());
+    a.SetDefault(1);
+    EXPECT_FALSE(sh.SampleMagnitudes.HoldsStorage());
+    EXPECT_EQ(std::as_const(sh.SampleMagnitudes)[0], 0.0f);
 }
 
 TEST(NOscillatorStore, PresetsAndRandomisation)
