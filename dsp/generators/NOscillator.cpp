@@ -132,8 +132,20 @@ NOscillator::NOscillator() : table(nullptr), lock(&ownLock)
 {
     InitializeEssentialShapes();
     SetDefault(1);
-    presetManager.Initialize(*this, NStringT<60>("NSignalGenerator"), nullptr, NStringT<60>());
-    presetManager.OnRandomized.Add(this, &NOscillator::OnRandomizeHandler);
+}
+
+NPresetManager& NOscillator::GetPresetManager()
+{
+    if (!presets)
+    {
+        auto made = std::make_unique<NPresetManager>();
+        made->Initialize(*this, NStringT<60>("NSignalGenerator"), nullptr, NStringT<60>());
+        made->OnRandomized.Add(this, &NOscillator::OnRandomizeHandler);
+        made->State = heldPresetState;
+        heldPresetState = NPresetManagerState();
+        presets = std::move(made);
+    }
+    return *presets;
 }
 
 NOscillator::~NOscillator() = default;

@@ -334,7 +334,13 @@ public:
     ParameterSetNormal processing, edited;
     NSettingsHarmonics SettingsHarmonics;
     ParameterSetHarmonics processingHarmonics, editedHarmonics;
-    NPresetManager presetManager;
+
+    // Main thread: the preset manager, made and bound on first use.
+    NPresetManager& GetPresetManager();
+    bool HoldsPresetManager() const noexcept { return presets != nullptr; }
+    // The current-preset record stored with the settings: the manager's once it is made.
+    NPresetManagerState& PresetState() noexcept { return presets ? presets->State : heldPresetState; }
+    NPresetManagerState const& PresetState() const noexcept { return presets ? presets->State : heldPresetState; }
 
     // Settings with a change event of their own, through which a bound
     // parameter refreshes itself from the oscillator.
@@ -396,6 +402,9 @@ public:
     bool BandLimitedAnalysis = false;
 
 private:
+    // An oscillator whose presets nobody opens holds only the record it stores.
+    std::unique_ptr<NPresetManager> presets;
+    NPresetManagerState heldPresetState;
     // Renders the processing settings of the mode into the points of a table and its guards.
     void RenderTable(float* points);
     void WriteGuardPoints(float* points);

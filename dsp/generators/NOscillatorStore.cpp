@@ -203,7 +203,7 @@ struct NOscillator::SavedSettings
           processingHarmonics(o.processingHarmonics), editedHarmonics(o.editedHarmonics), mode(o.mode),
           Normalize(o.Normalize), Invert(o.Invert), InterpolateShapeChanges(o.InterpolateShapeChanges),
           Interpolate10(o.Interpolate10), Assignable(o.Assignable), ShowHighlightPosition(o.ShowHighlightPosition),
-          presetState(o.presetManager.State)
+          presetState(o.PresetState())
     {
     }
     void Restore(NOscillator& o) const
@@ -221,7 +221,7 @@ struct NOscillator::SavedSettings
         o.Interpolate10 = Interpolate10;
         o.Assignable = Assignable;
         NOscillator::ShowHighlightPosition = ShowHighlightPosition;
-        o.presetManager.State = presetState;
+        o.PresetState() = presetState;
     }
 
     SettingsNormal settings;
@@ -285,7 +285,7 @@ void NOscillator::StoreOwnItem(NXmlStore& store)
         });
     else
         StoreNormal(store);
-    presetManager.State.Store(store);
+    PresetState().Store(store);
 }
 
 void NOscillator::StoreNormal(NXmlStore& store)

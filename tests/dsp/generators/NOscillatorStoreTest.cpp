@@ -9,6 +9,7 @@
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "dsp/generators/NADSR.h"
 #include "dsp/generators/NOscillator.h"
 
 namespace
@@ -379,7 +380,7 @@ TEST(NOscillatorStore, PresetRandomisationRegeneratesOnTheNextRender)
     o.InitializeByEdited();
     o.Initialize();
     const std::vector<float> before = Table(o);
-    o.presetManager.Randomize();
+    o.GetPresetManager().Randomize();
     EXPECT_TRUE(o.GeneratorPending);
     EXPECT_EQ(owner.changes, 1);
     // The owner re-renders after the change; the pending generator runs first and clears.
@@ -418,4 +419,61 @@ TEST(NOscillatorStore, RawCustomSampleForms)
         for (int i = 0; i < 8192; i += 511)
             ASSERT_EQ(o.settings.CustomSample[i], c.silent ? 0.0f : raw[i]) << c.bytes;
     }
+}
+
+namespace
+{
+// An owner whose presets nobody opened stores and loads its current-preset record without a
+// manager; the manager made later is bound to it and carries the record on.
+template <class Owner>
+void CheckPresetManagerMadeOnFirstUse(char const* what, char const* fileBaseName)
+{
+    SCOPED_TRACE(what);
+    Owner a;
+    EXPECT_FALSE(a.HoldsPresetManager());
+    NXmlItem plain;
+    {
+        NXmlStore store(&plain, NXmlStore::kStoring);
+        a.Store(store);
+    }
+    NXmlItem item;
+    {
+        NXmlStore store(&item, NXmlStore::kStoring);
+        a.Store(store);
+    }
+    item.SetAttribute(Key("CurrentPresetID"), NVariant(NStringT<60>("Warm~Slow")));
+    {
+        NXmlStore store(&item, 0);
+        a.Store(store);
+    }
+    EXPECT_FALSE(a.HoldsPresetManager()) << "loading makes no manager";
+    EXPECT_EQ(a.PresetState().CurrentPresetName.GetLength(), 4) << "the name after the last ~";
+    NXmlItem again;
+    {
+        NXmlStore store(&again, NXmlStore::kStoring);
+        a.Store(store);
+    }
+    EXPECT_EQ(again.GetAttribute(Key("CurrentPresetID"), NStringT<60>()).GetLength(), 9);
+    EXPECT_FALSE(a.HoldsPresetManager()) << "storing makes no manager";
+
+    NPresetManager& manager = a.GetPresetManager();
+    ASSERT_TRUE(a.HoldsPresetManager());
+    EXPECT_EQ(&a.GetPresetManager(), &manager) << "made once";
+    EXPECT_EQ(manager.Owner, static_cast<NPresetBase*>(&a));
+    EXPECT_EQ(manager.FileBaseName.GetLength(), NStringT<60>(fileBaseName).GetLength());
+    EXPECT_EQ(NStringT<60>::CompareStrings(manager.FileBaseName, 0, NStringT<60>(fileBaseName), 0, 0x7fffffff), 0);
+    EXPECT_EQ(&a.PresetState(), &manager.State);
+    EXPECT_EQ(manager.State.CurrentPresetID.GetLength(), 9) << "the held record moved into the manager";
+    {
+        NXmlStore store(&plain, 0);
+        a.Store(store);
+    }
+    EXPECT_TRUE(manager.State.CurrentPresetID.IsEmpty()) << "a load reaches the manager's record";
+}
+} // namespace
+
+TEST(NOscillatorStore, PresetManagersAreMadeOnFirstUse)
+{
+    CheckPresetManagerMadeOnFirstUse<NOscillator>("oscillator", "NSignalGenerator");
+    CheckPresetManagerMadeOnFirstUse<NADSR>("ADSR", "NADSR");
 }
