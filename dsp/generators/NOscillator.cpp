@@ -95,19 +95,19 @@ void NOscillator::SettingsNormal::Clear()
     ResetTransforms();
 }
 
-NOscillator::ParameterSetHarmonics::ParameterSetHarmonics()
-{
-    std::fill(magnitudes.begin(), magnitudes.end(), 0.0f);
-    std::fill(phases.begin(), phases.end(), 0.0f);
-    magnitudes[0] = 1.0f;
-}
+NOscillator::ParameterSetHarmonics::ParameterSetHarmonics() = default;
 
 NOscillator::NSettingsHarmonics::NSettingsHarmonics() = default;
 
-NOscillator::NSampleSpectrum::Values const& NOscillator::NSampleSpectrum::Zeros() noexcept
+NOscillator::NHarmonicValues::Values const& NOscillator::NHarmonicValues::Defaults(bool fundamental) noexcept
 {
     static Values const zeros{};
-    return zeros;
+    static Values const first = [] {
+        Values v{};
+        v[0] = 1.0f;
+        return v;
+    }();
+    return fundamental ? first : zeros;
 }
 
 void NOscillator::NSettingsHarmonics::SetDefault()

@@ -144,56 +144,67 @@ public:
         double Harmonize = 0.0;
     };
 
+    // 256 harmonic values without storage while they hold their defaults (all zero, or a
+    // fundamental of 1 and the rest zero): Write, begin and the non-const index make the storage
+    // (main thread), Read and the const index never do. Once made, the storage stays until
+    // Release, so what binds a pointer into it keeps it; only harmonics mode makes it.
+    class NHarmonicValues
+    {
+    public:
+        using Values = NArray<float, kMaxHarmonics, 0>;
+        NHarmonicValues() = default;
+        explicit NHarmonicValues(bool fundamental_) noexcept : fundamental(fundamental_) {}
+        NHarmonicValues(NHarmonicValues const& other) : fundamental(other.fundamental) { *this = other; }
+        NHarmonicValues& operator=(NHarmonicValues const& other)
+        {
+            if (this != &other)
+            {
+                fundamental = other.fundamental;
+                if (other.values || values)
+                    Write() = other.Read();
+            }
+            return *this;
+        }
+        NHarmonicValues& operator=(Values const& other)
+        {
+            Write() = other;
+            return *this;
+        }
+        float operator[](int i) const noexcept { return Read()[i]; }
+        float& operator[](int i) { return Write()[i]; }
+        float const* begin() const noexcept { return Read().begin(); }
+        float const* end() const noexcept { return Read().end(); }
+        float* begin() { return Write().begin(); }
+        float* end() { return Write().end(); }
+        Values const& Read() const noexcept { return values ? *values : Defaults(fundamental); }
+        Values& Write()
+        {
+            if (!values)
+                values = std::make_unique<Values>(Defaults(fundamental));
+            return *values;
+        }
+        // The defaults again, the storage released (nothing may be bound into it).
+        void Release() noexcept { values.reset(); }
+        bool HoldsStorage() const noexcept { return values != nullptr; }
+
+    private:
+        static Values const& Defaults(bool fundamental) noexcept;
+        std::unique_ptr<Values> values;
+        bool fundamental = false;
+    };
+
     // Modulatable harmonics-mode settings: the spectrum and the generator's controls.
     struct ParameterSetHarmonics
     {
         ParameterSetHarmonics();
-        NArray<float, kMaxHarmonics, 0> magnitudes;
-        NArray<float, kMaxHarmonics, 0> phases;
+        NHarmonicValues magnitudes{true};
+        NHarmonicValues phases;
         double Harmonicity = 0.5;
         double Slope = -0.5;
         double Fullness = 0.5;
         double FundamentalMinimum = 0.75;
         double SampleRatio = 1.0;
         PostProcessSettings PostProcess;
-    };
-
-    // One of the analysed sample's harmonic arrays, all zero and without storage until an analysis
-    // or a load writes it: Write and the non-const index make the storage (main thread), Read and
-    // the const index never do. Only harmonics mode with an analysed sample reads it.
-    class NSampleSpectrum
-    {
-    public:
-        using Values = NArray<float, kMaxHarmonics, 0>;
-        NSampleSpectrum() = default;
-        NSampleSpectrum(NSampleSpectrum const& other) { *this = other; }
-        NSampleSpectrum& operator=(NSampleSpectrum const& other)
-        {
-            if (this != &other)
-            {
-                if (other.values)
-                    Write() = *other.values;
-                else
-                    values.reset();
-            }
-            return *this;
-        }
-        float operator[](int i) const noexcept { return Read()[i]; }
-        float& operator[](int i) { return Write()[i]; }
-        Values const& Read() const noexcept { return values ? *values : Zeros(); }
-        Values& Write()
-        {
-            if (!values)
-                values = std::make_unique<Values>();
-            return *values;
-        }
-        // All zero again, the storage released.
-        void Release() noexcept { values.reset(); }
-        bool HoldsStorage() const noexcept { return values != nullptr; }
-
-    private:
-        static Values const& Zeros() noexcept;
-        std::unique_ptr<Values> values;
     };
 
     // Harmonics-mode settings that are not modulatable.
@@ -212,8 +223,8 @@ public:
         std::vector<float> Sample;
         double SampleRate = 0.0;
         std::vector<float> SamplePeriod;
-        NSampleSpectrum SampleMagnitudes;
-        NSampleSpectrum SamplePhases;
+        NHarmonicValues SampleMagnitudes;
+        NHarmonicValues SamplePhases;
         NStringT<60> AnalysisMessage;
     };
 

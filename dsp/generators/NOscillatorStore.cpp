@@ -432,14 +432,14 @@ void NOscillator::StoreHarmonics(NXmlStore& store)
     else if (Has(item, "Count"))
         sh.Count = std::clamp<int32_t>(item->GetExistingAttribute(Key("Count")).GetInt32(), 1, kMaxHarmonics);
     const int n = std::clamp<int32_t>(sh.Count, 1, kMaxHarmonics);
-    if (!StoreBinary(store, "Magnitudes", editedHarmonics.magnitudes, n))
+    if (!StoreBinary(store, "Magnitudes", editedHarmonics.magnitudes.Write(), n))
     {
         // The older form: "X"n and "Y"n float attributes.
-        StoreFloatArray(store, editedHarmonics.magnitudes, n, "X", 0);
-        StoreFloatArray(store, editedHarmonics.phases, n, "Y", 0);
+        StoreFloatArray(store, editedHarmonics.magnitudes.Write(), n, "X", 0);
+        StoreFloatArray(store, editedHarmonics.phases.Write(), n, "Y", 0);
     }
     else
-        StoreBinary(store, "Phases", editedHarmonics.phases, n);
+        StoreBinary(store, "Phases", editedHarmonics.phases.Write(), n);
     processingHarmonics = editedHarmonics;
 }
 
