@@ -1,7 +1,9 @@
 // Modulator costs per block: NLFO::Process with 8 targets in each mode at 64
 // and 512 samples (Pitch mode with its streaming FFT), and a follower and a
-// pitch modulator on their own.
+// pitch modulator on their own; and the heap an idle modulator holds.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -25,7 +27,7 @@ public:
 class NBenchModulatorPlugin : public NAudioPlugin
 {
 public:
-    NBenchModulatorPlugin()
+    explicit NBenchModulatorPlugin(int count = 1)
     {
         InitializePluginID(NStringT<60>("Modulator Bench"), NStringT<60>());
         for (int i = 0; i < 8; ++i)
@@ -34,7 +36,7 @@ public:
             NStringT<60> const id = NStringFormatter{NStringT<60>("T{0}")}.arg((long long)(i + 1)).GetString();
             targets.back()->SetD(this, id, id, "");
         }
-        modulatorCount = 1;
+        modulatorCount = count;
         multiParameterCount = 0;
     }
     ~NBenchModulatorPlugin() override { Clear(); }
@@ -89,6 +91,32 @@ void Run(benchmark::State& state, int mode)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Heap bytes in use by glibc's allocator (arenas and mapped blocks).
+double HeapInUse()
+{
+    struct mallinfo2 const m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// Heap one idle modulator holds once made with its parameter sets (what the
+// modulators' part of the plug-in makes per modulator), and the object's size.
+void BM_IdleModulatorHeap(benchmark::State& state)
+{
+    int const count = 32;
+    double perModulator = 0.0;
+    for (auto _ : state)
+    {
+        NBenchModulatorPlugin plugin(1);
+        plugin.InitializePlugin();
+        double const before = HeapInUse();
+        plugin.CreateLFOs(count);
+        perModulator = (HeapInUse() - before) / count;
+        benchmark::DoNotOptimize(plugin.LFOs()[count]);
+    }
+    state.counters["bytes_per_modulator"] = perModulator;
+    state.counters["object_bytes"] = double(sizeof(NAudioPlugin::NLFO));
+}
+
 void BM_LFONormal(benchmark::State& state) { Run(state, 0); }
 void BM_LFOFollower(benchmark::State& state) { Run(state, 1); }
 void BM_LFOEnvelope(benchmark::State& state) { Run(state, 2); }
@@ -96,6 +124,7 @@ void BM_LFORandom(benchmark::State& state) { Run(state, 3); }
 void BM_LFOPitch(benchmark::State& state) { Run(state, 4); }
 } // namespace
 
+BENCHMARK(BM_IdleModulatorHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LFONormal)->Arg(64)->Arg(512);
 BENCHMARK(BM_LFOFollower)->Arg(64)->Arg(512);
 BENCHMARK(BM_LFOEnvelope)->Arg(64)->Arg(512);

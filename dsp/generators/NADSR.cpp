@@ -109,10 +109,22 @@ NADSR::NADSR()
 {
     Processing = Settings;
     ResetDrawnEnvelopes();
-    PresetManager.Initialize(*this, NStringT<60>("NADSR"), nullptr, NStringT<60>());
 }
 
 NADSR::~NADSR() = default;
+
+NPresetManager& NADSR::GetPresetManager()
+{
+    if (!presets)
+    {
+        auto made = std::make_unique<NPresetManager>();
+        made->Initialize(*this, NStringT<60>("NADSR"), nullptr, NStringT<60>());
+        made->State = heldPresetState;
+        heldPresetState = NPresetManagerState();
+        presets = std::move(made);
+    }
+    return *presets;
+}
 
 void NADSR::ResetDrawnEnvelopes()
 {

@@ -173,7 +173,11 @@ public:
     // tremolo reads FreshTremolo, the fresh shape's render the process shares.
     std::unique_ptr<NOscillator> TremoloShape;
     std::shared_ptr<float const> FreshTremolo;
-    NPresetManager PresetManager;
+    // Main thread: the preset manager, made and bound on first use.
+    NPresetManager& GetPresetManager();
+    bool HoldsPresetManager() const noexcept { return presets != nullptr; }
+    // The current-preset record stored with the settings: the manager's once it is made.
+    NPresetManagerState& PresetState() noexcept { return presets ? presets->State : heldPresetState; }
     NADSRVoiceLink* ParameterExt = nullptr;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnFieldChange[ParameterSet::kFieldCount];
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnChange;
@@ -183,6 +187,9 @@ public:
     bool TempoChangePending = false;
 
 private:
+    // An envelope whose presets nobody opens holds only the record it stores.
+    std::unique_ptr<NPresetManager> presets;
+    NPresetManagerState heldPresetState;
     void CreateTremoloShape();
     // Main thread: shape becomes TremoloShape under the synchroniser.
     void AdoptTremoloShape(std::unique_ptr<NOscillator> shape);

@@ -135,7 +135,7 @@ void NADSR::Store(NXmlStore& store)
             AdoptTremoloShape(std::move(made));
     }
     Processing = Settings;
-    PresetManager.State.Store(store);
+    PresetState().Store(store);
     if (loading)
     {
         NeedsInitialize = true;

@@ -95,17 +95,19 @@ void NOscillator::SettingsNormal::Clear()
     ResetTransforms();
 }
 
-NOscillator::ParameterSetHarmonics::ParameterSetHarmonics()
-{
-    std::fill(magnitudes.begin(), magnitudes.end(), 0.0f);
-    std::fill(phases.begin(), phases.end(), 0.0f);
-    magnitudes[0] = 1.0f;
-}
+NOscillator::ParameterSetHarmonics::ParameterSetHarmonics() = default;
 
-NOscillator::NSettingsHarmonics::NSettingsHarmonics()
+NOscillator::NSettingsHarmonics::NSettingsHarmonics() = default;
+
+NOscillator::NHarmonicValues::Values const& NOscillator::NHarmonicValues::Defaults(bool fundamental) noexcept
 {
-    std::fill(SampleMagnitudes.begin(), SampleMagnitudes.end(), 0.0f);
-    std::fill(SamplePhases.begin(), SamplePhases.end(), 0.0f);
+    static Values const zeros{};
+    static Values const first = [] {
+        Values v{};
+        v[0] = 1.0f;
+        return v;
+    }();
+    return fundamental ? first : zeros;
 }
 
 void NOscillator::NSettingsHarmonics::SetDefault()
@@ -121,8 +123,8 @@ void NOscillator::NSettingsHarmonics::SetDefault()
     Sample.clear();
     SampleRate = 0.0;
     SamplePeriod.clear();
-    std::fill(SampleMagnitudes.begin(), SampleMagnitudes.end(), 0.0f);
-    std::fill(SamplePhases.begin(), SamplePhases.end(), 0.0f);
+    SampleMagnitudes.Release();
+    SamplePhases.Release();
     AnalysisMessage = NStringT<60>();
 }
 
@@ -130,8 +132,20 @@ NOscillator::NOscillator() : table(nullptr), lock(&ownLock)
 {
     InitializeEssentialShapes();
     SetDefault(1);
-    presetManager.Initialize(*this, NStringT<60>("NSignalGenerator"), nullptr, NStringT<60>());
-    presetManager.OnRandomized.Add(this, &NOscillator::OnRandomizeHandler);
+}
+
+NPresetManager& NOscillator::GetPresetManager()
+{
+    if (!presets)
+    {
+        auto made = std::make_unique<NPresetManager>();
+        made->Initialize(*this, NStringT<60>("NSignalGenerator"), nullptr, NStringT<60>());
+        made->OnRandomized.Add(this, &NOscillator::OnRandomizeHandler);
+        made->State = heldPresetState;
+        heldPresetState = NPresetManagerState();
+        presets = std::move(made);
+    }
+    return *presets;
 }
 
 NOscillator::~NOscillator() = default;

@@ -144,12 +144,61 @@ public:
         double Harmonize = 0.0;
     };
 
+    // 256 harmonic values without storage while they hold their defaults (all zero, or a
+    // fundamental of 1 and the rest zero): Write, begin and the non-const index make the storage
+    // (main thread), Read and the const index never do. Once made, the storage stays until
+    // Release, so what binds a pointer into it keeps it; only harmonics mode makes it.
+    class NHarmonicValues
+    {
+    public:
+        using Values = NArray<float, kMaxHarmonics, 0>;
+        NHarmonicValues() = default;
+        explicit NHarmonicValues(bool fundamental_) noexcept : fundamental(fundamental_) {}
+        NHarmonicValues(NHarmonicValues const& other) : fundamental(other.fundamental) { *this = other; }
+        NHarmonicValues& operator=(NHarmonicValues const& other)
+        {
+            if (this != &other)
+            {
+                fundamental = other.fundamental;
+                if (other.values || values)
+                    Write() = other.Read();
+            }
+            return *this;
+        }
+        NHarmonicValues& operator=(Values const& other)
+        {
+            Write() = other;
+            return *this;
+        }
+        float operator[](int i) const noexcept { return Read()[i]; }
+        float& operator[](int i) { return Write()[i]; }
+        float const* begin() const noexcept { return Read().begin(); }
+        float const* end() const noexcept { return Read().end(); }
+        float* begin() { return Write().begin(); }
+        float* end() { return Write().end(); }
+        Values const& Read() const noexcept { return values ? *values : Defaults(fundamental); }
+        Values& Write()
+        {
+            if (!values)
+                values = std::make_unique<Values>(Defaults(fundamental));
+            return *values;
+        }
+        // The defaults again, the storage released (nothing may be bound into it).
+        void Release() noexcept { values.reset(); }
+        bool HoldsStorage() const noexcept { return values != nullptr; }
+
+    private:
+        static Values const& Defaults(bool fundamental) noexcept;
+        std::unique_ptr<Values> values;
+        bool fundamental = false;
+    };
+
     // Modulatable harmonics-mode settings: the spectrum and the generator's controls.
     struct ParameterSetHarmonics
     {
         ParameterSetHarmonics();
-        NArray<float, kMaxHarmonics, 0> magnitudes;
-        NArray<float, kMaxHarmonics, 0> phases;
+        NHarmonicValues magnitudes{true};
+        NHarmonicValues phases;
         double Harmonicity = 0.5;
         double Slope = -0.5;
         double Fullness = 0.5;
@@ -174,8 +223,8 @@ public:
         std::vector<float> Sample;
         double SampleRate = 0.0;
         std::vector<float> SamplePeriod;
-        NArray<float, kMaxHarmonics, 0> SampleMagnitudes;
-        NArray<float, kMaxHarmonics, 0> SamplePhases;
+        NHarmonicValues SampleMagnitudes;
+        NHarmonicValues SamplePhases;
         NStringT<60> AnalysisMessage;
     };
 
@@ -296,7 +345,13 @@ public:
     ParameterSetNormal processing, edited;
     NSettingsHarmonics SettingsHarmonics;
     ParameterSetHarmonics processingHarmonics, editedHarmonics;
-    NPresetManager presetManager;
+
+    // Main thread: the preset manager, made and bound on first use.
+    NPresetManager& GetPresetManager();
+    bool HoldsPresetManager() const noexcept { return presets != nullptr; }
+    // The current-preset record stored with the settings: the manager's once it is made.
+    NPresetManagerState& PresetState() noexcept { return presets ? presets->State : heldPresetState; }
+    NPresetManagerState const& PresetState() const noexcept { return presets ? presets->State : heldPresetState; }
 
     // Settings with a change event of their own, through which a bound
     // parameter refreshes itself from the oscillator.
@@ -358,6 +413,9 @@ public:
     bool BandLimitedAnalysis = false;
 
 private:
+    // An oscillator whose presets nobody opens holds only the record it stores.
+    std::unique_ptr<NPresetManager> presets;
+    NPresetManagerState heldPresetState;
     // Renders the processing settings of the mode into the points of a table and its guards.
     void RenderTable(float* points);
     void WriteGuardPoints(float* points);

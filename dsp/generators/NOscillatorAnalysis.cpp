@@ -137,7 +137,7 @@ void NOscillator::HarmonicGeneratorAnalyzeSample()
     sh.SamplePeriod.resize(N);
     for (int i = 0; i < N; ++i)
         sh.SamplePeriod[i] = static_cast<float>(accumulator[i] * scale);
-    ConvertBufferToHarmonics(sh.SamplePeriod.data(), sh.SampleMagnitudes, sh.SamplePhases);
+    ConvertBufferToHarmonics(sh.SamplePeriod.data(), sh.SampleMagnitudes.Write(), sh.SamplePhases.Write());
 
     sh.AnalysisMessage = NStringT<60>::Format("Sample was analyzed successfully.\nDetected pitch {0} Hz ({4}), length "
                                               "of a period {1} samples ({2}), analyzed {3}")

@@ -124,10 +124,12 @@ void NOscillator::RenderHarmonics(float* out, ParameterSetHarmonics& set, char f
 {
     std::fill(out, out + N, 0.0f);
     const int n = ClampCount(SettingsHarmonics.Count);
+    NHarmonicValues::Values const& magnitudes = set.magnitudes.Read();
+    NHarmonicValues::Values const& phases = set.phases.Read();
     for (int k = 0; k < n; ++k)
     {
-        const float m = set.magnitudes[k];
-        const float phi = set.phases[k] * 6.2831855f;
+        const float m = magnitudes[k];
+        const float phi = phases[k] * 6.2831855f;
         out[2 * (k + 1)] = m * m * std::sin(phi);
         out[2 * (k + 1) + 1] = -m * m * std::cos(phi);
     }
@@ -165,8 +167,8 @@ void NOscillator::HarmonicGenerator(ParameterSetHarmonics& set)
     double w = 1.0;
     if (sh.SampleAvailable)
     {
-        set.magnitudes = sh.SampleMagnitudes;
-        set.phases = sh.SamplePhases;
+        set.magnitudes = sh.SampleMagnitudes.Read();
+        set.phases = sh.SamplePhases.Read();
         w = 1.0 - set.SampleRatio;
     }
     GeneratorRandom random(sh.Seed);
@@ -351,7 +353,7 @@ void NOscillator::ConvertShapeToHarmonics()
     if (mode != NOscillatorMode::kNormal)
         return;
     std::vector<float> copy(table, table + N);
-    ConvertBufferToHarmonics(copy.data(), editedHarmonics.magnitudes, editedHarmonics.phases);
+    ConvertBufferToHarmonics(copy.data(), editedHarmonics.magnitudes.Write(), editedHarmonics.phases.Write());
     InitializeByEdited();
     mode = NOscillatorMode::kHarmonics;
     Initialize();

@@ -203,7 +203,7 @@ struct NOscillator::SavedSettings
           processingHarmonics(o.processingHarmonics), editedHarmonics(o.editedHarmonics), mode(o.mode),
           Normalize(o.Normalize), Invert(o.Invert), InterpolateShapeChanges(o.InterpolateShapeChanges),
           Interpolate10(o.Interpolate10), Assignable(o.Assignable), ShowHighlightPosition(o.ShowHighlightPosition),
-          presetState(o.presetManager.State)
+          presetState(o.PresetState())
     {
     }
     void Restore(NOscillator& o) const
@@ -221,7 +221,7 @@ struct NOscillator::SavedSettings
         o.Interpolate10 = Interpolate10;
         o.Assignable = Assignable;
         NOscillator::ShowHighlightPosition = ShowHighlightPosition;
-        o.presetManager.State = presetState;
+        o.PresetState() = presetState;
     }
 
     SettingsNormal settings;
@@ -285,7 +285,7 @@ void NOscillator::StoreOwnItem(NXmlStore& store)
         });
     else
         StoreNormal(store);
-    presetManager.State.Store(store);
+    PresetState().Store(store);
 }
 
 void NOscillator::StoreNormal(NXmlStore& store)
@@ -432,14 +432,14 @@ void NOscillator::StoreHarmonics(NXmlStore& store)
     else if (Has(item, "Count"))
         sh.Count = std::clamp<int32_t>(item->GetExistingAttribute(Key("Count")).GetInt32(), 1, kMaxHarmonics);
     const int n = std::clamp<int32_t>(sh.Count, 1, kMaxHarmonics);
-    if (!StoreBinary(store, "Magnitudes", editedHarmonics.magnitudes, n))
+    if (!StoreBinary(store, "Magnitudes", editedHarmonics.magnitudes.Write(), n))
     {
         // The older form: "X"n and "Y"n float attributes.
-        StoreFloatArray(store, editedHarmonics.magnitudes, n, "X", 0);
-        StoreFloatArray(store, editedHarmonics.phases, n, "Y", 0);
+        StoreFloatArray(store, editedHarmonics.magnitudes.Write(), n, "X", 0);
+        StoreFloatArray(store, editedHarmonics.phases.Write(), n, "Y", 0);
     }
     else
-        StoreBinary(store, "Phases", editedHarmonics.phases, n);
+        StoreBinary(store, "Phases", editedHarmonics.phases.Write(), n);
     processingHarmonics = editedHarmonics;
 }
 
@@ -478,8 +478,8 @@ void NOscillator::StoreHarmonicGenerator(NXmlStore& store)
     if (sh.SampleAvailable)
     {
         const int n = std::clamp<int32_t>(sh.Count, 1, kMaxHarmonics);
-        StoreBinary(store, "SampleMagnitudes", sh.SampleMagnitudes, n);
-        StoreBinary(store, "SamplePhases", sh.SamplePhases, n);
+        StoreBinary(store, "SampleMagnitudes", sh.SampleMagnitudes.Write(), n);
+        StoreBinary(store, "SamplePhases", sh.SamplePhases.Write(), n);
     }
     StoreDouble(store, "PostProcess.Sharpen", h.PostProcess.Sharpen, 0.0);
     StoreDouble(store, "PostProcess.Noise", h.PostProcess.Noise, 0.0);

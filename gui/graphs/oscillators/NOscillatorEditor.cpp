@@ -78,7 +78,7 @@ void NOscillatorEditor::SynchroniseMode()
 void NOscillatorEditor::InitializeControl()
 {
     SynchroniseMode();
-    oscillator->presetManager.UpdatePresetName();
+    oscillator->GetPresetManager().UpdatePresetName();
     NControl::InitializeControl();
     Actualise();
 }

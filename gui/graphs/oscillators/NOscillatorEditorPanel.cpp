@@ -80,10 +80,10 @@ void NOscillatorEditor::CreateGeneratorEditor(NControl&, char compact)
     LoadMask(rectMask, NMaskOscShapeRect, NMaskOscShapeRectSize);
     LoadMask(sawMask, NMaskOscShapeSaw, NMaskOscShapeSawSize);
 
-    osc.presetManager.CreateCaptionButtonRandom(*this, 1, 1);
-    osc.presetManager.CreateCaptionButton(*this, 1, 0, 1, 1);
-    osc.presetManager.CreateCaptionButtonsCopyPaste(*this);
-    osc.presetManager.OnPresetLoaded.Add(this, &NOscillatorEditor::OnPresetLoad);
+    osc.GetPresetManager().CreateCaptionButtonRandom(*this, 1, 1);
+    osc.GetPresetManager().CreateCaptionButton(*this, 1, 0, 1, 1);
+    osc.GetPresetManager().CreateCaptionButtonsCopyPaste(*this);
+    osc.GetPresetManager().OnPresetLoaded.Add(this, &NOscillatorEditor::OnPresetLoad);
 
     // The values edit the oscillator's fields in place.
     shapeValue = std::make_unique<NValueSignalGeneratorShape>(NTypeStorage<double, double>(&osc.edited.Shape));
@@ -235,9 +235,9 @@ void NOscillatorEditor::CreateGeneratorEditor(NControl&, char compact)
         NButton* const b = Button(*advancedPanel, icon == NStdIcon::kPresets ? "Presets" : "Randomize",
                                   NContent(icon, NSet<unsigned char>()), nullptr);
         if (icon == NStdIcon::kPresets)
-            b->OnClick.Add(&osc.presetManager, &NPresetManager::OnSelectPreset);
+            b->OnClick.Add(&osc.GetPresetManager(), &NPresetManager::OnSelectPreset);
         else
-            b->OnClick.Add(&osc.presetManager, &NPresetManager::OnRandomizeHandler);
+            b->OnClick.Add(&osc.GetPresetManager(), &NPresetManager::OnRandomizeHandler);
         advancedBottom->Add(*b);
     }
 
@@ -319,9 +319,9 @@ void NOscillatorEditor::CreateGeneratorEditor(NControl&, char compact)
         NButton* const b = Button(*presets, icon == NStdIcon::kPresets ? "Presets" : "Randomize",
                                   NContent(icon, NSet<unsigned char>()), nullptr);
         if (icon == NStdIcon::kPresets)
-            b->OnClick.Add(&osc.presetManager, &NPresetManager::OnSelectPreset);
+            b->OnClick.Add(&osc.GetPresetManager(), &NPresetManager::OnSelectPreset);
         else
-            b->OnClick.Add(&osc.presetManager, &NPresetManager::OnRandomizeHandler);
+            b->OnClick.Add(&osc.GetPresetManager(), &NPresetManager::OnRandomizeHandler);
         presetsTop->Add(*b);
     }
 

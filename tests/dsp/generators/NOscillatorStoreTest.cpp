@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/NRandT.h"
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "dsp/generators/NADSR.h"
 #include "dsp/generators/NOscillator.h"
 
 namespace
@@ -267,6 +269,72 @@ TEST(NOscillatorStore, FailedLoadLeavesEverythingAsItWas)
     }
 }
 
+// The analysed sample's spectrum takes memory only while an analysis or a loaded state gave
+// one; a state, a copy and a failed load carry it exactly.
+TEST(NOscillatorStore, SampleSpectrumIsHeldOnlyWhileASampleWasAnalysed)
+{
+    static_assert(sizeof(NOscillator::NSettingsHarmonics) <= 512, "the spectrum arrays live outside the settings");
+    NOscillator a;
+    auto& sh = a.SettingsHarmonics;
+    EXPECT_FALSE(sh.SampleMagnitudes.HoldsStorage());
+    EXPECT_FALSE(sh.SamplePhases.HoldsStorage());
+    EXPECT_EQ(std::as_const(sh.SampleMagnitudes)[3], 0.0f);
+    NXmlItem plain;
+    Save(a, plain);
+
+    sh.SampleRate = 48000.0;
+    sh.Sample.resize(72000);
+    for (size_t i = 0; i < sh.Sample.size(); ++i)
+    {
+        const double phi = 2 * M_PI * 220.0 * double(i) / 48000.0;
+        sh.Sample[i] = float(0.6 * std::sin(phi) + 0.3 * std::sin(2 * phi + 0.4) + 0.1 * std::sin(5 * phi));
+    }
+    a.HarmonicGeneratorAnalyzeSample();
+    ASSERT_TRUE(sh.SampleAvailable);
+    ASSERT_TRUE(sh.SampleMagnitudes.HoldsStorage());
+    ASSERT_TRUE(sh.SamplePhases.HoldsStorage());
+    EXPECT_GT(std::as_const(sh.SampleMagnitudes)[4], 0.1f);
+    a.editedHarmonics.SampleRatio = 0.75;
+    a.HarmonicGenerator(a.editedHarmonics);
+    a.InitializeByEdited();
+    a.Initialize();
+    NXmlItem analysed;
+    Save(a, analysed);
+
+    NOscillator b;
+    Load(b, analysed);
+    auto const& bh = std::as_const(b.SettingsHarmonics);
+    ASSERT_TRUE(bh.SampleAvailable);
+    ASSERT_TRUE(bh.SampleMagnitudes.HoldsStorage());
+    for (int k = 0; k < NOscillator::kMaxHarmonics; ++k)
+    {
+        const bool stored = k < sh.Count;
+        ASSERT_EQ(bh.SampleMagnitudes[k], stored ? std::as_const(sh.SampleMagnitudes)[k] : 0.0f) << k;
+        ASSERT_EQ(bh.SamplePhases[k], stored ? std::as_const(sh.SamplePhases)[k] : 0.0f) << k;
+    }
+    b.HarmonicGenerator(b.editedHarmonics);
+    for (int k = 0; k < sh.Count; ++k)
+        ASSERT_EQ(b.editedHarmonics.magnitudes[k], a.editedHarmonics.magnitudes[k]) << k;
+
+    // A failed load puts the spectrum back from its copy.
+    NXmlItem bad;
+    bad.SetAttribute(Key("value"), NVariant(2.0));
+    bad.GetSubItem(NStringT<60>("Step"))->GetSubItem(NStringT<60>("Item3"));
+    EXPECT_THROW(Load(b, bad), NException);
+    ASSERT_TRUE(bh.SampleAvailable);
+    EXPECT_EQ(bh.SampleMagnitudes[1], std::as_const(sh.SampleMagnitudes)[1]);
+    EXPECT_EQ(bh.SamplePhases[1], std::as_const(sh.SamplePhases)[1]);
+
+    // A state without an analysed sample, and the defaults, release it.
+    Load(b, plain);
+    EXPECT_FALSE(bh.SampleAvailable);
+    EXPECT_FALSE(bh.SampleMagnitudes.HoldsStorage());
+    EXPECT_FALSE(bh.SamplePhases.HoldsStorage());
+    a.SetDefault(1);
+    EXPECT_FALSE(sh.SampleMagnitudes.HoldsStorage());
+    EXPECT_EQ(std::as_const(sh.SampleMagnitudes)[0], 0.0f);
+}
+
 TEST(NOscillatorStore, PresetsAndRandomisation)
 {
     NOscillator a;
@@ -312,7 +380,7 @@ TEST(NOscillatorStore, PresetRandomisationRegeneratesOnTheNextRender)
     o.InitializeByEdited();
     o.Initialize();
     const std::vector<float> before = Table(o);
-    o.presetManager.Randomize();
+    o.GetPresetManager().Randomize();
     EXPECT_TRUE(o.GeneratorPending);
     EXPECT_EQ(owner.changes, 1);
     // The owner re-renders after the change; the pending generator runs first and clears.
@@ -351,4 +419,61 @@ TEST(NOscillatorStore, RawCustomSampleForms)
         for (int i = 0; i < 8192; i += 511)
             ASSERT_EQ(o.settings.CustomSample[i], c.silent ? 0.0f : raw[i]) << c.bytes;
     }
+}
+
+namespace
+{
+// An owner whose presets nobody opened stores and loads its current-preset record without a
+// manager; the manager made later is bound to it and carries the record on.
+template <class Owner>
+void CheckPresetManagerMadeOnFirstUse(char const* what, char const* fileBaseName)
+{
+    SCOPED_TRACE(what);
+    Owner a;
+    EXPECT_FALSE(a.HoldsPresetManager());
+    NXmlItem plain;
+    {
+        NXmlStore store(&plain, NXmlStore::kStoring);
+        a.Store(store);
+    }
+    NXmlItem item;
+    {
+        NXmlStore store(&item, NXmlStore::kStoring);
+        a.Store(store);
+    }
+    item.SetAttribute(Key("CurrentPresetID"), NVariant(NStringT<60>("Warm~Slow")));
+    {
+        NXmlStore store(&item, 0);
+        a.Store(store);
+    }
+    EXPECT_FALSE(a.HoldsPresetManager()) << "loading makes no manager";
+    EXPECT_EQ(a.PresetState().CurrentPresetName.GetLength(), 4) << "the name after the last ~";
+    NXmlItem again;
+    {
+        NXmlStore store(&again, NXmlStore::kStoring);
+        a.Store(store);
+    }
+    EXPECT_EQ(again.GetAttribute(Key("CurrentPresetID"), NStringT<60>()).GetLength(), 9);
+    EXPECT_FALSE(a.HoldsPresetManager()) << "storing makes no manager";
+
+    NPresetManager& manager = a.GetPresetManager();
+    ASSERT_TRUE(a.HoldsPresetManager());
+    EXPECT_EQ(&a.GetPresetManager(), &manager) << "made once";
+    EXPECT_EQ(manager.Owner, static_cast<NPresetBase*>(&a));
+    EXPECT_EQ(manager.FileBaseName.GetLength(), NStringT<60>(fileBaseName).GetLength());
+    EXPECT_EQ(NStringT<60>::CompareStrings(manager.FileBaseName, 0, NStringT<60>(fileBaseName), 0, 0x7fffffff), 0);
+    EXPECT_EQ(&a.PresetState(), &manager.State);
+    EXPECT_EQ(manager.State.CurrentPresetID.GetLength(), 9) << "the held record moved into the manager";
+    {
+        NXmlStore store(&plain, 0);
+        a.Store(store);
+    }
+    EXPECT_TRUE(manager.State.CurrentPresetID.IsEmpty()) << "a load reaches the manager's record";
+}
+} // namespace
+
+TEST(NOscillatorStore, PresetManagersAreMadeOnFirstUse)
+{
+    CheckPresetManagerMadeOnFirstUse<NOscillator>("oscillator", "NSignalGenerator");
+    CheckPresetManagerMadeOnFirstUse<NADSR>("ADSR", "NADSR");
 }

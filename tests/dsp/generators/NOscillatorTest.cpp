@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 
 #include "base/core/NException.h"
 #include "base/core/NRandT.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "dsp/generators/NOscillator.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -165,6 +168,65 @@ TEST(NOscillator, StorageForAnalysisAndSampleIsMadeWhenUsed)
     o.SetDefault(1);
     EXPECT_FALSE(o.settings.CustomSample.HoldsStorage()) << "the defaults release them";
     EXPECT_EQ(copy.CustomSample[4096], 0.5f);
+}
+
+// The harmonics-mode spectra take memory only once harmonics mode or a binding writes them;
+// until then they read as their defaults, and once made they stay where pointers bound them.
+TEST(NOscillator, HarmonicSpectraAreMadeByHarmonicsModeAndStayPut)
+{
+    static_assert(sizeof(NOscillator::ParameterSetHarmonics) <= 160, "the spectra live outside the set");
+    auto holds = [](NOscillator::ParameterSetHarmonics const& h) {
+        return h.magnitudes.HoldsStorage() || h.phases.HoldsStorage();
+    };
+    NOscillator o;
+    EXPECT_FALSE(holds(o.editedHarmonics));
+    EXPECT_FALSE(holds(o.processingHarmonics));
+    auto const& fresh = std::as_const(o.editedHarmonics);
+    EXPECT_EQ(fresh.magnitudes[0], 1.0f);
+    EXPECT_EQ(fresh.magnitudes[1], 0.0f);
+    EXPECT_EQ(fresh.phases[0], 0.0f);
+    o.edited.Shape = 3.0;
+    o.InitializeByEdited();
+    o.Initialize();
+    NXmlItem item;
+    {
+        NXmlStore store(&item, NXmlStore::kStoring);
+        o.Store(store);
+    }
+    {
+        NXmlStore store(&item, 0);
+        o.Store(store);
+    }
+    EXPECT_FALSE(holds(o.editedHarmonics)) << "normal mode renders, stores and loads without them";
+    EXPECT_FALSE(holds(o.processingHarmonics));
+
+    // Harmonics mode with the default spectrum renders what a written default renders.
+    NOscillator lazy, written;
+    for (NOscillator* x : {&lazy, &written})
+        x->mode = NOscillatorMode::kHarmonics;
+    written.editedHarmonics.magnitudes[0] = 1.0f;
+    written.editedHarmonics.phases[0] = 0.0f;
+    for (NOscillator* x : {&lazy, &written})
+    {
+        x->InitializeByEdited();
+        x->Initialize();
+    }
+    EXPECT_TRUE(written.processingHarmonics.magnitudes.HoldsStorage()) << "a copy of a made set is made";
+    EXPECT_TRUE(std::equal(lazy.table, lazy.table + 8192, written.table));
+
+    float* level = &written.editedHarmonics.magnitudes[3];
+    float* phase = &written.processingHarmonics.phases[3];
+    *level = 0.5f;
+    *phase = 0.25f;
+    written.SetDefault(1);
+    EXPECT_EQ(&written.editedHarmonics.magnitudes[3], level) << "the defaults keep bound storage";
+    EXPECT_EQ(&written.processingHarmonics.phases[3], phase);
+    EXPECT_EQ(*level, 0.0f);
+    EXPECT_EQ(*phase, 0.0f);
+    EXPECT_EQ(std::as_const(written.editedHarmonics).magnitudes[0], 1.0f);
+    NOscillator::ParameterSetHarmonics copy = written.editedHarmonics;
+    EXPECT_EQ(copy.magnitudes[0], 1.0f);
+    EXPECT_NE(&copy.magnitudes[0], &written.editedHarmonics.magnitudes[0]) << "a copy owns its values";
 }
 
 TEST(NOscillator, NoiseAndMessMatchTheirIndependentDefinitions)

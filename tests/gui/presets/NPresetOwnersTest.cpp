@@ -84,7 +84,7 @@ TEST_F(OwnersTest, SavedPresetsLoadBackIntoAFreshOwnerFromTheFile)
              oscillators[0]->edited.Phase = 0.125;
              oscillators[0]->Invert = true;
          },
-         [&](int w) -> NPresetManager& { return oscillators[w]->presetManager; },
+         [&](int w) -> NPresetManager& { return oscillators[w]->GetPresetManager(); },
          [&](int w) { return Stored([&](NXmlStore& s) { oscillators[w]->Store(s); }, NXmlStore::kStoring); }},
         {"ADSR", [&] { envelopes[slot] = std::make_unique<NADSR>(); },
          [&] {
@@ -92,7 +92,7 @@ TEST_F(OwnersTest, SavedPresetsLoadBackIntoAFreshOwnerFromTheFile)
              envelopes[0]->Settings.Sustain = 0.75;
              envelopes[0]->Settings.Tremolo = 0.5;
          },
-         [&](int w) -> NPresetManager& { return envelopes[w]->PresetManager; },
+         [&](int w) -> NPresetManager& { return envelopes[w]->GetPresetManager(); },
          [&](int w) { return Stored([&](NXmlStore& s) { envelopes[w]->Store(s); }, NXmlStore::kStoring); }},
         {"parameter group",
          [&] {
@@ -214,7 +214,7 @@ TEST_F(OwnersTest, PastingNothingLeavesARealOwnersSettings)
     NPresetManagerPluginGroup group(plugin.filter, NStringT<60>("PasteGroup"), 0);
     Bind(group.manager, group);
     NOscillator oscillator;
-    Bind(oscillator.presetManager, oscillator);
+    Bind(oscillator.GetPresetManager(), oscillator);
 
     auto const set = [&] {
         *plugin.cutoff.value.value = 440.0;
@@ -230,9 +230,9 @@ TEST_F(OwnersTest, PastingNothingLeavesARealOwnersSettings)
     *plugin.cutoff.value.value = 1000.0;
     ASSERT_TRUE(group.manager.ClipboardPaste(control));
     EXPECT_EQ(*plugin.cutoff.value.value, 440.0);
-    ASSERT_TRUE(oscillator.presetManager.ClipboardCopy(control));
+    ASSERT_TRUE(oscillator.GetPresetManager().ClipboardCopy(control));
     oscillator.edited.Shape = 0;
-    ASSERT_TRUE(oscillator.presetManager.ClipboardPaste(control));
+    ASSERT_TRUE(oscillator.GetPresetManager().ClipboardPaste(control));
     EXPECT_EQ(oscillator.edited.Shape, 3.25);
 
     for (char const* text :
@@ -243,7 +243,7 @@ TEST_F(OwnersTest, PastingNothingLeavesARealOwnersSettings)
         NClipboard::Set(Text(text));
         EXPECT_FALSE(group.manager.ClipboardPaste(control));
         NClipboard::Set(Text(text));
-        EXPECT_FALSE(oscillator.presetManager.ClipboardPaste(control));
+        EXPECT_FALSE(oscillator.GetPresetManager().ClipboardPaste(control));
         EXPECT_TRUE(kept()) << "cutoff " << *plugin.cutoff.value.value << ", shape " << oscillator.edited.Shape
                             << ", invert " << oscillator.Invert;
     }

@@ -486,7 +486,7 @@ TEST_F(RandomTest, ADamagedPresetBodyLeavesTheCurrentPresetAlone)
 TEST_F(RandomTest, TheEnvelopesRandomButtonMergesItsStoredPresets)
 {
     NADSR envelope;
-    NPresetManager& presets = envelope.PresetManager;
+    NPresetManager& presets = envelope.GetPresetManager();
     presets.Initialize(envelope, NStringT<60>("NADSR"), nullptr, Text(user + "/EnvelopeTest.presets"));
     NControl& control = *window;
     double const attacks[2] = {0.25, 0.5}, sustains[2] = {0.75, 0.25}, tremolos[2] = {0.5, 0.25};
