@@ -6,18 +6,14 @@
 #include "base/core/NMemoryPoolT.h"
 #include "base/locks/NLock.h"
 
-class NAttribute;
-class NXmlItem;
-
-// What the base types need of the process-wide globals: the object pools and
-// the recursive event lock. The system globals expose these same objects under
-// their own names; built on first use, so pooled objects made during static
-// initialisation find their pools, and destroyed after the system globals.
+// What the base types need of the process-wide globals: the buffer pool and
+// the recursive event lock (XML attributes and items have pools of their own).
+// The system globals expose these same objects under their own names; built on
+// first use, so pooled objects made during static initialisation find their
+// pools, and destroyed after the system globals.
 struct NBaseGlobals
 {
-    NMemoryPoolT<NAttribute, (char)1, 1048576> attributePool;
     NMemoryPoolT<NBuffer, (char)1, 4096> bufferPool;
-    NMemoryPoolT<NXmlItem, (char)1, 1048576> xmlItemPool;
     // Recursive; taken by NEventSynchronizer while the globals are initialised.
     NLock eventLock;
 };

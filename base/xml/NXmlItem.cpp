@@ -7,7 +7,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
-#include "base/core/NBaseGlobals.h"
+#include "base/core/NMemoryPoolT.h"
 #include "base/streams/NMemoryStream.h"
 
 namespace
@@ -22,24 +22,37 @@ constexpr int kWholeText = 2147483647;
 
 // ---- pools ----
 
+namespace
+{
+// Blocks of 64 KB go back to the system with their last object, so a document
+// that is freed gives back what it filled; a 1 MB block held on for good.
+using NAttributePool = NSharedPoolT<NAttribute, 65536>;
+using NXmlItemPool = NSharedPoolT<NXmlItem, 65536>;
+} // namespace
+
 void* NAttribute::operator new(std::size_t)
 {
-    return NGetBaseGlobals().attributePool.Alloc();
+    return NAttributePool::Alloc();
 }
 
 void NAttribute::operator delete(void* p) noexcept
 {
-    NGetBaseGlobals().attributePool.Free(p);
+    NAttributePool::Free(p);
 }
 
 void* NXmlItem::operator new(std::size_t)
 {
-    return NGetBaseGlobals().xmlItemPool.Alloc();
+    return NXmlItemPool::Alloc();
 }
 
 void NXmlItem::operator delete(void* p) noexcept
 {
-    NGetBaseGlobals().xmlItemPool.Free(p);
+    NXmlItemPool::Free(p);
+}
+
+size_t NXmlItem::PoolBlocks() noexcept
+{
+    return NAttributePool::Blocks() + NXmlItemPool::Blocks();
 }
 
 // ---- tree part ----

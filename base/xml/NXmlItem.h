@@ -84,6 +84,8 @@ public:
 
     static void* operator new(std::size_t size);
     static void operator delete(void* p) noexcept;
+    // Blocks the attribute and item pools hold now (64 KB each). Any thread.
+    static size_t PoolBlocks() noexcept;
 
     // Empties value, attributes and children; name, parent and siblings stay.
     void Clear();

@@ -43,9 +43,7 @@ void NGlobalRemovalProtection() noexcept
 
 NGlobals::NGlobals()
     : baseGlobals(NGetBaseGlobals()),
-      attributePool(baseGlobals.attributePool),
       bufferPool(baseGlobals.bufferPool),
-      xmlItemPool(baseGlobals.xmlItemPool),
       eventLock(baseGlobals.eventLock),
       threadPool(*new NThreadPool()),
       secondThreadPool(*new NThreadPool()),

@@ -34,9 +34,7 @@ public:
     // The base types' pools and event lock, built before and destroyed after
     // these globals, so they outlive every member that returns objects to them.
     NBaseGlobals& baseGlobals;
-    NMemoryPoolT<NAttribute, (char)1, 1048576>& attributePool;
     NMemoryPoolT<NBuffer, (char)1, 4096>& bufferPool;
-    NMemoryPoolT<NXmlItem, (char)1, 1048576>& xmlItemPool;
     // Recursive; taken by NEventSynchronizer while the globals are initialised.
     NLock& eventLock;
 

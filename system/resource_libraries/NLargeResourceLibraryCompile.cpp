@@ -29,20 +29,12 @@ void CopyInChunks(NStream& from, NStream& to)
         to.Write(chunk.get(), n);
 }
 
-// A reader's decoder takes memory for the block size the stream names, not for
-// the bytes in it: each file gets the smallest block (100,000 bytes a step, 19
-// of them bzip2's own) that holds it whole. One block packs the same at any size.
-int BZip2QualityFor(long long bytes) noexcept
-{
-    constexpr long long kStep = 100000;
-    long long level = bytes < 0 ? 9 : (bytes + 19 + kStep - 1) / kStep;
-    if (level < 1)
-        level = 1;
-    if (level > 9)
-        level = 9;
-    // NBZIPStream takes a quality of 1..100 in tens per level.
-    return int(level) * 10 + 1;
-}
+// A reader's decoder takes 2.5 bytes per byte of the block size the stream
+// names, whatever the file holds: every file gets bzip2's smallest block
+// (100,000 bytes), which packs within 1 % of one block for the whole file and
+// keeps a reader's decoder near 250 KB instead of 1.5 MB for the 570 KB banks.
+// NBZIPStream takes a quality of 1..100 in tens per level.
+constexpr int kBZip2Quality = 11;
 
 [[noreturn]] void ThrowCancelled()
 {
@@ -69,7 +61,7 @@ void NLargeResourceLibraryCompileTask::Compress(NStream& from, NStream& target, 
     if ((flags & NLargeResourceLibrary::kBZip2) != 0)
     {
         NBZIPStream bzip2;
-        bzip2.Reset(&target, 1, BZip2QualityFor(from.GetSize() - from.GetPosition()));
+        bzip2.Reset(&target, 1, kBZip2Quality);
         CopyInChunks(from, bzip2);
         bzip2.Finalize();
     }

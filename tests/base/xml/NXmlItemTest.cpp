@@ -277,3 +277,30 @@ TEST(NXmlItem, DeepTreesAreCopiedAndDestroyedWithoutRecursion)
     copy.SaveNBX(out, 0);
     EXPECT_EQ(out.GetSize(), 4 + 2 + 3 * (depth - 1) + 8 + depth + 1);
 }
+
+// Attributes and items come from pools whose 64 KB blocks go back with their
+// last object: a document that is freed gives back every block it filled, and
+// one that lives holds about what its objects fill, not a 1 MB block per kind.
+TEST(NXmlItem, FreedDocumentsGiveTheirPoolBlocksBack)
+{
+    size_t const before = NXmlItem::PoolBlocks();
+    for (int const items : {10, 20000})
+    {
+        auto* root = new NXmlItem;
+        for (int i = 0; i < items; ++i)
+        {
+            auto* item = new NXmlItem;
+            item->name = "item";
+            item->parent = root;
+            root->children.Append(item);
+            item->SetAttribute(kId, NVariant(int32_t(i)));
+            item->SetAttribute(kX, NVariant(int32_t(-i)));
+        }
+        size_t const held = NXmlItem::PoolBlocks() - before;
+        size_t const bytes = size_t(items + 1) * sizeof(NXmlItem) + 2 * size_t(items) * sizeof(NAttribute);
+        EXPECT_GE((held + before) * 65536, bytes) << items;
+        EXPECT_LE(held * 65536, bytes + bytes / 16 + 2 * 65536) << items;
+        delete root;
+        EXPECT_EQ(NXmlItem::PoolBlocks(), before) << items;
+    }
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <fstream>
 #include <iterator>
 #include <chrono>
@@ -17,7 +18,9 @@
 #include "tests/modules/rotary/NRotaryTestSupport.h"
 #include "tests/support/NBlockSplit.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -771,6 +774,39 @@ TEST_F(NRotaryTest, SimulatorBanksComeFromTheEmbeddedLargeLibrary)
         EXPECT_EQ(bank.count, 256) << row.id;
     }
     EXPECT_THROW(m.dataMapper.Get(NStringT<60>("ir32000")), NException);
+}
+
+// Each bank reads back as its source file's bytes, and the decoder it needs
+// while bytes remain stays small: the library names bzip2's smallest block,
+// where a block holding the whole 1.1 MB bank took 2.25 MB.
+TEST_F(NRotaryTest, EmbeddedBanksReadBackWithASmallDecoder)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    auto heapInUse = [] {
+        struct mallinfo2 const info = mallinfo2();
+        return (long long)(info.uordblks + info.hblkhd);
+    };
+    for (char const* id : {"ir44100", "ir48000", "ir88200", "ir96000", "irGain"})
+    {
+        tooltest::Bytes const expected = tooltest::ReadFile(zntest::SourcePath(std::string("resources/rotary/data/") + id));
+        ASSERT_GT(expected.size(), 1000u) << id;
+        tooltest::Bytes got(expected.size() + 1);
+        long long const before = heapInUse();
+        NStream& stream = m.dataMapper.Get(NStringT<60>(id));
+        long long const first = stream.Read(got.data(), 16);
+        long long const open = heapInUse() - before;
+        long long const rest = stream.Read(got.data() + 16, (long long)got.size() - 16);
+        m.dataMapper.ReleaseResource();
+        ASSERT_EQ(first, 16) << id;
+        got.resize(size_t(first + rest));
+        EXPECT_EQ(got, expected) << id;
+        // A sanitizer's allocator is not malloc's: its heap is not counted there.
+        if (!zntest::kSanitized)
+        {
+            EXPECT_LT(open, 400000) << id;
+        }
+    }
 }
 
 // The checks every module passes, by default and with the cabinet and the

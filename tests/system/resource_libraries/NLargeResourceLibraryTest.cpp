@@ -180,10 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NLargeResourceLibraryFlags,
                                            FlagCase{"ScrambledInOrder", 1 | 8 | 16}),
                          [](auto const& p) { return std::string(p.param.name); });
 
-// A reader's bzip2 decoder takes memory for the block size a stream names: each
-// file names the smallest block that holds it whole (100,000 bytes a step), on
-// the pool and in order alike. Sizes 0..19,000 name 1, 300,010..300,030 name 4.
-TEST(NLargeResourceLibrary, BZip2FilesNameTheSmallestBlockThatHoldsThem)
+// A reader's bzip2 decoder takes memory for the block size a stream names, not
+// for the bytes in it: every file names the smallest block (100,000 bytes),
+// whatever its size (0 to 300,030 bytes here, several blocks for the largest),
+// on the pool and in order alike.
+TEST(NLargeResourceLibrary, BZip2FilesNameTheSmallestBlock)
 {
     for (int flags : {7, 7 | 8})
     {
@@ -196,13 +197,12 @@ TEST(NLargeResourceLibrary, BZip2FilesNameTheSmallestBlockThatHoldsThem)
         size_t index = 0;
         for (NXmlItem* item = resources->children.first; item != nullptr; item = item->next, ++index)
         {
-            const size_t size = folder.files[index].second.size();
             const auto start = size_t(
                 item->GetExistingAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributeFileStart)).GetInt64());
             ASSERT_LT(start + 4, library.size());
-            const char expected = char('0' + std::max<size_t>(1, (size + 19 + 99999) / 100000));
-            EXPECT_EQ(library.substr(start, 4), std::string("BZh") + expected) << folder.files[index].first;
+            EXPECT_EQ(library.substr(start, 4), "BZh1") << folder.files[index].first;
         }
+        EXPECT_GT(folder.files[10].second.size(), 300000u);
     }
 }
 
