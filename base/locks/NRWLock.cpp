@@ -87,40 +87,66 @@ bool NRWLock::Enter(bool wait, int mode, bool noYield)
             writerCount.fetch_add(1, std::memory_order_relaxed);
             return true;
         }
-        // Announced before the slot is read: a slot reader that takes it
-        // afterwards sees the writer and gives it back.
-        waitingWriters.fetch_add(1, std::memory_order_seq_cst);
-        for (;;)
+        if (outer == nullptr)
+            return EnterExclusive(me, wait, noYield);
+        // A block in progress on this thread (outer's tried entry) keeps
+        // every other writer of this lock off already and never waits here.
+        // Any other caller takes outer exclusively: a writer of it again, a
+        // reader of it only by trying, as every upgrade.
+        if (outer->writer.load(std::memory_order_relaxed) != me &&
+            outer->slotReader.load(std::memory_order_relaxed) == me)
+            return EnterExclusive(me, false, noYield);
+        if (!outer->Enter(wait, 1, noYield))
+            return false;
+        if (!EnterExclusive(me, wait, noYield))
         {
-            NSpinLockLock(guard);
-            if (IsFreeForWriter(me))
-            {
-                // The writer stands before the announcement goes, so a slot
-                // reader always sees one of them.
-                writerCount.store(1, std::memory_order_relaxed);
-                writer.store(me, std::memory_order_seq_cst);
-                waitingWriters.fetch_sub(1, std::memory_order_seq_cst);
-                NSpinLockUnlock(guard);
-                return true;
-            }
-            // A reader that waited here could wait forever for another reader
-            // doing the same, so an upgrade only tries.
-            bool const reads = Reads(me);
-            NSpinLockUnlock(guard);
-            if (!wait || reads)
-            {
-                waitingWriters.fetch_sub(1, std::memory_order_relaxed);
-                return false;
-            }
-            Poll(noYield, [&] {
-                NSpinLockLock(guard);
-                bool const free = IsFreeForWriter(me);
-                NSpinLockUnlock(guard);
-                return free;
-            });
+            outer->Exit(1);
+            return false;
         }
+        outerHeld = true;
+        return true;
     }
+    return EnterShared(me, wait, noYield);
+}
 
+bool NRWLock::EnterExclusive(uint32_t me, bool wait, bool noYield)
+{
+    // Announced before the slot is read: a slot reader that takes it
+    // afterwards sees the writer and gives it back.
+    waitingWriters.fetch_add(1, std::memory_order_seq_cst);
+    for (;;)
+    {
+        NSpinLockLock(guard);
+        if (IsFreeForWriter(me))
+        {
+            // The writer stands before the announcement goes, so a slot
+            // reader always sees one of them.
+            writerCount.store(1, std::memory_order_relaxed);
+            writer.store(me, std::memory_order_seq_cst);
+            waitingWriters.fetch_sub(1, std::memory_order_seq_cst);
+            NSpinLockUnlock(guard);
+            return true;
+        }
+        // A reader that waited here could wait forever for another reader
+        // doing the same, so an upgrade only tries.
+        bool const reads = Reads(me);
+        NSpinLockUnlock(guard);
+        if (!wait || reads)
+        {
+            waitingWriters.fetch_sub(1, std::memory_order_relaxed);
+            return false;
+        }
+        Poll(noYield, [&] {
+            NSpinLockLock(guard);
+            bool const free = IsFreeForWriter(me);
+            NSpinLockUnlock(guard);
+            return free;
+        });
+    }
+}
+
+bool NRWLock::EnterShared(uint32_t me, bool wait, bool noYield)
+{
     if (writer.load(std::memory_order_relaxed) == me)
     {
         NSpinLocker locked((NSpinLockLock(guard), &guard));
@@ -165,20 +191,29 @@ bool NRWLock::Enter(bool wait, int mode, bool noYield)
 
 void NRWLock::Exit(int mode)
 {
-    NSpinLocker locked((NSpinLockLock(guard), &guard));
-    if (mode == 0)
+    bool release = false;
     {
-        int i = FindReader(NCurrentThreadID());
-        if (i < 0)
+        NSpinLocker locked((NSpinLockLock(guard), &guard));
+        if (mode == 0)
+        {
+            int i = FindReader(NCurrentThreadID());
+            if (i < 0)
+                return;
+            if (readers.data[i].count <= 1)
+                readers.Delete(i, 0, 0);
+            else
+                --readers.data[i].count;
             return;
-        if (readers.data[i].count <= 1)
-            readers.Delete(i, 0, 0);
-        else
-            --readers.data[i].count;
-        return;
-    }
-    if (writerCount.fetch_sub(1, std::memory_order_relaxed) <= 1)
+        }
+        if (writerCount.fetch_sub(1, std::memory_order_relaxed) > 1)
+            return;
+        release = outerHeld;
+        outerHeld = false;
         writer.store(0, std::memory_order_release);
+    }
+    // Outside the guard: outer's guard is never taken under this one.
+    if (release)
+        outer->Exit(1);
 }
 
 bool NRWLock::TryRead()

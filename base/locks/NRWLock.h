@@ -19,6 +19,12 @@ class NRWLock final : public NSynchronizer
 {
 public:
     NRWLock() noexcept = default;
+    // A lock nested in outer (an owner's data lock in its processing lock):
+    // an exclusive entry takes outer exclusively first, so every writer of
+    // this lock also shuts out outer's readers, and a block that holds
+    // outer's tried entry needs no entry here. Such a block's own exclusive
+    // entry only tries, and takes outer no further.
+    explicit NRWLock(NRWLock* outer_) noexcept : outer(outer_) {}
     NRWLock(NRWLock const&) = delete;
     NRWLock& operator=(NRWLock const&) = delete;
     ~NRWLock() = default;
@@ -51,12 +57,17 @@ public:
     // count is only touched by that thread.
     std::atomic<uint32_t> slotReader{0};
     int32_t slotCount = 0;
+    NRWLock* const outer = nullptr;
+    // Whether the writer's first entry took outer; only the writer touches it.
+    bool outerHeld = false;
 
 private:
     int FindReader(uint32_t thread) const noexcept;
     bool Reads(uint32_t thread) const noexcept;
     void AddRead(uint32_t thread);
     bool IsFreeForWriter(uint32_t thread) const noexcept;
+    bool EnterExclusive(uint32_t me, bool wait, bool noYield);
+    bool EnterShared(uint32_t me, bool wait, bool noYield);
     bool ReaderMayPass(uint32_t thread, int poll) const noexcept;
     template <class Test>
     void Poll(bool noYield, Test test);

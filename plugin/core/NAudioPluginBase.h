@@ -319,9 +319,9 @@ public:
     // Tried shared by block processing and host automation, taken exclusively
     // (waiting) by state loading, set-up and graph rebuilds.
     NRWLock processingLock;
-    // Entered shared and waiting by block processing after the processing
-    // lock; exclusively only under the exclusive processing lock.
-    NRWLock dataLock;
+    // Nested in the processing lock: its exclusive entries take that one
+    // exclusively first, so a block's tried processing entry covers both.
+    NRWLock dataLock{&processingLock};
     NRWLock automationLock;
     // Raised while the plug-in sends all automation or stores its state, so
     // adapters drop the host's echoes. Any thread.

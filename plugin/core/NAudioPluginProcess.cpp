@@ -49,29 +49,21 @@ private:
     bool write = true;
 };
 
-// The block's entries, processing then data, only tried: the data lock's
-// writers need not hold the processing lock, and a block never waits for
-// them. Released on scope exit.
-class NTryBlockLocks
+// The block's one entry, only tried: every writer of the data lock holds
+// the processing lock exclusively, so this also keeps them out. Released on
+// scope exit.
+class NTryBlockLock
 {
 public:
-    NTryBlockLocks(NRWLock& processing_, NRWLock& data_)
-        : processing(processing_), data(data_), processingHeld(processing_.TryRead()),
-          held(processingHeld && data_.TryRead())
-    {
-    }
-    ~NTryBlockLocks()
+    explicit NTryBlockLock(NRWLock& processing_) : processing(processing_), held(processing_.TryRead()) {}
+    ~NTryBlockLock()
     {
         if (held)
-            data.ExitTriedRead();
-        if (processingHeld)
             processing.ExitTriedRead();
     }
-    NTryBlockLocks(NTryBlockLocks const&) = delete;
-    NTryBlockLocks& operator=(NTryBlockLocks const&) = delete;
+    NTryBlockLock(NTryBlockLock const&) = delete;
+    NTryBlockLock& operator=(NTryBlockLock const&) = delete;
     NRWLock& processing;
-    NRWLock& data;
-    bool const processingHeld;
     bool const held;
 };
 
@@ -448,7 +440,7 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
         }
         else
         {
-            NTryBlockLocks locks(processingLock, dataLock);
+            NTryBlockLock locks(processingLock);
             if (!locks.held)
             {
                 bool const silent = NPluginGlobalSwitches::SilenceWhenBusy.load(std::memory_order_relaxed);
@@ -519,7 +511,7 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
     scheduleScale = scale;
     WriteDryRing(partInputs, n);
     {
-        NTryBlockLocks locks(processingLock, dataLock);
+        NTryBlockLock locks(processingLock);
         if (!locks.held)
         {
             ReadDryRing(n);

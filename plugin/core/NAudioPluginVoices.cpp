@@ -62,14 +62,11 @@ int NAudioPlugin::Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, fl
     bool held = false;
     if (noLock == 0)
     {
-        // Both entries only tried, as the block's: a writer of either lock
-        // never holds the voice's block up; it sounds nothing instead.
-        bool const processing = processingLock.TryRead();
-        held = processing && dataLock.TryRead();
+        // Only tried, as the block's entry: a writer of either lock never
+        // holds the voice's block up; it sounds nothing instead.
+        held = processingLock.TryRead();
         if (!held)
         {
-            if (processing)
-                processingLock.ExitTriedRead();
             // Every output bus, so no bus repeats what it held before.
             int const buses = outputBusCount > 1 && channelStride >= channelCount ? int(outputBusCount) : 1;
             for (int o = 0; o < buses; ++o)
@@ -89,10 +86,7 @@ int NAudioPlugin::Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, fl
         result = 0;
     }
     if (held)
-    {
-        dataLock.ExitTriedRead();
         processingLock.ExitTriedRead();
-    }
     return result;
 }
 

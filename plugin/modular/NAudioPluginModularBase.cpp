@@ -2,16 +2,9 @@
 
 #include "base/core/NException.h"
 
-NModuleSharedLock::NModuleSharedLock(NAudioPlugin& module) noexcept : plugin(&module)
+NModuleSharedLock::NModuleSharedLock(NAudioPlugin& module) noexcept
+    : plugin(&module), held(module.processingLock.TryRead())
 {
-    if (!module.processingLock.TryRead())
-        return;
-    if (!module.dataLock.TryRead())
-    {
-        module.processingLock.ExitTriedRead();
-        return;
-    }
-    held = true;
 }
 
 NModuleSharedLock::~NModuleSharedLock()
@@ -20,7 +13,6 @@ NModuleSharedLock::~NModuleSharedLock()
         return;
     try
     {
-        plugin->dataLock.ExitTriedRead();
         plugin->processingLock.ExitTriedRead();
     }
     catch (...)

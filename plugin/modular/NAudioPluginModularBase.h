@@ -76,8 +76,8 @@ private:
     void ForEachVoiceModule(NVoiceInfo const& info, NVoiceData* voice, VoiceOp op);
 };
 
-// Tries a module's processing lock and then its data lock shared, never
-// waiting; held only when both were entered, left on destruction. Leaving never ends the program: a failure is
+// Tries a module's processing lock shared, never waiting (the data lock's
+// writers hold it exclusively); left on destruction. Leaving never ends the program: a failure is
 // reported and ignored. Audio thread.
 class NModuleSharedLock
 {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "base/locks/NLock.h"
 #include "base/locks/NRWLock.h"
 #include "base/locks/NSemaphore.h"
+#include "base/locks/NThreadID.h"
 #include "tests/base/core/NCoreTestUtil.h"
 
 namespace
@@ -403,6 +405,180 @@ TEST(NRWLock, TriedReadersNeverMeetAWriterInside)
     EXPECT_EQ(value, 2 * 20000 * 2);
     EXPECT_EQ(lock.slotReader.load(), 0u);
     EXPECT_EQ(lock.readers.count, 0);
+}
+
+// A lock nested in another: each way into its exclusive entry, and what it
+// leaves the outer lock in while held and after.
+TEST(NRWLock, NestedLockWritersHoldTheOuterLockExclusively)
+{
+    enum class Outer
+    {
+        None,
+        Writes,
+        Block, // the tried entry: a block in progress on the caller's thread
+        Reads, // the guarded shared entry
+    };
+    struct Case
+    {
+        char const* name;
+        Outer caller;
+        bool otherBlock;      // a block on another thread holds the outer lock
+        bool otherReadsInner; // another thread reads the nested lock
+        bool entered;
+        bool outerMine; // the outer lock is the caller's exclusively while inside
+    };
+    Case const cases[] = {
+        {"plain writer", Outer::None, false, false, true, true},
+        {"writer of the outer lock", Outer::Writes, false, false, true, true},
+        {"inside a block", Outer::Block, false, false, true, false},
+        {"inside a block, nested lock read elsewhere", Outer::Block, false, true, false, false},
+        {"reader of the outer lock upgrades", Outer::Reads, false, false, true, true},
+        {"reader of the outer lock beside a block", Outer::Reads, true, false, false, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NRWLock outer;
+        NRWLock inner(&outer);
+        bool const holds = c.caller == Outer::Writes  ? outer.Enter(true, 1, false)
+                           : c.caller == Outer::Block ? outer.TryRead()
+                           : c.caller == Outer::Reads ? outer.Enter(true, 0, false)
+                                                      : true;
+        ASSERT_TRUE(holds);
+        std::unique_ptr<Holder> block, reader;
+        if (c.otherBlock)
+            block = std::make_unique<Holder>([&] { EXPECT_TRUE(outer.TryRead()); }, [&] { outer.ExitTriedRead(); });
+        if (c.otherReadsInner)
+            reader = std::make_unique<Holder>([&] { inner.Enter(true, 0, false); }, [&] { inner.Exit(0); });
+        // Waiting asked for: where it cannot enter, it comes back at once.
+        bool const ok = inner.Enter(true, 1, false);
+        EXPECT_EQ(ok, c.entered);
+        EXPECT_EQ(outer.writer.load() == NCurrentThreadID(), c.outerMine || c.caller == Outer::Writes);
+        bool const blockMayStart = OnOtherThread([&] {
+            bool const r = outer.TryRead();
+            if (r)
+                outer.ExitTriedRead();
+            return r;
+        });
+        EXPECT_EQ(blockMayStart, !(c.outerMine || c.caller == Outer::Writes));
+        if (ok)
+        {
+            EXPECT_TRUE(inner.Enter(true, 1, false)) << "recursive";
+            inner.Exit(1);
+            EXPECT_EQ(outer.writer.load() == NCurrentThreadID(), c.outerMine) << "held until the last exit";
+            inner.Exit(1);
+        }
+        block.reset();
+        reader.reset();
+        EXPECT_EQ(outer.writerCount.load() > 0 && outer.writer.load() != 0, c.caller == Outer::Writes)
+            << "the nested lock gave its entry back";
+        if (c.caller == Outer::Writes)
+            outer.Exit(1);
+        if (c.caller == Outer::Block)
+            outer.ExitTriedRead();
+        if (c.caller == Outer::Reads)
+            outer.Exit(0);
+        EXPECT_EQ(outer.writer.load(), 0u);
+        EXPECT_EQ(inner.writer.load(), 0u);
+        EXPECT_EQ(outer.waitingWriters.load(), 0);
+        EXPECT_TRUE(OnOtherThread([&] {
+            bool const r = outer.Enter(false, 1, false);
+            if (r)
+                outer.Exit(1);
+            return r;
+        }));
+    }
+}
+
+// A refused nested entry gives the outer lock back, and a waiting one holds
+// the outer lock while it waits, so no block starts meanwhile.
+TEST(NRWLock, NestedLockRefusalAndWaitingKeepTheOuterLockRight)
+{
+    NRWLock outer;
+    NRWLock inner(&outer);
+    {
+        Holder writer([&] { inner.Enter(true, 1, false); }, [&] { inner.Exit(1); });
+        EXPECT_FALSE(inner.Enter(false, 1, false));
+        EXPECT_FALSE(outer.TryRead()) << "the nested lock's writer shuts blocks out";
+    }
+    EXPECT_EQ(outer.writer.load(), 0u);
+    // The caller reads the nested lock and another thread does too: an upgrade
+    // is refused, and the outer entry taken for it goes back.
+    ASSERT_TRUE(inner.Enter(true, 0, false));
+    {
+        Holder reader([&] { inner.Enter(true, 0, false); }, [&] { inner.Exit(0); });
+        EXPECT_FALSE(inner.Enter(true, 1, false));
+        EXPECT_EQ(outer.writer.load(), 0u);
+        EXPECT_EQ(outer.waitingWriters.load(), 0);
+    }
+    inner.Exit(0);
+    // A writer waiting for the nested lock's reader already holds the outer one.
+    std::atomic<bool> done{false};
+    std::thread writer;
+    {
+        Holder reader([&] { inner.Enter(true, 0, false); }, [&] { inner.Exit(0); });
+        writer = std::thread([&] {
+            inner.Enter(true, 1, false);
+            done.store(true);
+            inner.Exit(1);
+        });
+        while (inner.waitingWriters.load() == 0)
+            std::this_thread::yield();
+        EXPECT_FALSE(outer.TryRead());
+        EXPECT_FALSE(done.load());
+    }
+    writer.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_TRUE(outer.TryRead());
+    outer.ExitTriedRead();
+}
+
+// Blocks holding only the outer lock's tried entry against writers of the
+// nested lock: no block ever sees a writer's half-done change.
+TEST(NRWLock, OuterTriedReadersNeverMeetANestedWriterInside)
+{
+    NRWLock outer;
+    NRWLock inner(&outer);
+    long long value = 0;
+    std::atomic<bool> writing{false};
+    std::atomic<int> met{0};
+    std::atomic<int> writersDone{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10000; ++i)
+            {
+                {
+                    NLockerT<1> write(inner, true, 1);
+                    writing.store(true);
+                    ++value;
+                    ++value;
+                    writing.store(false);
+                }
+                if (i % 8 == 0)
+                    std::this_thread::yield();
+            }
+            writersDone.fetch_add(1);
+        });
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            for (int reads = 0; writersDone.load() < 2 || reads < 1000;)
+            {
+                if (!outer.TryRead())
+                    continue;
+                if (writing.load() || value % 2 != 0)
+                    met.fetch_add(1);
+                ++reads;
+                outer.ExitTriedRead();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(met.load(), 0);
+    EXPECT_EQ(value, 2 * 10000 * 2);
+    EXPECT_EQ(outer.writer.load(), 0u);
+    EXPECT_EQ(inner.writer.load(), 0u);
+    EXPECT_EQ(outer.readers.count, 0);
 }
 
 TEST(NFastSemaphore, FailedTryThenExitLeavesOneUnit)

@@ -148,8 +148,8 @@ TEST_F(NAudioPluginProcessTest, TheOversamplingParameterSetsTheFactorAndSchedule
     EXPECT_LT(q.GetParameterIndex(q.oversamplingParameter), 0);
 }
 
-// Either lock a block needs, held elsewhere, makes it busy: the block never
-// waits for the data lock's writers either.
+// Either lock held elsewhere makes a block busy: the block never waits for
+// the data lock's writers either.
 TEST_F(NAudioPluginProcessTest, BusyLockPassesTheInputDelayedByTheFullLatencyOrSilence)
 {
     for (int busyCase = 0; busyCase < 4; ++busyCase)
@@ -165,6 +165,9 @@ TEST_F(NAudioPluginProcessTest, BusyLockPassesTheInputDelayedByTheFullLatencyOrS
         int64_t const callsBefore = p.basicCalls;
         {
             NBusyHolder busy(dataBusy ? p.dataLock : p.processingLock);
+            // The data lock's writer holds the processing lock too: the
+            // block's one tried entry is what keeps it out.
+            EXPECT_NE(p.processingLock.writer.load(), 0u);
             NRunBlocks(p, io, {64, 13});
         }
         EXPECT_EQ(p.basicCalls, callsBefore);
