@@ -517,8 +517,8 @@ void NAudioPluginBase::OnParameterSetChangeAfterHandler(NOnNotifyParams&)
 
 void NAudioPluginBase::EnterDataLockExclusive()
 {
-    // The audio thread holds the processing lock shared while it waits on
-    // the data lock; an exclusive holder of the processing lock cannot meet it.
+    // Callers here already hold the processing lock exclusively, so the
+    // nested entry takes it again without waiting and no block is running.
     assert(processingLock.writer.load(std::memory_order_acquire) == NCurrentThreadID()
            && processingLock.writerCount.load(std::memory_order_acquire) > 0);
     dataLock.Enter(true, 1, false);

@@ -304,10 +304,10 @@ public:
     // Creates the feedback channels in the shared settings once. Main thread.
     void InitFeedback();
 
-    // The data lock exclusively, waiting. Only a thread that holds the
-    // processing lock exclusively enters it (checked in debug builds), so
-    // the audio thread, which holds the processing lock shared before it
-    // waits shared on the data lock, never waits for it.
+    // The data lock exclusively, waiting. The data lock is nested in the
+    // processing lock and takes it exclusively first, so a block, which holds
+    // only the processing lock's tried entry, never sees a half-done write
+    // and never waits for one.
     void EnterDataLockExclusive();
     void ExitDataLockExclusive();
 
