@@ -220,13 +220,7 @@ double NValueMultiParameter::ValueToRatio(double number) const
 
 bool NValueMultiParameter::SetRatio(double ratio)
 {
-    double const number = RatioToValue(ratio);
-    changed = true;
-    bool const differs = number != *value;
-    if (differs)
-        *value = number;
-    EnsureRange();
-    return differs;
+    return StoreChecked(*this, RatioToValue(ratio));
 }
 
 NStringT<60> NValueMultiParameter::GetRatioText(double ratio) const

@@ -113,6 +113,18 @@ protected:
     {
         return count < 2 ? 0.0 : double(index) / double(count - 1);
     }
+    // Stores a number into a value type's own slot (its value pointer and
+    // changed flag), then keeps it in range; whether the slot changed.
+    template <class V, class T>
+    static bool StoreChecked(V& self, T number)
+    {
+        self.changed = true;
+        bool const differs = number != *self.value;
+        if (differs)
+            *self.value = number;
+        self.EnsureRange();
+        return differs;
+    }
 
 public:
     // 1 for integer and enumerated types, whose available values are the whole range:

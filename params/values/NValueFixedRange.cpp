@@ -200,13 +200,7 @@ double NValueFixedTimeT<M>::GetRatio() const
 template <int M>
 bool NValueFixedTimeT<M>::SetRatio(double ratio)
 {
-    double const number = RatioToValue(ratio);
-    changed = true;
-    bool const differs = number != *value;
-    if (differs)
-        *value = number;
-    EnsureRange();
-    return differs;
+    return StoreChecked(*this, RatioToValue(ratio));
 }
 
 template <int M>
@@ -347,13 +341,7 @@ double NValueFixedCountOffT<N, X>::GetRatio() const
 template <int N, int X>
 bool NValueFixedCountOffT<N, X>::SetRatio(double ratio)
 {
-    int const number = RatioToValue(ratio);
-    changed = true;
-    bool const differs = number != *value;
-    if (differs)
-        *value = number;
-    EnsureRange();
-    return differs;
+    return StoreChecked(*this, RatioToValue(ratio));
 }
 
 template <int N, int X>

@@ -536,13 +536,7 @@ double NValueNumber<T, S, I, R>::GetRatioVisual() const
 template <class T, class S, int I, int R>
 bool NValueNumber<T, S, I, R>::SetRatio(double ratio)
 {
-    T const number = RatioToValue(ratio);
-    changed = true;
-    bool const differs = number != *value;
-    if (differs)
-        *value = number;
-    EnsureRange();
-    return differs;
+    return StoreChecked(*this, RatioToValue(ratio));
 }
 
 template <class T, class S, int I, int R>

@@ -69,13 +69,7 @@ NStringT<60> NValueTextByParameter::GetText_() const
 
 bool NValueTextByParameter::SetText_(NStringT<60> const& text)
 {
-    double const number = RatioToValue(ParseRatioText(text));
-    changed = true;
-    bool const differs = number != *value;
-    if (differs)
-        *value = number;
-    EnsureRange();
-    return differs;
+    return StoreChecked(*this, RatioToValue(ParseRatioText(text)));
 }
 
 NParameter* NValueParameterTextProxy::GetProxy() const
