@@ -360,22 +360,23 @@ TEST(NRWLock, TriedReadsGiveWayToWritersHoldingOrWaiting)
     lock.ExitTriedRead();
 }
 
-// Threads trying reads through the slot against writers: no reader ever
-// sees a writer's half-done change, and every write lands.
-TEST(NRWLock, TriedReadersNeverMeetAWriterInside)
+namespace
 {
-    NRWLock lock;
-    long long value = 0;
+// Two writers of written, each making writes double steps, against two
+// threads trying reads of tried until both writers are done: how many
+// reads met a half-done change.
+int RaceTriedReaders(NRWLock& written, NRWLock& tried, int writes, long long& value)
+{
     std::atomic<bool> writing{false};
     std::atomic<int> met{0};
     std::atomic<int> writersDone{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 2; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 20000; ++i)
+            for (int i = 0; i < writes; ++i)
             {
                 {
-                    NLockerT<1> write(lock, true, 1);
+                    NLockerT<1> write(written, true, 1);
                     writing.store(true);
                     ++value;
                     ++value;
@@ -391,17 +392,27 @@ TEST(NRWLock, TriedReadersNeverMeetAWriterInside)
         threads.emplace_back([&] {
             for (int reads = 0; writersDone.load() < 2 || reads < 1000;)
             {
-                if (!lock.TryRead())
+                if (!tried.TryRead())
                     continue;
                 if (writing.load() || value % 2 != 0)
                     met.fetch_add(1);
                 ++reads;
-                lock.ExitTriedRead();
+                tried.ExitTriedRead();
             }
         });
     for (auto& t : threads)
         t.join();
-    EXPECT_EQ(met.load(), 0);
+    return met.load();
+}
+} // namespace
+
+// Threads trying reads through the slot against writers: no reader ever
+// sees a writer's half-done change, and every write lands.
+TEST(NRWLock, TriedReadersNeverMeetAWriterInside)
+{
+    NRWLock lock;
+    long long value = 0;
+    EXPECT_EQ(RaceTriedReaders(lock, lock, 20000, value), 0);
     EXPECT_EQ(value, 2 * 20000 * 2);
     EXPECT_EQ(lock.slotReader.load(), 0u);
     EXPECT_EQ(lock.readers.count, 0);
@@ -540,41 +551,7 @@ TEST(NRWLock, OuterTriedReadersNeverMeetANestedWriterInside)
     NRWLock outer;
     NRWLock inner(&outer);
     long long value = 0;
-    std::atomic<bool> writing{false};
-    std::atomic<int> met{0};
-    std::atomic<int> writersDone{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 2; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i)
-            {
-                {
-                    NLockerT<1> write(inner, true, 1);
-                    writing.store(true);
-                    ++value;
-                    ++value;
-                    writing.store(false);
-                }
-                if (i % 8 == 0)
-                    std::this_thread::yield();
-            }
-            writersDone.fetch_add(1);
-        });
-    for (int t = 0; t < 2; ++t)
-        threads.emplace_back([&] {
-            for (int reads = 0; writersDone.load() < 2 || reads < 1000;)
-            {
-                if (!outer.TryRead())
-                    continue;
-                if (writing.load() || value % 2 != 0)
-                    met.fetch_add(1);
-                ++reads;
-                outer.ExitTriedRead();
-            }
-        });
-    for (auto& t : threads)
-        t.join();
-    EXPECT_EQ(met.load(), 0);
+    EXPECT_EQ(RaceTriedReaders(inner, outer, 10000, value), 0);
     EXPECT_EQ(value, 2 * 10000 * 2);
     EXPECT_EQ(outer.writer.load(), 0u);
     EXPECT_EQ(inner.writer.load(), 0u);
