@@ -411,7 +411,10 @@ void NAudioPluginMB::PrepareScratch()
     int maxFactor = 1;
     while (maxFactor * 2 <= maxOversamplingFactor && maxFactor * 2 <= NOversampler::kMaxFactor)
         maxFactor *= 2;
-    int const frames = std::max(maxBlockSize, 1) * maxFactor;
+    // The blocks reach us at the factor the core prepared (SetupProcessing ran before): a factor
+    // change comes with a set-up, so room for the largest allowed factor is never needed.
+    int const room = std::clamp(std::max(int(oversamplingFactor), oversampler.GetMaxFactor()), 1, maxFactor);
+    int const frames = std::max(maxBlockSize, 1) * room;
     // Every channel the bands run gets a buffer, processed by the module or not.
     int const C = std::max(std::min(channelCount, channelStride), 1);
     int const I = std::max(inputBusCount, 1);

@@ -41,7 +41,8 @@ void NSpectralAnalyzerT<float, 1024>::ProcessSamples(State& state, float const* 
     int const N = fft.size;
     if (x == nullptr || n < 1 || N < 1)
         return;
-    if (!IsReady(state, N))
+    // The frame lists come with the first state built (SizeFrameLists).
+    if (!IsReady(state, N) || work.GetCount() != N)
     {
         // Setting up a state allocates: the feed leaves that to the main thread.
         state.skippedFrames.fetch_add(1, std::memory_order_relaxed);

@@ -187,12 +187,10 @@ void NSpectralAnalyzerT<float, 1024>::Initialize(double rate, int fftSize, int h
         window.Initialize(W, window.type, 0);
     normalization = window.sum > 0.0f ? 1.0f / window.sum : 1.0f;
 
-    SizeZeroed(work, N);
-    SizeZeroed(deharmonizeCopy, N / 2);
-    SizeZeroed(decimated, kDecimationPiece);
-    // The half-band feed filters two input samples per delivered one; a piece of N inputs
-    // is as much as one stage can take before it runs a frame.
-    SizeZeroed(stageFeed, N);
+    // Only the feed uses the frame lists, and only into built states: an analyser nobody
+    // shows gets them with its states.
+    if (frameListsSized)
+        SizeFrameLists(N);
 
     double const top = highest > 20 ? double(highest) : 20000.0;
     convertor.Initialize(N, kPoints, effectiveRate, 20.0, top);
@@ -217,11 +215,23 @@ void NSpectralAnalyzerT<float, 1024>::Initialize(double rate, int fftSize, int h
     }
 }
 
+void NSpectralAnalyzerT<float, 1024>::SizeFrameLists(int N)
+{
+    SizeZeroed(work, N);
+    SizeZeroed(deharmonizeCopy, N / 2);
+    SizeZeroed(decimated, kDecimationPiece);
+    // The half-band feed filters two input samples per delivered one; a piece of N inputs
+    // is as much as one stage can take before it runs a frame.
+    SizeZeroed(stageFeed, N);
+    frameListsSized = true;
+}
+
 void NSpectralAnalyzerT<float, 1024>::InitializeState(State& state, StateSettings const& settings)
 {
     int const N = fft.size;
     if (N < 1)
         return;
+    SizeFrameLists(N);
     NLockerT<0> guard(state.lock, true, 1);
     double const length = std::isfinite(settings.averageLength) ? std::max(settings.averageLength, 0.0) : 0.0;
     double const overlap = std::isfinite(settings.overlap) ? std::clamp(settings.overlap, 0.0, 1.0) : 0.0;

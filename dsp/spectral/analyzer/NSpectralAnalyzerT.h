@@ -197,6 +197,8 @@ public:
     void Initialize(double rate, int fftSize, int highest, double timeResolution);
     void InitializeState(State& state, StateSettings const& settings);
     void ResetState(State& state);
+    // The feed's frame lists for N, zeroed; from the first state built on, every set-up sizes them.
+    void SizeFrameLists(int N);
 
     // ---- feed, audio thread: no allocation, no waiting ----
     void ProcessSamples(State& state, float const* x, int n);
@@ -232,11 +234,12 @@ public:
     // The host rate and the input decimation factor.
     double sampleRate = 0.0;
     int32_t decimation = 1;
-    // Reserved by Initialize for the largest block the owner announced; never grown on the
-    // audio thread (a longer block is fed in pieces).
+    // Reserved with the first state built and by every Initialize after, for the largest block
+    // the owner announced; never grown on the audio thread (a longer block is fed in pieces).
     FloatList decimated;
     FloatList stageFeed;
     FloatList deharmonizeCopy;
+    bool frameListsSized = false;
     NFilter antiAlias[4];
     int32_t antiAliasCount = 0;
     NFilter halfBand[4];

@@ -431,3 +431,70 @@ TEST_F(NAudioPluginMBProcess, OnlyTheModuleKeepsAMIDIQueue)
     EXPECT_EQ(scope.Count(), 0);
     EXPECT_EQ(mb->midiQueue.GetCount(), 0) << "the block delivered it";
 }
+
+// The block scratch follows the oversampling factor through the set-up its change brings:
+// raised, oversampled blocks run without allocating and as a module set up at that factor
+// does; lowered again, the smaller layout renders as a module that never changed, also with
+// channels the module does not process.
+TEST_F(NAudioPluginMBProcess, OversamplingChangesRenderAsAFreshSetUp)
+{
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(2102);
+    zntest::Channels const noise = {zntest::Noise(2048, 1), zntest::Noise(2048, 2)};
+    struct Layout
+    {
+        int channels;
+        int processed;
+    };
+    for (Layout const layout : {Layout{1, 1}, Layout{2, 2}, Layout{2, 1}})
+        for (int type : {int(Type::Analog), int(Type::LinearPhase), int(Type::Spectrum)})
+        {
+            int const channels = layout.channels;
+            SCOPED_TRACE(::testing::Message() << channels << " channel(s), " << layout.processed << " processed, type "
+                                              << type);
+            NMBOptions o;
+            o.channels = channels;
+            auto fresh = [&](int factor) {
+                auto mb = MakeMB<NTestGainBand>(o, false);
+                mb->processedChannelCount = layout.processed;
+                mb->SetOversamplingFactor(factor);
+                mb->Setup();
+                SetCrossover(*mb, type);
+                SetValue(*mb->bandGains[1], -3.0);
+                return mb;
+            };
+            auto changed = fresh(1);
+            std::vector<std::vector<float>> const input(noise.begin(), noise.begin() + channels);
+            Render(*changed, input, 512);
+            for (int factor : {8, 1})
+            {
+                changed->SetOversamplingFactor(factor);
+                changed->SetupAndUpdateLatency();
+                ASSERT_EQ(changed->GetOversamplingFactor(), factor);
+                auto reference = fresh(factor);
+                std::vector<std::vector<float>> a = input, b = input;
+                std::vector<float*> pa, pb;
+                for (int c = 0; c < channels; ++c)
+                {
+                    pa.push_back(a[size_t(c)].data());
+                    pb.push_back(b[size_t(c)].data());
+                }
+                NMIDIState midi;
+                for (int at = 0; at < 2048; at += 512)
+                {
+                    std::vector<float*> qa, qb;
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        qa.push_back(pa[size_t(c)] + at);
+                        qb.push_back(pb[size_t(c)] + at);
+                    }
+                    zntest::AllocationScope scope;
+                    changed->Full_Process(qa.data(), qa.data(), 512, midi);
+                    EXPECT_EQ(scope.Count(), 0) << "factor " << factor;
+                    reference->Full_Process(qb.data(), qb.data(), 512, midi);
+                }
+                for (int c = 0; c < channels; ++c)
+                    for (size_t i = 0; i < 2048; ++i)
+                        ASSERT_EQ(a[size_t(c)][i], b[size_t(c)][i]) << "factor " << factor << " sample " << i;
+            }
+        }
+}

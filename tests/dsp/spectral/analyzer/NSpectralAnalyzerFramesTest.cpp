@@ -192,9 +192,28 @@ TEST(NSpectralAnalyzerFrames, FFTSizeIsClampedToAPowerOfTwoBetween256And32768)
         Analyzer engine;
         engine.Initialize(48000, asked, 20000, 0.0);
         EXPECT_EQ(engine.fft.size, used);
+        // The frame lists come with the first state; every set-up after sizes them again.
+        EXPECT_EQ(engine.work.GetCount(), 0);
+        Analyzer::State state;
+        engine.InitializeState(state, Analyzer::StateSettings());
         EXPECT_EQ(engine.work.GetCount(), used);
         EXPECT_EQ(engine.deharmonizeCopy.GetCount(), used / 2);
+        EXPECT_EQ(engine.stageFeed.GetCount(), used);
+        engine.Initialize(48000, used == 256 ? 512 : 256, 20000, 0.0);
+        EXPECT_EQ(engine.work.GetCount(), engine.fft.size);
+        EXPECT_EQ(engine.stageFeed.GetCount(), engine.fft.size);
     }
+}
+
+// An engine whose states were never built takes no input, whatever the block.
+TEST(NSpectralAnalyzerFrames, FeedWithoutStatesSkips)
+{
+    Analyzer engine;
+    engine.Initialize(96000, 1024, 20000, 0.0);
+    Analyzer::State state;
+    std::vector<float> const x(3000, 0.25f);
+    engine.ProcessSamples(state, x.data(), int(x.size()));
+    EXPECT_EQ(state.skippedFrames.load(), 1);
 }
 
 // ---- frames against numpy ----
