@@ -1034,9 +1034,16 @@ public:
         float peak = 0.0f;
     };
     ScannedPeak const& GetScannedPeak() const noexcept { return scannedPeak; }
+    // A container's outputs as the scan of the module that wrote them last
+    // left them, nothing written since (count 0: not known). That scan held
+    // every sample within the limit, so the level's own scan would change
+    // nothing and find the same peak. Audio thread, during the block.
+    void NoteFinishedOutputs(ScannedPeak const& scan) noexcept { finishedOutputs = scan; }
 
 private:
     ScannedPeak scannedPeak;
+    ScannedPeak finishedOutputs;
+    bool TakeFinishedOutputs(float* const* out, int n) noexcept;
     // Loads one undo step as one editor change, the editor's size kept.
     void ApplyUndoState(NMemoryStream& state);
     void Full_Process_NoLock(float** in, float** out, int n);

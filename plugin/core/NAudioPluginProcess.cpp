@@ -346,6 +346,19 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
     scannedPeak.peak = std::bit_cast<float>(busTop);
 }
 
+bool NAudioPlugin::TakeFinishedOutputs(float* const* out, int n) noexcept
+{
+    // Only what this level's own scan would look at: bus 0, the same frames.
+    ScannedPeak const& scan = finishedOutputs;
+    if (pipeOutBuses != 1 || scan.count != processChannels || scan.n != n)
+        return false;
+    for (int c = 0; c < processChannels; ++c)
+        if (scan.channels[c] != out[c])
+            return false;
+    scannedPeak = scan;
+    return true;
+}
+
 void NAudioPlugin::CountDownLatencyReport(int n) noexcept
 {
     std::atomic_ref<int32_t> pending(pendingLatencyReport);
@@ -531,6 +544,7 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
             try
             {
                 ProcessAudio_Prepare(n);
+                finishedOutputs.count = 0;
                 if (!RunQuietPart(partInputs, partOutputs, n))
                     ProcessSplit(partInputs, partOutputs, n, 1);
                 // A point of the block may have switched the bypass or left
@@ -538,12 +552,23 @@ bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin
                 int const processed = processedChannelCount < 0 ? processChannels : processedChannelCount;
                 bool const fading = IsBypassed() || bypassMix != 0.0;
                 if (processed < processChannels || fading)
+                {
+                    finishedOutputs.count = 0;
                     ReadDryRing(n);
+                }
                 for (int c = processed; c < processChannels; ++c)
                     ProcessBypassed(partOutputs[c], n, c);
                 if (fading)
                     ApplyBypassFade(partOutputs, n);
+                if (customData != nullptr && analysisTaps != nullptr)
+                    finishedOutputs.count = 0;
                 ProcessCustomAnalyzers();
+                if (TakeFinishedOutputs(partOutputs, n))
+                {
+                    scheduleOrigin = origin;
+                    scheduleScale = scale;
+                    return true;
+                }
             }
             catch (...)
             {

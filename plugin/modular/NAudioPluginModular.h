@@ -340,6 +340,8 @@ public:
     std::vector<NStringT<60>> InputSourceNames;
     // The meters' last peak within a block (audio thread).
     NMeterPeakMemo MeterMemo;
+    // The host outputs as the last module that wrote them scanned them.
+    ScannedPeak FinishedOutputs;
     // Output buses that neither the dry copy nor a direct binding fills; they
     // are cleared before the processors run.
     uint64_t ClearOutputBuses = 0;

@@ -170,6 +170,7 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
         if (Compensation != nullptr)
         {
             memo.Forget();
+            params.Owner->FinishedOutputs.count = 0;
             Compensation->Process(params);
         }
         return;
@@ -194,11 +195,13 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
         else if (C == 1 && S > 1)
             InputPointers[size_t(i * S + 1)] = InputPointers[size_t(i * S)];
     }
+    bool writesHost = false;
     for (int o = 0; o < OutputGroups; ++o)
     {
         int const h = OutputHostChannels[size_t(o * S)];
         if (h >= 0)
         {
+            writesHost = true;
             if (C == 1)
             {
                 OutputPointers[size_t(o * S)] = params.HostOutputs[h];
@@ -229,6 +232,14 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
             for (int o = 0; o < OutputGroups; ++o)
                 for (int k = 0; k < C; ++k)
                     Zero(OutputPointers[size_t(o * S + k)], n);
+        // Only this module's bus 0 as its scan left it; whatever it wrote
+        // before replaces what earlier modules left finished.
+        if (writesHost)
+        {
+            params.Owner->FinishedOutputs = module.GetScannedPeak();
+            if (cell.Mute)
+                params.Owner->FinishedOutputs.count = 0;
+        }
         if (metered)
         {
             // The module's output scan already found the peak of what it wrote.
@@ -240,10 +251,12 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
     catch (NException const&)
     {
         memo.Forget();
+        params.Owner->FinishedOutputs.count = 0;
     }
     catch (...)
     {
         memo.Forget();
+        params.Owner->FinishedOutputs.count = 0;
         NReportSystemException("NAudioPluginModular::Processor::Process plugin");
     }
     NPluginFeedbackState* const feedback = params.Owner->shared->feedback.get();
@@ -280,6 +293,7 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
     if (Compensation != nullptr)
     {
         memo.Forget();
+        params.Owner->FinishedOutputs.count = 0;
         Compensation->Process(params);
     }
 }
@@ -431,9 +445,12 @@ void NAudioPluginModular::RunBlock(float** inputs, float** outputs, int n) noexc
                 Zero(outputs[o * S + k], n);
     ProcessingParams params{this, inputs, outputs, n, C, S, nullptr};
     MeterMemo.Forget();
+    FinishedOutputs.count = 0;
     for (auto const& p : Processors)
         p->Process(params);
     MeterMemo.Forget();
+    // Cleared or summed into after the modules: the level scans them itself.
+    NoteFinishedOutputs(LatencyActive || !OutputCopies.empty() ? ScannedPeak{} : FinishedOutputs);
     if (LatencyActive)
         for (int o = 0; o < O; ++o)
             for (int k = 0; k < C; ++k)

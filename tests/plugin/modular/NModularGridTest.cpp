@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -700,6 +701,81 @@ TEST_F(NModularGridTest, OutputIsTheSameForAnyBlockSplit)
         });
     };
     zntest::ExpectSameForAnySplit(make, {zntest::Noise(700, 1), zntest::Noise(700, 2)});
+}
+
+// A nested grid tells its owner's meters the peak of what it hands on: the
+// peak a scan of its output buffers finds, block for block, whether its last
+// module wrote them, a mute or the row's alignment came after, or nothing ran.
+TEST_F(NModularGridTest, ANestedGridReportsThePeakOfWhatItHandsOn)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<Placement> cells;
+        float level;
+        bool muteLast;
+        int maxBlock, n;
+    };
+    Case const cases[] = {
+        {"one module", {{0, 0, "Gain"}}, 0.25f, false, 512, 64},
+        {"two modules in a row", {{0, 0, "Gain"}, {1, 0, "Tag"}}, 0.25f, false, 512, 64},
+        {"held at the limit", {{0, 0, "Gain"}}, 3e5f, false, 512, 64},
+        {"the module muted", {{0, 0, "Gain"}}, 0.25f, true, 512, 64},
+        {"the last of two modules muted", {{0, 0, "Gain"}, {1, 0, "Tag"}}, 0.25f, true, 512, 64},
+        {"a row aligned to another's latency", {{0, 0, "Late64"}, {1, 0, "Gain"}}, 0.25f, false, 512, 64},
+        {"a generator beside the dry input", {{1, 0, "Gen"}}, 0.25f, false, 512, 64},
+        {"no module", {}, 0.5f, false, 512, 64},
+        {"silence", {{0, 0, "Gain"}}, 0.0f, false, 512, 64},
+        {"a block at the set-up size", {{0, 0, "Gain"}, {1, 0, "Tag"}}, 0.25f, false, 32, 32},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto grid = MakeTestGrid();
+        auto* outer = grid->Put(0, 0, "Grid");
+        auto& nested = static_cast<NTestGrid&>(*outer->Plugin);
+        NAudioPluginModular::NModularSubPlugin* last = nullptr;
+        for (Placement const& placement : c.cells)
+            last = nested.Put(placement.x, placement.y, placement.kind);
+        if (c.muteLast && last != nullptr)
+            last->Mute = true;
+        grid->Start(c.maxBlock);
+        NAudioPluginModular::Processor const* processor = nullptr;
+        for (auto const* p : grid->Processors)
+            if (p->Cell == outer)
+                processor = p;
+        ASSERT_NE(processor, nullptr);
+        NTestBuses in(1, c.n), out(1, c.n);
+        NMIDIState midi;
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int k = 0; k < 2; ++k)
+                for (int i = 0; i < c.n; ++i)
+                    in.data[size_t(k)][size_t(i)] = c.level * float((i * 37 + block * 11 + k * 5) % 17 - 8) / 8.0f;
+            grid->Full_Process(in.Get(), out.Get(), c.n, midi);
+            // What a scan finds: every sample within the limit, and their
+            // largest magnitude unless a denormal hides it.
+            uint32_t top = 0;
+            bool denormal = false;
+            for (int k = 0; k < 2; ++k)
+                for (int i = 0; i < c.n; ++i)
+                {
+                    float const x = processor->OutputPointers[size_t(k)][i];
+                    ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= NAudioPlugin::kOutputLimit) << block << " " << i;
+                    top = std::max(top, std::bit_cast<uint32_t>(std::fabs(x)));
+                    denormal = denormal || (x != 0.0f && std::fabs(x) < std::numeric_limits<float>::min());
+                }
+            NAudioPlugin::ScannedPeak const& scan = nested.GetScannedPeak();
+            bool const known = !denormal && c.n <= c.maxBlock;
+            ASSERT_EQ(scan.count, known ? 2 : 0) << block;
+            if (!known)
+                continue;
+            EXPECT_EQ(scan.n, c.n) << block;
+            EXPECT_EQ(scan.channels[0], processor->OutputPointers[0]) << block;
+            EXPECT_EQ(scan.channels[1], processor->OutputPointers[1]) << block;
+            EXPECT_EQ(std::bit_cast<uint32_t>(scan.peak), top) << block;
+        }
+    }
 }
 } // namespace
 
