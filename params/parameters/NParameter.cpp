@@ -120,8 +120,13 @@ bool NParameter::SetParameterEdited(double)
 
 void NParameter::QueueChange()
 {
+    // Nobody listening, the event lock is not asked at all: the audio thread
+    // raises this too. Attaching publishes the handler list (seq_cst), so a
+    // change made after that finds the handler and is queued.
+    if (OnChange.GetHandlerCount() == 0)
+        return;
     NEventSynchronizer sync;
-    if (OnChange.GetHandlerCount() == 0 || OnChange.GetPendingCount() != 0)
+    if (OnChange.GetPendingCount() != 0)
         return;
     OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "base/core/NTypeStorage.h"
@@ -34,20 +36,21 @@ public:
         double const prev = this->previous;
         if (std::fabs(cur - prev) < 1e-10)
         {
-            start = G::Gain(cur) * scale;
+            start = gainMemo.Of(cur) * scale;
             step = 0.0;
             return false;
         }
-        double const end = G::Gain(cur) * scale;
         this->previous = cur;
         if (samples < 1)
         {
             // No samples to ramp over: jump rather than divide by zero.
-            start = end;
+            start = gainMemo.Of(cur) * scale;
             step = 0.0;
             return true;
         }
-        start = G::Gain(prev) * scale;
+        // The previous level first: the last block left its gain behind.
+        start = gainMemo.Of(prev) * scale;
+        double const end = gainMemo.Of(cur) * scale;
         step = (end - start) / samples;
         return true;
     }
@@ -63,6 +66,10 @@ public:
         *this->value.value = v;
         return true;
     }
+
+private:
+    // Audio thread only, as the ramp is.
+    [[no_unique_address]] typename G::Memo gainMemo;
 };
 
 // Levels in decibels: G(v) = 10^(v/20).
@@ -72,18 +79,43 @@ struct NParameterDecibelLevel
     static constexpr double kLnToDecibel = 8.685889638065037;
     static double Gain(double v) { return std::exp(v * kDecibelToLn); }
     static double Scale(double v, double factor) { return v + std::log(factor) * kLnToDecibel; }
+    // The exp is dear and a level mostly holds still: the last number's gain
+    // serves again while the same bits come in. Starts at 0 dB, exactly 1.
+    struct Memo
+    {
+        uint64_t in = 0;
+        double out = 1.0;
+        double Of(double v) noexcept
+        {
+            uint64_t const bits = std::bit_cast<uint64_t>(v);
+            if (bits != in)
+            {
+                in = bits;
+                out = Gain(v);
+            }
+            return out;
+        }
+    };
 };
 // Levels as linear gains: G(v) = v.
 struct NParameterLinearLevel
 {
     static double Gain(double v) { return v; }
     static double Scale(double v, double factor) { return v * factor; }
+    struct Memo
+    {
+        static double Of(double v) noexcept { return Gain(v); }
+    };
 };
 // Levels as square roots of linear gains: G(v) = v * v.
 struct NParameterSquareRootLevel
 {
     static double Gain(double v) { return v * v; }
     static double Scale(double v, double factor) { return std::fabs(v) * std::sqrt(factor); }
+    struct Memo
+    {
+        static double Of(double v) noexcept { return Gain(v); }
+    };
 };
 
 // A gain in decibels over -24 .. +24 dB, 0 dB by default.

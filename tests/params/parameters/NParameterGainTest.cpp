@@ -122,4 +122,51 @@ TEST(NParameterGainBase, ContinuousBaseIsNoGain)
     EXPECT_FALSE(p.SetGain(2.0));
 }
 
+// Block after block, the ramp equals the plain formula bit for bit, whatever
+// came before: held levels, moves, a return to an earlier level, signed zeros
+// and changes too small to move it.
+TEST(NParameterGainRamp, EveryBlockMatchesTheFormulaExactly)
+{
+    struct Block
+    {
+        double level;
+        int samples;
+        double scale;
+    };
+    Block const blocks[] = {
+        {0.0, 32, 1.0},   {0.0, 32, 1.0},    {-6.0, 32, 1.0},  {-6.0, 32, 1.0},  {-6.0, 32, 0.5},
+        {3.5, 64, 1.0},   {-6.0, 0, 1.0},    {-6.0, 32, 1.0},  {-0.0, 32, 1.0},  {0.0, 32, 1.0},
+        {5e-11, 32, 1.0}, {-5e-11, 32, 1.0}, {24.0, 1, 2.0},   {24.0, 32, 2.0},  {-24.0, 128, 1.0},
+        {0.1, 32, 1.0},   {0.1, 32, 1.0},    {0.2, 32, 0.25},  {0.1, 32, 1.0},   {-24.0, 32, 1.0},
+    };
+    auto gain = [](double v) { return std::exp(v * 0.11512925464970228); };
+    NParameterGainT<NValueGain> g;
+    g.SetD(nullptr, "Gain", "Gain", "");
+    double prev = g.previous;
+    int index = 0;
+    for (Block const& b : blocks)
+    {
+        SCOPED_TRACE(index++);
+        *g.processing = b.level;
+        double wantStart = gain(b.level) * b.scale;
+        double wantStep = 0.0;
+        bool const moving = !(std::fabs(b.level - prev) < 1e-10);
+        if (moving)
+        {
+            if (b.samples >= 1)
+            {
+                wantStart = gain(prev) * b.scale;
+                wantStep = (gain(b.level) * b.scale - wantStart) / b.samples;
+            }
+            prev = b.level;
+        }
+        double start = -1.0;
+        double step = -1.0;
+        EXPECT_EQ(g.ProcessGainParameter(b.samples, start, step, b.scale), moving);
+        EXPECT_EQ(start, wantStart);
+        EXPECT_EQ(step, wantStep);
+        EXPECT_EQ(g.previous, prev);
+    }
+}
+
 } // namespace

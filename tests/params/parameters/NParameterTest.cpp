@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+
+#include "base/events/NEventSynchronizer.h"
 
 #include "gui/core/NControl.h"
 #include "params/parameters/NParameterDouble.h"
@@ -177,6 +182,70 @@ TEST_F(NParameterEvents, BurstOfEditedChangesDeliversOnChangeOnce)
     p.SetParameterEdited(0.9);
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(gui.count, 2);
+}
+
+// Every way a change is queued for the editor. The audio thread takes them
+// too (meters, multi-parameter delivery): with nobody listening none may wait
+// for the event lock another thread holds; listened to, each reaches the
+// listener once per delivery, including a listener attached after the raises began.
+TEST_F(NParameterEvents, QueuedChangesWithoutAListenerNeverWaitForTheEventLock)
+{
+    struct Raise
+    {
+        char const* name;
+        void (*raise)(NParameterWithGUI&);
+    };
+    Raise const raises[] = {
+        {"QueueChange", [](NParameterWithGUI& p) { p.QueueChange(); }},
+        {"SetParameterEdited", [](NParameterWithGUI& p) { p.SetParameterEdited(0.25); }},
+        {"NotifyChanged to the editor", [](NParameterWithGUI& p) { p.NotifyChanged(0, 1, 1); }},
+    };
+    for (Raise const& r : raises)
+    {
+        SCOPED_TRACE(r.name);
+        NParameterWithGUI p;
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool held = false, raised = false;
+        std::atomic<bool> released{false};
+        std::thread holder([&] {
+            {
+                NEventSynchronizer eventLock;
+                std::unique_lock<std::mutex> lock(mutex);
+                held = true;
+                wake.notify_all();
+                // Bounded so a raise that does wait fails the test instead of hanging it.
+                wake.wait_for(lock, std::chrono::seconds(30), [&] { return raised; });
+            }
+            released.store(true);
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return held; });
+        }
+        for (int i = 0; i < 3; ++i)
+            r.raise(p);
+        bool const finishedWhileHeld = !released.load();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            raised = true;
+        }
+        wake.notify_all();
+        holder.join();
+        EXPECT_TRUE(finishedWhileHeld) << "waited for the event lock with nobody listening";
+        NEventProcessor::Global.ExecuteEvents();
+
+        NTestListener gui;
+        p.OnChange.Add(&gui, &NTestListener::On);
+        for (int round = 1; round <= 3; ++round)
+        {
+            r.raise(p);
+            r.raise(p);
+            NEventProcessor::Global.ExecuteEvents();
+            EXPECT_EQ(gui.count, round) << "one delivery per round of raises";
+            EXPECT_EQ(gui.lastSender, &p);
+        }
+    }
 }
 
 TEST_F(NParameterEvents, ProcessingChangeRunsAtOnceAndMarksTheOwner)
