@@ -17,6 +17,7 @@
 #include "modules/delay/NDelayPlugin.h"
 #include "modules/registry/NModules.h"
 #include "tests/plugin/modular/NModularTestSupport.h"
+#include "tests/support/NEventLockHolder.h"
 #include "tests/support/NDirectModule.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NStringTestUtil.h"
@@ -781,25 +782,7 @@ TEST(NDelayModule, GrowthRequestNeverWaitsForTheEventLock)
 
     // The event lock is real only once the globals are up.
     GlobalsUp globals;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool held = false, blocksDone = false;
-    std::atomic<bool> released{false};
-    std::thread holder([&] {
-        {
-            NEventSynchronizer eventLock;
-            std::unique_lock<std::mutex> lock(mutex);
-            held = true;
-            wake.notify_all();
-            // Bounded so a block that does wait fails the test instead of hanging it.
-            wake.wait_for(lock, std::chrono::seconds(30), [&] { return blocksDone; });
-        }
-        released.store(true);
-    });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait(lock, [&] { return held; });
-    }
+    zntest::EventLockHolder eventLock;
     int64_t allocations = 0;
     {
         zntest::AllocationScope scope;
@@ -807,13 +790,7 @@ TEST(NDelayModule, GrowthRequestNeverWaitsForTheEventLock)
             m.host.ProcessAudio(ins, outs, 512);
         allocations = scope.Count();
     }
-    bool const finishedWhileHeld = !released.load();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        blocksDone = true;
-    }
-    wake.notify_all();
-    holder.join();
+    bool const finishedWhileHeld = eventLock.Release();
     EXPECT_TRUE(finishedWhileHeld) << "a block waited for the event lock";
     EXPECT_EQ(allocations, 0);
     EXPECT_TRUE(d.GrowthRequested());

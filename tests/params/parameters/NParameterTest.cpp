@@ -15,6 +15,7 @@
 #include "gui/core/NControl.h"
 #include "params/parameters/NParameterDouble.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
+#include "tests/support/NEventLockHolder.h"
 #include "tests/support/NCountingAllocator.h"
 
 // A graph holds tens of thousands of parameters: the registry reaches one
@@ -204,34 +205,10 @@ TEST_F(NParameterEvents, QueuedChangesWithoutAListenerNeverWaitForTheEventLock)
     {
         SCOPED_TRACE(r.name);
         NParameterWithGUI p;
-        std::mutex mutex;
-        std::condition_variable wake;
-        bool held = false, raised = false;
-        std::atomic<bool> released{false};
-        std::thread holder([&] {
-            {
-                NEventSynchronizer eventLock;
-                std::unique_lock<std::mutex> lock(mutex);
-                held = true;
-                wake.notify_all();
-                // Bounded so a raise that does wait fails the test instead of hanging it.
-                wake.wait_for(lock, std::chrono::seconds(30), [&] { return raised; });
-            }
-            released.store(true);
-        });
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [&] { return held; });
-        }
+        zntest::EventLockHolder eventLock;
         for (int i = 0; i < 3; ++i)
             r.raise(p);
-        bool const finishedWhileHeld = !released.load();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            raised = true;
-        }
-        wake.notify_all();
-        holder.join();
+        bool const finishedWhileHeld = eventLock.Release();
         EXPECT_TRUE(finishedWhileHeld) << "waited for the event lock with nobody listening";
         NEventProcessor::Global.ExecuteEvents();
 

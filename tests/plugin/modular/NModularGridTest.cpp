@@ -10,6 +10,7 @@
 
 #include "base/events/NEventSynchronizer.h"
 #include "tests/plugin/modular/NModularTestSupport.h"
+#include "tests/support/NEventLockHolder.h"
 #include "tests/support/NBlockSplit.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
@@ -189,25 +190,7 @@ TEST_F(NModularGridTest, MeterChangesReachListenersAndWithoutOneNeverWaitForTheE
 
     // The event lock is real only once the globals are up.
     char const was = NGlobalsInitialized.exchange(1);
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool held = false, blocksDone = false;
-    std::atomic<bool> released{false};
-    std::thread holder([&] {
-        {
-            NEventSynchronizer eventLock;
-            std::unique_lock<std::mutex> lock(mutex);
-            held = true;
-            wake.notify_all();
-            // Bounded so a block that does wait fails the test instead of hanging it.
-            wake.wait_for(lock, std::chrono::seconds(30), [&] { return blocksDone; });
-        }
-        released.store(true);
-    });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait(lock, [&] { return held; });
-    }
+    zntest::EventLockHolder eventLock;
     int moved = 0;
     for (Step const& step : steps)
     {
@@ -216,13 +199,7 @@ TEST_F(NModularGridTest, MeterChangesReachListenersAndWithoutOneNeverWaitForTheE
         for (int k = 0; k < 6; ++k)
             moved += meters[k]->GetParameterEdited() != before[k] ? 1 : 0;
     }
-    bool const finishedWhileHeld = !released.load();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        blocksDone = true;
-    }
-    wake.notify_all();
-    holder.join();
+    bool const finishedWhileHeld = eventLock.Release();
     EXPECT_TRUE(finishedWhileHeld) << "a meter waited for the event lock with nobody listening";
     EXPECT_EQ(moved, 6 * 4) << "every meter moved in every block";
 
